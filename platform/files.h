@@ -1,0 +1,50 @@
+#pragma once
+// File services with DOS-style attributes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS attribute bits as this platform maps them.
+enum FileAttribute : unsigned {
+    kAttrNormal = 0x00,
+    kAttrReadOnly = 0x01,  // no write permission for the owner
+    kAttrHidden = 0x02,    // name begins with "."
+    kAttrSystem = 0x04,    // never set here
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,   // never set here
+    kAttrAnyFile = 0x37,   // every kind of entry a search can ask for
+};
+
+struct DirEntry {
+    std::string name;
+    unsigned attributes = 0;
+};
+
+// Entries of dir whose names match pattern ("*" and "?" wildcards), in the
+// order of the file system. As in DOS, plain and read-only files always
+// come; hidden ones and folders only when their bit is in `attributes`.
+// "." and ".." are never listed. A symbolic link reports what it points to.
+std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern,
+                                unsigned attributes);
+
+// Wildcard match of a name: "*" any run, "?" one character; case-sensitive.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Attributes of path, or -1 when it does not exist (a link reports its target).
+int GetFileAttributes(const std::string& path);
+// Sets or clears kAttrReadOnly (the only settable bit here).
+bool SetFileAttributes(const std::string& path, unsigned attributes);
+
+// Removes a file or a symbolic link (never what it points to).
+bool EraseFile(const std::string& path);
+// Removes an empty folder.
+bool RemoveFolder(const std::string& path);
+// True for a symbolic link, whatever it points to.
+bool IsSymbolicLink(const std::string& path);
+
+std::string GetCurrentDir();
+bool SetCurrentDir(const std::string& path);
+
+} // namespace platform
