@@ -22,8 +22,8 @@ struct DirEntry {
     unsigned attributes = 0;
 };
 
-// Entries of dir whose names match pattern ("*" and "?" wildcards), in the
-// order of the file system. As in DOS, plain and read-only files always
+// Entries of dir whose names match pattern ("*" and "?" wildcards), sorted
+// by name. As in DOS, plain and read-only files always
 // come; hidden ones and folders only when their bit is in `attributes`.
 // "." and ".." are never listed. A symbolic link reports what it points to.
 std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern,
@@ -46,5 +46,9 @@ bool IsSymbolicLink(const std::string& path);
 
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& path);
+
+// The DOS I/O error number for an errno value (2 file not found, 3 path not
+// found, 5 access denied, 101 disk write error ...), for the fatal report.
+int IoErrorNumber(int errnoValue);
 
 } // namespace platform

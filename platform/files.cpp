@@ -1,0 +1,140 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/conventions.h"
+
+namespace platform {
+
+namespace {
+
+// DOS attributes of an entry named `name` with status st.
+unsigned AttributesOf(const std::string& name, const struct stat& st)
+{
+    unsigned attributes = kAttrNormal;
+    if (S_ISDIR(st.st_mode))
+        attributes |= kAttrDirectory;
+    if (!name.empty() && name.front() == '.')
+        attributes |= kAttrHidden;
+    if (!(st.st_mode & S_IWUSR))
+        attributes |= kAttrReadOnly;
+    return attributes;
+}
+
+// Status of path, following a link; a dangling link reports itself.
+bool StatOf(const std::string& path, struct stat& st)
+{
+    return stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
+}
+
+std::string BaseName(const std::string& path)
+{
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == kPathSeparator)
+        trimmed.pop_back();
+    std::size_t slash = trimmed.rfind(kPathSeparator);
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+} // namespace
+
+bool MatchesPattern(std::string_view name, std::string_view pattern)
+{
+    return fnmatch(std::string(pattern).c_str(), std::string(name).c_str(), 0) == 0;
+}
+
+std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern, unsigned attributes)
+{
+    std::vector<DirEntry> entries;
+    DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+    if (!handle)
+        return entries;
+    while (dirent* d = readdir(handle)) {
+        std::string name = d->d_name;
+        if (name == "." || name == ".." || !MatchesPattern(name, pattern))
+            continue;
+        struct stat st;
+        if (!StatOf(JoinPath(dir.empty() ? "." : dir, name), st))
+            continue;
+        unsigned found = AttributesOf(name, st);
+        // Plain and read-only files always come; the rest only when asked for.
+        unsigned special = found & (kAttrHidden | kAttrSystem | kAttrDirectory);
+        if ((special & attributes) != special)
+            continue;
+        entries.push_back({name, found});
+    }
+    closedir(handle);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+int GetFileAttributes(const std::string& path)
+{
+    struct stat st;
+    if (!StatOf(path, st))
+        return -1;
+    return static_cast<int>(AttributesOf(BaseName(path), st));
+}
+
+bool SetFileAttributes(const std::string& path, unsigned attributes)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kAttrReadOnly)
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    return chmod(path.c_str(), mode) == 0;
+}
+
+bool EraseFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0;
+}
+
+bool RemoveFolder(const std::string& path)
+{
+    return rmdir(path.c_str()) == 0;
+}
+
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string GetCurrentDir()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+bool SetCurrentDir(const std::string& path)
+{
+    return chdir(path.c_str()) == 0;
+}
+
+int IoErrorNumber(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
+    case ENOTEMPTY: case EBUSY: return 5;
+    case ENOSPC: case EFBIG: case EDQUOT: return 101;
+    case EIO: return 100;
+    default: return 101;
+    }
+}
+
+} // namespace platform

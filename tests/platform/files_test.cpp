@@ -1,0 +1,91 @@
+#include "platform/files.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries)
+{
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries)
+        names.push_back(e.name);
+    return names;
+}
+
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sktest::WriteFile(dir / "prog.exe", "x");
+        sktest::WriteFile(dir / "README", "x");
+        sktest::WriteFile(dir / ".ukryty", "x");
+        sktest::WriteFile(dir / "save" / "a.dat", "x");
+        sktest::WriteFile(dir / "tylko.txt", "x");
+        fs::permissions(dir / "tylko.txt", fs::perms::owner_read);
+    }
+    sktest::TempDir dir;
+};
+
+TEST_F(FilesTest, SearchFollowsDosAttributeRules)
+{
+    EXPECT_EQ(Names(FindFiles(dir.str(), "*", kAttrNormal)),
+              (std::vector<std::string>{"README", "prog.exe", "tylko.txt"}));
+    EXPECT_EQ(Names(FindFiles(dir.str(), "*", kAttrDirectory)),
+              (std::vector<std::string>{"README", "prog.exe", "save", "tylko.txt"}));
+    EXPECT_EQ(Names(FindFiles(dir.str(), "*", kAttrAnyFile)),
+              (std::vector<std::string>{".ukryty", "README", "prog.exe", "save", "tylko.txt"}));
+    EXPECT_EQ(Names(FindFiles(dir.str(), "*.exe", kAttrAnyFile)), (std::vector<std::string>{"prog.exe"}));
+}
+
+TEST_F(FilesTest, AttributesMapToPermissionsAndNames)
+{
+    EXPECT_EQ(GetFileAttributes((dir / "prog.exe").string()), int(kAttrNormal));
+    EXPECT_EQ(GetFileAttributes((dir / "save").string()), int(kAttrDirectory));
+    EXPECT_EQ(GetFileAttributes((dir / ".ukryty").string()), int(kAttrHidden));
+    EXPECT_EQ(GetFileAttributes((dir / "tylko.txt").string()), int(kAttrReadOnly));
+    EXPECT_EQ(GetFileAttributes((dir / "brak").string()), -1);
+
+    ASSERT_TRUE(SetFileAttributes((dir / "tylko.txt").string(), kAttrNormal));
+    EXPECT_EQ(GetFileAttributes((dir / "tylko.txt").string()), int(kAttrNormal));
+    ASSERT_TRUE(SetFileAttributes((dir / "prog.exe").string(), kAttrReadOnly));
+    EXPECT_EQ(GetFileAttributes((dir / "prog.exe").string()), int(kAttrReadOnly));
+}
+
+TEST_F(FilesTest, EraseRemovesLinkNotTarget)
+{
+    fs::create_directory_symlink(dir / "save", dir / "link");
+    EXPECT_TRUE(IsSymbolicLink((dir / "link").string()));
+    EXPECT_TRUE(GetFileAttributes((dir / "link").string()) & kAttrDirectory);
+    ASSERT_TRUE(EraseFile((dir / "link").string()));
+    EXPECT_TRUE(fs::exists(dir / "save" / "a.dat"));
+    EXPECT_FALSE(RemoveFolder((dir / "save").string()));
+    ASSERT_TRUE(EraseFile((dir / "save" / "a.dat").string()));
+    EXPECT_TRUE(RemoveFolder((dir / "save").string()));
+    EXPECT_FALSE(fs::exists(dir / "save"));
+}
+
+TEST_F(FilesTest, CurrentDirectory)
+{
+    const std::string before = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir((dir / "save").string()));
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(dir / "save").string());
+    EXPECT_FALSE(SetCurrentDir((dir / "brak").string()));
+    SetCurrentDir(before);
+}
+
+TEST(Patterns, Wildcards)
+{
+    EXPECT_TRUE(MatchesPattern("TEST.sk0", "*.sk0"));
+    EXPECT_TRUE(MatchesPattern("Makefile", "*"));
+    EXPECT_FALSE(MatchesPattern("TEST.SK0", "*.sk0"));
+    EXPECT_TRUE(MatchesPattern("a1.txt", "a?.txt"));
+}
+
+} // namespace
