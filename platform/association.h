@@ -1,0 +1,43 @@
+#pragma once
+// Which program opens a file: the file itself when it is executable, else
+// the desktop's association for its MIME type (xdg-mime and the desktop
+// entry's Exec line).
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Error codes of the shell functions (results of 32 or less).
+enum : int {
+    kErrorFileNotFound = 2,
+    kErrorPathNotFound = 3,
+    kErrorNoAssociation = 31,
+};
+
+struct AssociatedCommand {
+    int error = 0;                  // 0, or kErrorFileNotFound / kErrorPathNotFound / kErrorNoAssociation
+    std::string program;            // full path of the program that opens the file
+    std::vector<std::string> argv;  // its command line for the file, argv[0] as the entry names it
+};
+
+// The program associated with a document and the command line that opens
+// it, from the desktop entry that `xdg-mime query default` names for the
+// file's MIME type. An executable file is not looked at specially here.
+AssociatedCommand AssociatedProgram(const std::string& file);
+
+// The program that opens `file` (relative to `directory` unless it is a
+// full path): the file itself when it is an executable file, else its
+// associated program. Returns a value above 32 with `result` set, or one of
+// the error codes above with `result` empty.
+int FindExecutable(const std::string& file, const std::string& directory, std::string& result);
+
+// Splits a desktop entry's Exec value into arguments and expands its field
+// codes for one file (%f %F %u %U give the file, %c the name, %k the entry's
+// path, %i "--icon" and the icon, %% a percent sign; the others are dropped).
+// The file is appended when the line names no file field.
+std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file,
+                                        const std::string& name = {},
+                                        const std::string& icon = {},
+                                        const std::string& entryPath = {});
+
+} // namespace platform
