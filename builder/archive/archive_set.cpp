@@ -1,0 +1,162 @@
+#include "builder/archive/archive_set.h"
+
+#include "builder/shell/path_helpers.h"
+#include "platform/conventions.h"
+#include "platform/text.h"
+
+namespace builder {
+
+namespace {
+
+constexpr std::size_t kPathLimit = 79;
+constexpr std::size_t kUnpackParamsLimit = 120;
+
+// Pakuj, Jakosc, InnePak and Podkatalogi, each followed by a blank.
+std::string PackSwitches(const PackerProfile& p)
+{
+    return p.Pakuj + " " + p.Jakosc + " " + p.InnePak + " " + p.Podkatalogi + " ";
+}
+
+} // namespace
+
+std::string ArchiveFileName(std::string_view archiveName, std::string_view ext)
+{
+    return std::string(archiveName) + std::string(ext);
+}
+
+std::string DescriptorFileName(std::string_view runFile)
+{
+    return ReplaceExtension(FileName(runFile), kDescriptorExt);
+}
+
+std::string DescriptorFileNameForArchive(std::string_view archiveName)
+{
+    return ArchiveFileName(archiveName, kDescriptorExt);
+}
+
+std::string UpdatedArchiveParams(const PackerProfile& p, std::string_view archiveName)
+{
+    const std::string name(archiveName);
+    std::string params = PackSwitches(p);
+    params += name + std::string(kUpdatedExt) + " " + std::string(platform::kAllFiles) + " ";
+    params += p.WylaczPliki + p.ZnakListy + name + std::string(kListExt) + " ";
+    params += p.WylaczPliki + p.ZnakListy + name + std::string(kPatternExt) + " ";
+    params += p.WylaczPliki + "*" + std::string(kDescriptorExt) + " ";
+    params += p.WylaczPliki + name + std::string(kListExt) + " ";
+    params += p.WylaczPliki + name + std::string(kPatternExt) + " ";
+    return params;
+}
+
+std::string NonUpdatedArchiveParams(const PackerProfile& p, std::string_view archiveName)
+{
+    const std::string name(archiveName);
+    return PackSwitches(p) + name + std::string(kNonUpdatedExt) + " " + p.ZnakListy + name +
+           std::string(kPatternExt);
+}
+
+std::string UnpackStem(const PackerProfile& p, std::string_view archiveName)
+{
+    return p.Rozpakuj + " " + p.RozpakPodkatalogi + " " + p.InneRozpak + " " + std::string(archiveName);
+}
+
+std::string UnpackParams(std::string_view stem, std::string_view ext)
+{
+    return ReplaceExtension(stem, ext);
+}
+
+std::string EncodeRunFile(std::string_view runFile, std::string_view archiveDir)
+{
+    std::string prefix(archiveDir);
+    if (prefix.empty() || prefix.back() != platform::kPathSeparator)
+        prefix += platform::kPathSeparator;
+    // Only a path below the directory, not one that merely starts with its name.
+    if (runFile.size() > prefix.size() && runFile.substr(0, prefix.size()) == prefix)
+        return std::string(runFile.substr(prefix.size()));
+    return std::string(runFile);
+}
+
+std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir)
+{
+    if (line7.empty())
+        return {};
+    if (platform::IsFullPath(line7))
+        return std::string(line7);
+    return platform::JoinPath(archiveDir, line7);
+}
+
+bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
+                     const PackerProfile& profile, std::string_view packParams,
+                     std::string_view runFile, std::string_view archiveDir)
+{
+    const std::string line7 = runFile.empty() ? std::string() : EncodeRunFile(runFile, archiveDir);
+    return platform::WriteTextLines(path, {
+        std::string(archiveName),
+        std::to_string(packerIndex),
+        profile.PlikPakowarki,
+        std::string(packParams),
+        profile.PlikRozpakowarki,
+        UnpackStem(profile, archiveName),
+        line7,
+    });
+}
+
+int ParsePackerIndex(std::string_view line)
+{
+    if (line.empty() || line.size() > 4)
+        return 0;
+    int number = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;
+    platform::LineReader lines(std::move(bytes));
+    out.ArchiveName = lines.Next(kArchiveNameReadLimit);
+    out.PackerIndex = ParsePackerIndex(lines.Next(8));
+    lines.Skip();
+    lines.Skip();
+    out.UnpackerExe = lines.Next(kPathLimit);
+    out.UnpackParams = lines.Next(kUnpackParamsLimit);
+    out.RunFile = lines.Next(kPathLimit);
+    return true;
+}
+
+bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;
+    platform::LineReader lines(std::move(bytes));
+    out.ArchiveName = lines.Next(kPathLimit);
+    for (int i = 2; i <= 6; ++i)
+        lines.Skip();
+    out.RunFile = lines.Next(kPathLimit);
+    return true;
+}
+
+bool WriteListFile(const std::string& path, const std::vector<std::string>& entries, ListForm form)
+{
+    std::vector<std::string> lines;
+    for (const std::string& entry : entries) {
+        const bool folder = entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
+        if (!folder) {
+            lines.push_back(entry);
+            continue;
+        }
+        std::string line = entry.substr(1, entry.size() - 2) + platform::kPathSeparator;
+        if (form == ListForm::Patterns)
+            line += platform::kAllFiles;
+        lines.push_back(line);
+    }
+    return platform::WriteTextLines(path, lines);
+}
+
+} // namespace builder

@@ -1,0 +1,77 @@
+#pragma once
+// The files of one archive set and the strings handed to the packers.
+#include "builder/shell/settings.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace builder {
+
+inline constexpr std::string_view kDescriptorExt = ".sk0";
+inline constexpr std::string_view kListExt = ".sk1";
+inline constexpr std::string_view kNonUpdatedExt = ".sk2";
+inline constexpr std::string_view kUpdatedExt = ".sk3";
+inline constexpr std::string_view kPatternExt = ".sk4";
+
+inline constexpr std::size_t kArchiveNameCapacity = 8;
+inline constexpr std::size_t kArchiveNameReadLimit = 12;
+
+// NAME + ext.
+std::string ArchiveFileName(std::string_view archiveName, std::string_view ext);
+
+// Descriptor of a run file: its file-name part with ".sk0" for its extension.
+std::string DescriptorFileName(std::string_view runFile);
+// Descriptor of an archive without run files: NAME.sk0.
+std::string DescriptorFileNameForArchive(std::string_view archiveName);
+
+// The updated-archive parameters (first packer run, descriptor line 4).
+std::string UpdatedArchiveParams(const PackerProfile& profile, std::string_view archiveName);
+// The non-updated-archive parameters (second packer run).
+std::string NonUpdatedArchiveParams(const PackerProfile& profile, std::string_view archiveName);
+// The unpack stem (descriptor line 6).
+std::string UnpackStem(const PackerProfile& profile, std::string_view archiveName);
+// An unpacker's parameters: stem (or an earlier such string) with ext put in.
+std::string UnpackParams(std::string_view stem, std::string_view ext);
+
+// Line 7 from a run file's full path: relative to archiveDir when it lies
+// below it, else the full path; empty for no run file.
+std::string EncodeRunFile(std::string_view runFile, std::string_view archiveDir);
+// Line 7 back to a path; empty when there is no program.
+std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir);
+
+// Writes the seven descriptor lines; false when the file cannot be written.
+bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
+                     const PackerProfile& profile, std::string_view packParams,
+                     std::string_view runFile, std::string_view archiveDir);
+
+// What the builder reads of a descriptor when it opens an archive again.
+struct DescriptorForOpening {
+    std::string ArchiveName;  // line 1, 12 characters
+    int PackerIndex = 0;      // line 2; 0 when it is no number
+    std::string UnpackerExe;  // line 5, 79
+    std::string UnpackParams; // line 6, 120
+    std::string RunFile;      // line 7, 79
+};
+// False when the file cannot be read; missing lines read as empty.
+bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out);
+
+// What the builder reads of a descriptor when it removes stale ones.
+struct DescriptorForStaleRemoval {
+    std::string ArchiveName;  // line 1, 79
+    std::string RunFile;      // line 7, 79
+};
+bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out);
+
+// How folders stand in a list file.
+enum class ListForm {
+    Folders,   // .sk1: "data/"
+    Patterns,  // .sk4: "data/*"
+};
+// One line per entry of the never-changing list: names, folders in brackets.
+bool WriteListFile(const std::string& path, const std::vector<std::string>& entries, ListForm form);
+
+// Line 2 read as a number: decimal digits only, else 0.
+int ParsePackerIndex(std::string_view line);
+
+} // namespace builder

@@ -1,0 +1,24 @@
+#pragma once
+// The state that the builder's parts share for the whole run.
+#include "builder/shell/settings.h"
+
+#include <string>
+
+namespace builder {
+
+struct BuilderState {
+    std::string PackedDir;       // the directory the two lists show
+    std::string BrowsePath;      // working path of the browse dialog; the chosen file after OK
+    int PackerIndex = 1;         // 1 = ARJ, 2 = ZIP, 3 = RAR
+    std::string ArchiveName;     // stem of the set being created or opened
+    std::string PackerProgram;   // what the packer wait starts
+    std::string PackerParams;    // its parameter string
+    ProfileTable Profiles = DefaultProfiles;
+    bool SaveIcon = true;
+    bool UnpackRequested = false;
+};
+
+// The one instance.
+BuilderState& State();
+
+} // namespace builder

@@ -1,0 +1,164 @@
+#include "builder/archive/archive_set.h"
+
+#include "platform/text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace builder;
+using sktest::ReadFile;
+using sktest::WriteFile;
+
+namespace {
+
+TEST(ParameterStrings, BuiltInProfilesForTest)
+{
+    struct Row {
+        const char* updated;
+        const char* nonUpdated;
+        const char* stem;
+    } rows[] = {
+        {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
+         "u -m1  -r TEST.sk2 !TEST.sk4", "x -r -y TEST"},
+        {"-u -en -Jhrs -whs -r -P TEST.sk3 * -x@TEST.sk1 -x@TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
+         "-u -en -Jhrs -whs -r -P TEST.sk2 @TEST.sk4", "-e -d -o -Jhrs TEST"},
+        {"u -m3 -dh -ed -r TEST.sk3 * -x@TEST.sk1 -x@TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
+         "u -m3 -dh -ed -r TEST.sk2 @TEST.sk4", "x  -o+ TEST"},
+    };
+    // "*" stands for "*.*" here, so each line 4 is two characters shorter.
+    const std::size_t line4Length[] = {75, 89, 82};
+    for (int i = 0; i < 3; ++i) {
+        const PackerProfile& p = DefaultProfiles[i];
+        EXPECT_EQ(UpdatedArchiveParams(p, "TEST"), rows[i].updated) << p.Name;
+        EXPECT_EQ(UpdatedArchiveParams(p, "TEST").size(), line4Length[i]) << p.Name;
+        EXPECT_EQ(NonUpdatedArchiveParams(p, "TEST"), rows[i].nonUpdated) << p.Name;
+        EXPECT_EQ(UnpackStem(p, "TEST"), rows[i].stem) << p.Name;
+    }
+}
+
+TEST(ParameterStrings, UnpackParamsPutInTheExtension)
+{
+    const std::string sk2 = UnpackParams("x -r -y TEST", ".sk2");
+    EXPECT_EQ(sk2, "x -r -y TEST.sk2");
+    EXPECT_EQ(UnpackParams(sk2, ".sk3"), "x -r -y TEST.sk3");
+    EXPECT_EQ(UnpackParams("x  -o+ TEST", ".sk2"), "x  -o+ TEST.sk2");
+}
+
+TEST(DescriptorNames, FromRunFileOrArchive)
+{
+    EXPECT_EQ(DescriptorFileName("/app/prog.exe"), "prog.sk0");
+    EXPECT_EQ(DescriptorFileName("/app/bin/prog.com"), "prog.sk0");
+    EXPECT_EQ(DescriptorFileName("/usr/bin/gra"), "gra.sk0");
+    EXPECT_EQ(DescriptorFileNameForArchive("BezNazwy"), "BezNazwy.sk0");
+}
+
+TEST(RunFileLine, EncodedRelativeToArchiveDirectory)
+{
+    struct Case {
+        const char* runFile;
+        const char* dir;
+        const char* line7;
+    } cases[] = {
+        {"/app/prog.exe", "/app", "prog.exe"},
+        {"/app/bin/prog.exe", "/app", "bin/prog.exe"},
+        {"/usr/bin/notepad", "/app", "/usr/bin/notepad"},
+        {"/apple/x.exe", "/app", "/apple/x.exe"},
+        {"/prog.exe", "/", "prog.exe"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EncodeRunFile(c.runFile, c.dir), c.line7) << c.runFile;
+        EXPECT_EQ(DecodeRunFile(c.line7, c.dir), c.runFile) << c.runFile;
+    }
+    EXPECT_EQ(DecodeRunFile("", "/app"), "");
+}
+
+TEST(Descriptor, WrittenAndReadBackByBothReaders)
+{
+    sktest::TempDir dir;
+    const std::string path = (dir / "prog.sk0").string();
+    const PackerProfile& arj = DefaultProfiles[0];
+    const std::string line4 = UpdatedArchiveParams(arj, "TEST");
+    ASSERT_TRUE(WriteDescriptor(path, "TEST", 1, arj, line4, dir.str() + "/prog.exe", dir.str()));
+    EXPECT_EQ(ReadFile(path), "TEST\n1\narj.exe\n" + line4 + "\narj.exe\nx -r -y TEST\nprog.exe\n");
+
+    DescriptorForOpening opened;
+    ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+    EXPECT_EQ(opened.ArchiveName, "TEST");
+    EXPECT_EQ(opened.PackerIndex, 1);
+    EXPECT_EQ(opened.UnpackerExe, "arj.exe");
+    EXPECT_EQ(opened.UnpackParams, "x -r -y TEST");
+    EXPECT_EQ(opened.RunFile, "prog.exe");
+
+    DescriptorForStaleRemoval stale;
+    ASSERT_TRUE(ReadDescriptorForStaleRemoval(path, stale));
+    EXPECT_EQ(stale.ArchiveName, "TEST");
+    EXPECT_EQ(stale.RunFile, "prog.exe");
+
+    ASSERT_TRUE(WriteDescriptor(path, "BezNazwy", 2, DefaultProfiles[1], "p", "", dir.str()));
+    ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+    EXPECT_EQ(opened.RunFile, "");
+    EXPECT_EQ(opened.PackerIndex, 2);
+}
+
+TEST(Descriptor, ReadersKeepTheirLimitsWhateverTheLineEnds)
+{
+    const std::string name(30, 'N');
+    const std::string stem = "x -r -y " + std::string(130, 's');
+    const std::string run(100, 'r');
+    sktest::TempDir dir;
+    for (const char* end : {"\r\n", "\n"}) {
+        for (bool eofMark : {false, true}) {
+            std::string bytes;
+            for (const std::string& line : {name, std::string("3"), std::string("rar.exe"), std::string("u x"),
+                                            std::string(90, 'u'), stem, run})
+                bytes += line + end;
+            if (eofMark)
+                bytes += "\x1a" "śmieci";
+            const std::string path = (dir / "d.sk0").string();
+            WriteFile(path, bytes);
+
+            DescriptorForOpening opened;
+            ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+            EXPECT_EQ(opened.ArchiveName, name.substr(0, 12));
+            EXPECT_EQ(opened.PackerIndex, 3);
+            EXPECT_EQ(opened.UnpackerExe, std::string(79, 'u'));
+            EXPECT_EQ(opened.UnpackParams, stem.substr(0, 120));
+            EXPECT_EQ(opened.RunFile, run.substr(0, 79));
+
+            DescriptorForStaleRemoval stale;
+            ASSERT_TRUE(ReadDescriptorForStaleRemoval(path, stale));
+            EXPECT_EQ(stale.ArchiveName, name);
+            EXPECT_EQ(stale.RunFile, run.substr(0, 79));
+        }
+    }
+}
+
+TEST(Descriptor, MissingLinesReadEmptyAndBadNumbersAreZero)
+{
+    sktest::TempDir dir;
+    const std::string path = (dir / "d.sk0").string();
+    WriteFile(path, "TEST\r\n1x\r\n");
+    DescriptorForOpening opened;
+    ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+    EXPECT_EQ(opened.ArchiveName, "TEST");
+    EXPECT_EQ(opened.PackerIndex, 0);
+    EXPECT_EQ(opened.UnpackerExe, "");
+    EXPECT_EQ(opened.RunFile, "");
+    EXPECT_FALSE(ReadDescriptorForOpening((dir / "brak.sk0").string(), opened));
+    for (auto [line, number] : {std::pair{"2", 2}, {"", 0}, {" 1", 0}, {"99999999", 0}, {"03", 3}})
+        EXPECT_EQ(ParsePackerIndex(line), number) << line;
+}
+
+TEST(ListFiles, FolderAndPatternForms)
+{
+    sktest::TempDir dir;
+    const std::vector<std::string> entries = {"[data]", "prog.exe", "README"};
+    ASSERT_TRUE(WriteListFile((dir / "T.sk1").string(), entries, ListForm::Folders));
+    ASSERT_TRUE(WriteListFile((dir / "T.sk4").string(), entries, ListForm::Patterns));
+    EXPECT_EQ(ReadFile(dir / "T.sk1"), "data/\nprog.exe\nREADME\n");
+    EXPECT_EQ(ReadFile(dir / "T.sk4"), "data/*\nprog.exe\nREADME\n");
+    ASSERT_TRUE(WriteListFile((dir / "E.sk1").string(), {}, ListForm::Folders));
+    EXPECT_EQ(ReadFile(dir / "E.sk1"), "");
+}
+
+} // namespace
