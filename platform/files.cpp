@@ -98,6 +98,12 @@ bool SetFileAttributes(const std::string& path, unsigned attributes)
 
 bool EraseFile(const std::string& path)
 {
+    struct stat st;
+    // As under DOS, a read-only file is not erased; a link always is.
+    if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return false;
+    }
     return unlink(path.c_str()) == 0;
 }
 

@@ -37,7 +37,8 @@ int GetFileAttributes(const std::string& path);
 // Sets or clears kAttrReadOnly (the only settable bit here).
 bool SetFileAttributes(const std::string& path, unsigned attributes);
 
-// Removes a file or a symbolic link (never what it points to).
+// Removes a file or a symbolic link (never what it points to). As under DOS,
+// a read-only file is refused: clear its attribute first.
 bool EraseFile(const std::string& path);
 // Removes an empty folder.
 bool RemoveFolder(const std::string& path);

@@ -58,6 +58,16 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndNames)
     EXPECT_EQ(GetFileAttributes((dir / "prog.exe").string()), int(kAttrReadOnly));
 }
 
+TEST_F(FilesTest, EraseRefusesReadOnlyFileUntilItsAttributeIsCleared)
+{
+    const std::string file = (dir / "tylko.txt").string();
+    EXPECT_FALSE(EraseFile(file));
+    EXPECT_TRUE(fs::exists(file));
+    ASSERT_TRUE(SetFileAttributes(file, kAttrNormal));
+    EXPECT_TRUE(EraseFile(file));
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(FilesTest, EraseRemovesLinkNotTarget)
 {
     fs::create_directory_symlink(dir / "save", dir / "link");
