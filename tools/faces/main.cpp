@@ -1,0 +1,472 @@
+// Draws the bitmaps of libguzikbox: the button faces, the message-box icons
+// and the checkerboard of the disabled look, as 16-colour PNGs, and the Qt
+// resource file that lists them.
+//
+//   guzikbox-faces OUTPUT_DIR
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The sixteen colours of a VGA screen.
+const QColor kBlack(0, 0, 0), kDarkRed(128, 0, 0), kDarkGreen(0, 128, 0), kOlive(128, 128, 0),
+    kNavy(0, 0, 128), kPurple(128, 0, 128), kTeal(0, 128, 128), kLightGrey(192, 192, 192),
+    kDarkGrey(128, 128, 128), kRed(255, 0, 0), kGreen(0, 255, 0), kYellow(255, 255, 0),
+    kBlue(0, 0, 255), kMagenta(255, 0, 255), kCyan(0, 255, 255), kWhite(255, 255, 255);
+
+QList<QRgb> Palette16()
+{
+    QList<QRgb> table;
+    for (const QColor& c : {kBlack, kDarkRed, kDarkGreen, kOlive, kNavy, kPurple, kTeal, kLightGrey,
+                            kDarkGrey, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite})
+        table.append(c.rgb());
+    return table;
+}
+
+// Every pixel drawn is one of the sixteen colours (no antialiasing), so the
+// conversion is exact.
+QImage To16Colours(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_Indexed8, Palette16(), Qt::ThresholdDither);
+}
+
+QFont CaptionFont(int pixelSize, bool condensed = false)
+{
+    QFont font(condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+enum class Resolution { High, Low };
+enum class State { Normal, Pressed, Focused };
+
+struct FaceSpec {
+    int id;
+    QString highCaption;
+    QString lowCaption;
+    bool highUnderline;
+    bool lowUnderline;
+    // Draws the picture into a square; pressed tells the pressed face.
+    std::function<void(QPainter&, QRect, bool pressed)> picture;
+};
+
+QSize FaceSize(Resolution r)
+{
+    return r == Resolution::High ? QSize(63, 39) : QSize(63, 30);
+}
+
+void Line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
+{
+    p.setPen(QPen(c, 1));
+    p.drawLine(x1, y1, x2, y2);
+}
+
+// Ground and edge; returns how far the contents move (pressed faces sink).
+int DrawGround(QPainter& p, Resolution r, State s)
+{
+    const QSize size = FaceSize(r);
+    const int w = size.width(), h = size.height();
+    p.fillRect(0, 0, w, h, r == Resolution::High ? kLightGrey : kWhite);
+    // Black outline with cut corners.
+    Line(p, 1, 0, w - 2, 0, kBlack);
+    Line(p, 1, h - 1, w - 2, h - 1, kBlack);
+    Line(p, 0, 1, 0, h - 2, kBlack);
+    Line(p, w - 1, 1, w - 1, h - 2, kBlack);
+    if (r == Resolution::High) {
+        if (s == State::Pressed) {
+            Line(p, 1, 1, w - 2, 1, kDarkGrey);
+            Line(p, 1, 1, 1, h - 2, kDarkGrey);
+            return 2;
+        }
+        for (int i = 1; i <= 2; ++i) {
+            Line(p, 1, i, w - 1 - i, i, kWhite);
+            Line(p, i, 1, i, h - 1 - i, kWhite);
+            Line(p, i, h - 1 - i, w - 2, h - 1 - i, kDarkGrey);
+            Line(p, w - 1 - i, i, w - 1 - i, h - 2, kDarkGrey);
+        }
+        return 0;
+    }
+    if (s == State::Pressed) {
+        Line(p, 1, 1, w - 2, 1, kDarkGrey);
+        Line(p, 1, 1, 1, h - 2, kDarkGrey);
+        return 1;
+    }
+    Line(p, 1, h - 2, w - 2, h - 2, kDarkGrey);
+    Line(p, w - 2, 1, w - 2, h - 2, kDarkGrey);
+    return 0;
+}
+
+void DottedRect(QPainter& p, QRect r)
+{
+    p.setPen(QPen(kBlack, 1));
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        p.drawPoint(x, r.top());
+        p.drawPoint(x, r.bottom());
+    }
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        p.drawPoint(r.left(), y);
+        p.drawPoint(r.right(), y);
+    }
+}
+
+// The largest caption font that leaves room for the dotted frame of the
+// pressed and focused faces: the plain font first, then the condensed one.
+QFont FitCaptionFont(const QString& text, int width, int pixelSize)
+{
+    for (bool condensed : {false, true})
+        for (int size = pixelSize; size >= pixelSize - 2; --size)
+            if (QFontMetrics(CaptionFont(size, condensed)).horizontalAdvance(text) + 4 <= width)
+                return CaptionFont(size, condensed);
+    return CaptionFont(pixelSize - 3, true);
+}
+
+// The caption centred in area; returns the rectangle its letters cover.
+QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFirst, int pixelSize)
+{
+    const QFont font = FitCaptionFont(text, area.width(), pixelSize);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(text);
+    const int x = area.left() + (area.width() - width) / 2;
+    const int capHeight = fm.capHeight();
+    const int baseline = area.top() + (area.height() + capHeight) / 2;
+    p.setFont(font);
+    p.setPen(kBlack);
+    p.drawText(x, baseline, text);
+    if (underlineFirst && !text.isEmpty()) {
+        // Under the ink of the first letter, at least three pixels wide.
+        const QRect ink = fm.boundingRect(text.at(0));
+        const int centre = x + ink.left() + ink.width() / 2;
+        const int half = std::max(1, ink.width() / 2);
+        Line(p, centre - half, baseline + 2, centre + half - 1 + ink.width() % 2, baseline + 2, kBlack);
+    }
+    return QRect(x, baseline - capHeight, width, capHeight + 3);
+}
+
+QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s)
+{
+    const QSize size = FaceSize(r);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int shift = DrawGround(p, r, s);
+    const bool high = r == Resolution::High;
+    QRect textArea;
+    if (spec && spec->picture) {
+        const int g = high ? 18 : 16;
+        const QRect square(4, (size.height() - g) / 2, g, g);
+        spec->picture(p, square.translated(shift, shift), s == State::Pressed);
+        textArea = QRect(square.right() + 2, 4, size.width() - square.right() - 5, size.height() - 8);
+    } else {
+        textArea = QRect(4, 4, size.width() - 8, size.height() - 8);
+    }
+    if (!caption.isEmpty()) {
+        const QRect letters =
+            DrawCaption(p, caption, textArea.translated(shift, shift), underline, high ? 11 : 10);
+        if (s != State::Normal)
+            DottedRect(p, letters.adjusted(-2, -2, 2, 0));
+    }
+    return image;
+}
+
+// ---- pictures --------------------------------------------------------------
+
+void Polygon(QPainter& p, const QPolygonF& poly, const QColor& fill, const QColor& edge)
+{
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawPolygon(poly);
+}
+
+QPolygonF Scaled(QRect r, std::initializer_list<QPointF> unitPoints)
+{
+    QPolygonF poly;
+    for (const QPointF& u : unitPoints)
+        poly << QPointF(r.left() + u.x() * (r.width() - 1), r.top() + u.y() * (r.height() - 1));
+    return poly;
+}
+
+void CheckMark(QPainter& p, QRect r, bool)
+{
+    Polygon(p,
+            Scaled(r, {{0.0, 0.55}, {0.2, 0.38}, {0.4, 0.6}, {0.82, 0.05}, {1.0, 0.2}, {0.42, 0.98}}),
+            kGreen, kDarkGreen);
+}
+
+void RedX(QPainter& p, QRect r, bool)
+{
+    Polygon(p,
+            Scaled(r, {{0.0, 0.15}, {0.15, 0.0}, {0.5, 0.35}, {0.85, 0.0}, {1.0, 0.15}, {0.65, 0.5},
+                       {1.0, 0.85}, {0.85, 1.0}, {0.5, 0.65}, {0.15, 1.0}, {0.0, 0.85}, {0.35, 0.5}}),
+            kRed, kDarkRed);
+}
+
+void PushButtonPicture(QPainter& p, QRect r, bool pressed)
+{
+    p.setPen(QPen(kBlack, 1));
+    p.setBrush(kDarkGrey);
+    p.drawEllipse(r.adjusted(0, 0, -1, -1));
+    const QRect dome = r.adjusted(3, 3, -4, -4).translated(0, pressed ? 1 : 0);
+    p.setPen(QPen(kDarkRed, 1));
+    p.setBrush(kRed);
+    p.drawEllipse(dome);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    p.drawEllipse(QRect(dome.left() + dome.width() / 4, dome.top() + dome.height() / 5, 3, 3));
+}
+
+void SlotMachine(QPainter& p, QRect r, bool pressed)
+{
+    // Body with a window of three reels; the lever on its right is up, or
+    // pulled down in the pressed face.
+    const int bodyWidth = r.width() - 4;
+    const QRect body(r.left(), r.top() + 3, bodyWidth, r.height() - 3);
+    p.setPen(QPen(kBlack, 1));
+    p.setBrush(kOlive);
+    p.drawRect(body.adjusted(0, 0, -1, -1));
+    const int reelWidth = (bodyWidth - 5) / 3;
+    const int windowTop = body.top() + 3;
+    const int windowHeight = std::max(4, body.height() / 3);
+    const QRect window(body.left() + 2, windowTop, 3 * reelWidth + 1, windowHeight);
+    p.fillRect(window, kBlack);
+    const QColor symbols[3] = {kRed, kYellow, kRed};
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(window.left() + 1 + i * reelWidth, windowTop + 1, reelWidth - 1, windowHeight - 2,
+                   symbols[i]);
+    p.fillRect(body.left() + 2, body.bottom() - 3, bodyWidth - 4, 2, kBlack); // coin tray
+    const int lx = body.right() + 2;
+    const int pivot = body.top() + body.height() / 2;
+    Line(p, body.right(), pivot, lx, pivot, kBlack);
+    const int knobY = pressed ? r.bottom() - 2 : r.top();
+    Line(p, lx, pivot, lx, knobY + (pressed ? 0 : 2), kBlack);
+    p.setPen(QPen(kDarkRed, 1));
+    p.setBrush(kRed);
+    p.drawEllipse(QRect(lx - 1, knobY - (pressed ? 1 : 0), 3, 3));
+}
+
+// A digit five of 3 x 5 pixels on small signs, 4 x 7 on large ones.
+QSize DrawFive(QPainter& p, int x, int y, bool large)
+{
+    static const char* small[] = {"###", "#..", "###", "..#", "###"};
+    static const char* big[] = {"####", "#...", "#...", "###.", "...#", "...#", "###."};
+    const char* const* rows = large ? big : small;
+    const int height = large ? 7 : 5, width = large ? 4 : 3;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            if (rows[row][col] == '#')
+                p.fillRect(x + col, y + row, 1, 1, kBlack);
+    return QSize(width, height);
+}
+
+void SpeedLimitSign(QPainter& p, QRect r, bool pressed)
+{
+    const int w = r.width() * 3 / 4;
+    const QRect sign(r.left() + (r.width() - w) / 2, r.top(), w, r.height());
+    p.setPen(QPen(kBlack, 1));
+    p.setBrush(kWhite);
+    p.drawRect(sign.adjusted(0, 0, -1, -1));
+    // "SPEED" and "LIMIT" as two short rows of lettering.
+    const int textLeft = sign.left() + 2, textRight = sign.right() - 2;
+    for (int row = 0; row < 2; ++row) {
+        const int y = sign.top() + 2 + row * 2;
+        for (int x = textLeft; x <= textRight; ++x)
+            if ((x - textLeft) % 3 != 2)
+                p.fillRect(x, y, 1, 1, kBlack);
+    }
+    const bool large = r.height() >= 18;
+    const QSize digit = large ? QSize(4, 7) : QSize(3, 5);
+    const int top = sign.top() + 7;
+    const int left = sign.left() + (sign.width() - 2 * digit.width() - 1) / 2;
+    for (int i = 0; i < 2; ++i) {
+        const int x = left + i * (digit.width() + 1);
+        if (!pressed) {
+            DrawFive(p, x, top, large);
+        } else {
+            p.setPen(QPen(kBlack, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRect(x, top, digit.width() - 1, digit.height() - 1));
+        }
+    }
+}
+
+void NoEntrySign(QPainter& p, QRect r, bool)
+{
+    p.setPen(QPen(kDarkRed, 1));
+    p.setBrush(kRed);
+    p.drawEllipse(r.adjusted(0, 0, -1, -1));
+    const int barHeight = r.height() / 5;
+    p.fillRect(r.left() + 3, r.top() + (r.height() - barHeight) / 2, r.width() - 6, barHeight, kWhite);
+}
+
+// A letter or sign drawn large from a font, filled and edged.
+void Symbol(QPainter& p, QRect r, const QString& text, const QColor& fill, const QColor& edge,
+            bool serif = false)
+{
+    QFont font(serif ? "DejaVu Serif" : "DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(r.height() * 5 / 4);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF box = path.boundingRect();
+    const qreal scale = std::min(r.width() / box.width(), r.height() / box.height());
+    QTransform t;
+    t.translate(r.left() + (r.width() - box.width() * scale) / 2, r.top() + (r.height() - box.height() * scale) / 2);
+    t.scale(scale, scale);
+    t.translate(-box.left(), -box.top());
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawPath(t.map(path));
+}
+
+void BlueQuestionMark(QPainter& p, QRect r, bool)
+{
+    Symbol(p, r.adjusted(3, 0, -3, 0), "?", kBlue, kNavy);
+}
+
+// A raised hand, palm towards the viewer.
+void RaisedHand(QPainter& p, QRect r, const QColor& fill, const QColor& edge)
+{
+    const qreal w = r.width(), h = r.height();
+    auto X = [&](qreal u) { return r.left() + u * w; };
+    auto Y = [&](qreal v) { return r.top() + v * h; };
+    QPainterPath hand;
+    hand.setFillRule(Qt::WindingFill);
+    const qreal fingerW = 0.14 * w;
+    const qreal tops[4] = {0.16, 0.06, 0.08, 0.18};
+    for (int i = 0; i < 4; ++i) {
+        const qreal left = X(0.22 + i * 0.155);
+        hand.addRoundedRect(QRectF(left, Y(tops[i]), fingerW, Y(0.6) - Y(tops[i])), fingerW / 2, fingerW / 2);
+    }
+    hand.addRoundedRect(QRectF(X(0.22), Y(0.45), X(0.84) - X(0.22), Y(0.95) - Y(0.45)), 0.12 * w, 0.12 * w);
+    // Thumb, slanting out to the left.
+    QPolygonF thumb;
+    thumb << QPointF(X(0.24), Y(0.80)) << QPointF(X(0.04), Y(0.52)) << QPointF(X(0.10), Y(0.45))
+          << QPointF(X(0.30), Y(0.60));
+    hand.addPolygon(thumb);
+    hand = hand.simplified();
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawPath(hand);
+}
+
+// ---- message-box icons -----------------------------------------------------
+
+QImage DrawIcon(int number)
+{
+    const bool high = number < 2000;
+    const QSize size = high ? QSize(48, 64) : QSize(46, 48);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(high ? kLightGrey : kWhite);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect area = high ? QRect(4, 10, 40, 44) : QRect(4, 3, 38, 42);
+    switch (number % 1000) {
+    case 901: RaisedHand(p, area, kRed, kDarkRed); break;
+    case 902: Symbol(p, area.adjusted(6, 0, -6, 0), "?", high ? kGreen : kCyan, high ? kDarkGreen : kTeal); break;
+    case 903: Symbol(p, area.adjusted(12, 0, -12, 0), "!", kYellow, high ? kOlive : kRed); break;
+    case 904: Symbol(p, area.adjusted(10, 0, -10, 0), "i", high ? kBlue : kCyan, high ? kNavy : kTeal, true); break;
+    }
+    return image;
+}
+
+QImage Checkerboard()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, ((x + y) % 2 == 0 ? kBlack : kWhite).rgb());
+    return image;
+}
+
+std::vector<FaceSpec> Faces()
+{
+    return {
+        {1, "OK", "OK", false, false, CheckMark},
+        {2, "Anuluj", "Cancel", false, false, RedX},
+        {3, "Abort", "Abort", true, true, PushButtonPicture},
+        {4, "Retry", "Retry", true, true, SlotMachine},
+        {5, "Ignore", "Ignore", true, true, SpeedLimitSign},
+        {6, "Tak", "Yes", true, true, CheckMark},
+        {7, "Nie", "No", true, true, NoEntrySign},
+        {998, "Pomoc", "Help", false, false, BlueQuestionMark},
+        {999, "", "", false, false, nullptr},
+    };
+}
+
+struct Output {
+    QDir dir;
+    QStringList files;
+    bool ok = true;
+
+    void Save(const QString& name, const QImage& image)
+    {
+        if (!To16Colours(image).save(dir.filePath(name), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(dir.filePath(name)));
+            ok = false;
+        }
+        files << name;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: guzikbox-faces OUTPUT_DIR\n");
+        return 2;
+    }
+    Output out{QDir(QString::fromLocal8Bit(argv[1])), {}};
+    if (!out.dir.mkpath("bitmap") || !out.dir.mkpath("icon")) {
+        std::fprintf(stderr, "cannot make folders in %s\n", argv[1]);
+        return 1;
+    }
+
+    const State states[3] = {State::Normal, State::Pressed, State::Focused};
+    const int stateOffset[3] = {0, 2000, 4000};
+    for (Resolution r : {Resolution::High, Resolution::Low}) {
+        const int base = r == Resolution::High ? 1000 : 2000;
+        for (int s = 0; s < 3; ++s) {
+            const int series = base + stateOffset[s];
+            for (const FaceSpec& face : Faces()) {
+                const bool high = r == Resolution::High;
+                out.Save(QString("bitmap/%1.png").arg(series + face.id),
+                         DrawFace(&face, high ? face.highCaption : face.lowCaption,
+                                  high ? face.highUnderline : face.lowUnderline, r, states[s]));
+            }
+            out.Save(QString("bitmap/%1.png").arg(series), DrawFace(nullptr, "NO BITMAP", false, r, states[s]));
+        }
+    }
+    out.Save("bitmap/100.png", Checkerboard());
+    for (int number : {1901, 1902, 1903, 1904, 2901, 2902, 2903, 2904})
+        out.Save(QString("icon/%1.png").arg(number), DrawIcon(number));
+
+    QFile qrc(out.dir.filePath("guzikbox.qrc"));
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(qrc.fileName()));
+        return 1;
+    }
+    QTextStream qrcText(&qrc);
+    qrcText << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/guzikbox\">\n";
+    out.files.sort();
+    for (const QString& file : out.files)
+        qrcText << "  <file>" << file << "</file>\n";
+    qrcText << "</qresource>\n</RCC>\n";
+    return out.ok ? 0 : 1;
+}
