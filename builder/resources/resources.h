@@ -1,0 +1,12 @@
+#pragma once
+// Names of the builder's bitmap and icon resources.
+#include <string>
+
+namespace builder::resources {
+
+// ":/bitmap/<n>.png"
+std::string BitmapPath(int number);
+// ":/icon/IkonaSakwator.png"
+std::string ProgramIconPath();
+
+} // namespace builder::resources

@@ -1,0 +1,56 @@
+#include "builder/shell/file_lists.h"
+
+#include "builder/shell/path_helpers.h"
+
+#include <array>
+
+namespace builder {
+
+bool IsExcludedEntry(std::string_view entry)
+{
+    if (entry.size() >= 3 && entry[1] == '.' && entry[2] == '.')
+        return true;
+    static constexpr std::array<std::string_view, 5> kSetExtensions = {".sk0", ".sk1", ".sk2",
+                                                                       ".sk3", ".sk4"};
+    const std::string_view ext = entry.substr(ExtensionStart(entry));
+    for (std::string_view set : kSetExtensions)
+        if (ext == set)
+            return true;
+    return false;
+}
+
+void RemoveExcludedEntries(EntryList& list)
+{
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (IsExcludedEntry(list.Text(i)))
+            list.Remove(i);
+}
+
+void MoveEntry(EntryList& source, EntryList& dest, int remembered)
+{
+    const int selected = source.Selection();
+    if (selected < 0)
+        return;
+    const std::string text = source.Text(selected);
+    source.Remove(selected);
+    dest.Add(text);
+    source.SetSelection(remembered);
+}
+
+void MoveSelectedEntry(EntryList& source, EntryList& dest)
+{
+    if (source.Selection() >= 0)
+        MoveEntry(source, dest, source.Selection());
+}
+
+void MoveAllEntries(EntryList& source, EntryList& dest)
+{
+    for (;;) {
+        source.SetSelection(0);
+        if (source.Selection() < 0)
+            return;
+        MoveEntry(source, dest, 0);
+    }
+}
+
+} // namespace builder

@@ -1,0 +1,40 @@
+#pragma once
+// The two lists of the main window: which entries they leave out and how
+// entries move between them.
+#include <string>
+#include <string_view>
+
+namespace builder {
+
+// Archive-set files (extension exactly .sk0 to .sk4) and the parent folder [..].
+bool IsExcludedEntry(std::string_view entry);
+
+// What the moves need of a sorted list box.
+class EntryList {
+public:
+    virtual ~EntryList() = default;
+    virtual int Count() const = 0;
+    virtual std::string Text(int index) const = 0;
+    // Index of the selected entry, -1 for none.
+    virtual int Selection() const = 0;
+    // Selects index; an index outside the list selects nothing.
+    virtual void SetSelection(int index) = 0;
+    virtual void Remove(int index) = 0;
+    // Adds text at its sorted place.
+    virtual void Add(const std::string& text) = 0;
+};
+
+// Walks the list from its last entry to its first and removes excluded ones.
+void RemoveExcludedEntries(EntryList& list);
+
+// A double click in source: the selected entry goes to dest, and the entry
+// at remembered (the index selected when source last notified) is selected.
+void MoveEntry(EntryList& source, EntryList& dest, int remembered);
+
+// The single arrows: a double click in source when it has a selection.
+void MoveSelectedEntry(EntryList& source, EntryList& dest);
+
+// The double arrows: every entry of source, one by one from the top.
+void MoveAllEntries(EntryList& source, EntryList& dest);
+
+} // namespace builder

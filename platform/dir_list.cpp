@@ -1,0 +1,68 @@
+#include "platform/dir_list.h"
+
+#include "platform/conventions.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+struct SpecParts {
+    std::string folder;  // empty: the current one
+    std::string pattern;
+};
+
+SpecParts SplitSpec(const std::string& spec)
+{
+    if (!spec.empty()) {
+        const int attributes = GetFileAttributes(spec);
+        if (attributes >= 0 && (attributes & kAttrDirectory))
+            return {spec, std::string(kAllFiles)};
+    }
+    const auto slash = spec.rfind(kPathSeparator);
+    if (slash == std::string::npos)
+        return {"", spec.empty() ? std::string(kAllFiles) : spec};
+    SpecParts parts;
+    parts.folder = slash == 0 ? std::string(1, kPathSeparator) : spec.substr(0, slash);
+    parts.pattern = spec.substr(slash + 1);
+    if (parts.pattern.empty())
+        parts.pattern = kAllFiles;
+    return parts;
+}
+
+} // namespace
+
+std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds)
+{
+    const SpecParts parts = SplitSpec(spec);
+    if (!parts.folder.empty() && !SetCurrentDir(parts.folder))
+        return std::nullopt;
+    DirListing listing;
+    listing.directory = GetCurrentDir();
+    listing.pattern = parts.pattern;
+    const unsigned wanted = (kinds & kListFolders) ? kAttrDirectory : kAttrNormal;
+    for (DirEntry& e : FindFiles(listing.directory, parts.pattern, wanted)) {
+        const bool folder = (e.attributes & kAttrDirectory) != 0;
+        if (e.attributes & kAttrHidden)
+            continue;
+        if (folder && (kinds & kListFolders))
+            listing.entries.push_back("[" + e.name + "]");
+        else if (!folder && (kinds & kListFiles))
+            listing.entries.push_back(std::move(e.name));
+    }
+    if ((kinds & kListFolders) && listing.directory != std::string(1, kPathSeparator))
+        listing.entries.insert(listing.entries.begin(), "[..]");
+    return listing;
+}
+
+bool IsFolderEntry(const std::string& entry)
+{
+    return entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
+}
+
+std::string DlgDirSelect(const std::string& entry)
+{
+    return IsFolderEntry(entry) ? entry.substr(1, entry.size() - 2) : entry;
+}
+
+} // namespace platform

@@ -1,0 +1,430 @@
+// Draws the builder's button faces, the browse dialog's picture and the
+// program icon into <out>/bitmap/<n>.png and <out>/icon/IkonaSakwator.png.
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Pixels per dialog unit of "Helv" 8 on the high-resolution screen the faces
+// are made for (36 x 24 units give the 63 x 39 faces of the standard buttons).
+constexpr double kUnitX = 1.75;
+constexpr double kUnitY = 1.625;
+
+QSize UnitsToPixels(int w, int h)
+{
+    return QSize(int(std::lround(w * kUnitX)), int(std::lround(h * kUnitY)));
+}
+
+const QColor kFace(192, 192, 192);
+const QColor kShadow(128, 128, 128);
+const QColor kDarkRed(160, 0, 0);
+const QColor kRed(224, 32, 32);
+const QColor kDarkGreen(0, 112, 0);
+const QColor kGreen(32, 192, 32);
+
+enum class FaceState { Normal, Pressed, Focused };
+
+// Where the picture and the caption are drawn; the caption rect is the one
+// that the focus rectangle surrounds.
+struct FaceLayout {
+    QRectF picture;
+    QRectF caption;
+};
+
+using Drawer = std::function<void(QPainter&, const FaceLayout&)>;
+
+void DrawBevel(QPainter& p, const QSize& size, bool sunk)
+{
+    const int w = size.width(), h = size.height();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(0, 0, w, h, kFace);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, w - 1, h - 1);
+    if (sunk) {
+        p.setPen(kShadow);
+        p.drawLine(1, 1, w - 2, 1);
+        p.drawLine(1, 1, 1, h - 2);
+        return;
+    }
+    for (int i = 1; i <= 2; ++i) {
+        p.setPen(Qt::white);
+        p.drawLine(i, i, w - 1 - i, i);
+        p.drawLine(i, i, i, h - 1 - i);
+        p.setPen(kShadow);
+        p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
+        p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+    }
+}
+
+void DrawFocusRect(QPainter& p, const QRectF& r)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DotLine);
+    pen.setWidth(1);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.toAlignedRect().adjusted(0, 0, -1, -1));
+}
+
+QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, const Drawer& draw)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(kFace);
+    QPainter p(&img);
+    const bool sunk = state == FaceState::Pressed;
+    DrawBevel(p, size, sunk);
+    FaceLayout moved = layout;
+    if (sunk) {
+        moved.picture.translate(1, 1);
+        moved.caption.translate(1, 1);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    draw(p, moved);
+    if (state != FaceState::Normal)
+        DrawFocusRect(p, moved.caption);
+    return img;
+}
+
+QFont CaptionFont(int pixelSize)
+{
+    QFont f("DejaVu Sans");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    return f;
+}
+
+// The caption in the largest size up to pixelSize that fits into r.
+void DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelSize)
+{
+    QFont font = CaptionFont(pixelSize);
+    while (font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > r.width() - 2)
+        font.setPixelSize(font.pixelSize() - 1);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+// A fat arrow in r pointing right (or left), with a dark outline.
+void DrawArrow(QPainter& p, const QRectF& r, bool right, const QColor& fill, const QColor& edge)
+{
+    const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
+    const double cy = (y0 + y1) / 2, shaft = r.height() * 0.22;
+    const double head = x0 + r.width() * 0.5;
+    QPainterPath path;
+    path.moveTo(x0, cy - shaft);
+    path.lineTo(head, cy - shaft);
+    path.lineTo(head, y0);
+    path.lineTo(x1, cy);
+    path.lineTo(head, y1);
+    path.lineTo(head, cy + shaft);
+    path.lineTo(x0, cy + shaft);
+    path.closeSubpath();
+    if (!right) {
+        QTransform mirror;
+        mirror.translate(x0 + x1, 0);
+        mirror.scale(-1, 1);
+        path = mirror.map(path);
+    }
+    p.setPen(QPen(edge, 1.2));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+// Two arrow heads one behind the other.
+void DrawDoubleArrow(QPainter& p, const QRectF& r, bool right, const QColor& fill,
+                     const QColor& edge)
+{
+    const double half = r.width() * 0.55;
+    QRectF first(r.left(), r.top(), half, r.height());
+    QRectF second(r.right() - half, r.top(), half, r.height());
+    for (const QRectF& part : {first, second}) {
+        QPainterPath path;
+        const double cy = part.center().y();
+        if (right) {
+            path.moveTo(part.left(), part.top());
+            path.lineTo(part.right(), cy);
+            path.lineTo(part.left(), part.bottom());
+            path.lineTo(part.left() + part.width() * 0.35, cy);
+        } else {
+            path.moveTo(part.right(), part.top());
+            path.lineTo(part.left(), cy);
+            path.lineTo(part.right(), part.bottom());
+            path.lineTo(part.right() - part.width() * 0.35, cy);
+        }
+        path.closeSubpath();
+        p.setPen(QPen(edge, 1.2));
+        p.setBrush(fill);
+        p.drawPath(path);
+    }
+}
+
+void DrawOpenFolder(QPainter& p, const QRectF& r)
+{
+    const QColor yellow(255, 216, 64), dark(160, 112, 0), back(224, 176, 32);
+    const double x = r.left(), y = r.top(), w = r.width(), h = r.height();
+    // back of the folder with its tab
+    QPainterPath backPath;
+    backPath.moveTo(x, y + h * 0.15);
+    backPath.lineTo(x + w * 0.35, y + h * 0.15);
+    backPath.lineTo(x + w * 0.45, y + h * 0.3);
+    backPath.lineTo(x + w * 0.85, y + h * 0.3);
+    backPath.lineTo(x + w * 0.85, y + h);
+    backPath.lineTo(x, y + h);
+    backPath.closeSubpath();
+    p.setPen(QPen(dark, 1));
+    p.setBrush(back);
+    p.drawPath(backPath);
+    // a sheet sticking out
+    p.setBrush(Qt::white);
+    p.setPen(QPen(kShadow, 0.8));
+    p.drawRect(QRectF(x + w * 0.15, y + h * 0.05, w * 0.55, h * 0.55));
+    // the opened front flap
+    QPainterPath front;
+    front.moveTo(x, y + h);
+    front.lineTo(x + w * 0.2, y + h * 0.45);
+    front.lineTo(x + w, y + h * 0.45);
+    front.lineTo(x + w * 0.85, y + h);
+    front.closeSubpath();
+    p.setPen(QPen(dark, 1));
+    p.setBrush(yellow);
+    p.drawPath(front);
+}
+
+void DrawTrafficLight(QPainter& p, const QRectF& r)
+{
+    const double w = r.width(), h = r.height();
+    QRectF box(r.left() + w * 0.1, r.top(), w * 0.8, h);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(48, 48, 48));
+    p.drawRoundedRect(box, 3, 3);
+    const double d = std::min(box.width() * 0.72, box.height() / 3.4);
+    const QColor lamps[] = {QColor(255, 32, 32), QColor(255, 208, 0), QColor(32, 224, 32)};
+    for (int i = 0; i < 3; ++i) {
+        const double cy = box.top() + box.height() * (i + 0.5) / 3.0;
+        p.setPen(QPen(Qt::black, 0.8));
+        p.setBrush(lamps[i]);
+        p.drawEllipse(QPointF(box.center().x(), cy), d / 2, d / 2);
+    }
+}
+
+void DrawPlus(QPainter& p, const QRectF& r)
+{
+    const double s = std::min(r.width(), r.height());
+    QRectF sq(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
+    const double t = s * 0.32;
+    QPainterPath path;
+    path.addRect(QRectF(sq.left(), sq.center().y() - t / 2, s, t));
+    path.addRect(QRectF(sq.center().x() - t / 2, sq.top(), t, s));
+    path.setFillRule(Qt::WindingFill);
+    p.setPen(QPen(kDarkGreen, 1.2));
+    p.setBrush(kGreen);
+    p.drawPath(path.simplified());
+}
+
+// The program's sign: a tied pouch ("sakwa") with a buckle.
+void DrawPouch(QPainter& p, const QRectF& r)
+{
+    const QColor leather(176, 104, 40), dark(96, 48, 8), light(216, 152, 80);
+    const double x = r.left(), y = r.top(), w = r.width(), h = r.height();
+    QPainterPath body;
+    body.moveTo(x + w * 0.38, y + h * 0.28);
+    body.cubicTo(x - w * 0.05, y + h * 0.45, x + w * 0.02, y + h * 1.0, x + w * 0.5, y + h * 0.98);
+    body.cubicTo(x + w * 0.98, y + h * 1.0, x + w * 1.05, y + h * 0.45, x + w * 0.62,
+                 y + h * 0.28);
+    body.closeSubpath();
+    p.setPen(QPen(dark, std::max(1.0, w / 24)));
+    p.setBrush(leather);
+    p.drawPath(body);
+    // the gathered neck
+    QPainterPath neck;
+    neck.moveTo(x + w * 0.38, y + h * 0.28);
+    neck.lineTo(x + w * 0.25, y + h * 0.04);
+    neck.lineTo(x + w * 0.75, y + h * 0.04);
+    neck.lineTo(x + w * 0.62, y + h * 0.28);
+    neck.closeSubpath();
+    p.setBrush(light);
+    p.drawPath(neck);
+    // the cord
+    p.setPen(QPen(QColor(224, 32, 32), std::max(1.5, w / 12), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x + w * 0.34, y + h * 0.27), QPointF(x + w * 0.66, y + h * 0.27));
+    // a buckle on the front
+    p.setPen(QPen(QColor(255, 224, 64), std::max(1.0, w / 20)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(x + w * 0.4, y + h * 0.55, w * 0.2, h * 0.16));
+}
+
+bool Save(const QImage& img, const QString& dir, const QString& name)
+{
+    const QString file = dir + "/" + name;
+    if (!img.save(file, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    return true;
+}
+
+// The three faces of one button: normal id+1000, pressed id+3000, focused id+5000.
+bool SaveFaces(const QString& dir, int id, const QSize& size, const FaceLayout& layout,
+               const Drawer& draw)
+{
+    const std::pair<FaceState, int> faces[] = {
+        {FaceState::Normal, 1000}, {FaceState::Pressed, 3000}, {FaceState::Focused, 5000}};
+    for (auto [state, base] : faces)
+        if (!Save(DrawFace(size, state, layout, draw), dir, QString::number(id + base) + ".png"))
+            return false;
+    return true;
+}
+
+// Picture on the left, caption on the right, as on the standard buttons.
+FaceLayout PictureAndCaption(const QSize& size, double pictureWidth, double captionWidth)
+{
+    const double h = size.height();
+    const double gap = 3;
+    const double total = pictureWidth + gap + captionWidth;
+    const double left = (size.width() - total) / 2;
+    const double ph = std::min(h - 10, pictureWidth * 1.4);
+    FaceLayout l;
+    l.picture = QRectF(left, (h - ph) / 2, pictureWidth, ph);
+    const double ch = std::min(h - 8, 15.0);
+    l.caption = QRectF(left + pictureWidth + gap - 1, (h - ch) / 2, captionWidth + 2, ch);
+    return l;
+}
+
+// A picture alone; the focus rectangle surrounds it.
+FaceLayout PictureOnly(const QSize& size)
+{
+    FaceLayout l;
+    l.caption = QRectF(4, 4, size.width() - 8, size.height() - 8);
+    l.picture = l.caption.adjusted(3, 3, -3, -3);
+    return l;
+}
+
+bool DrawButtons(const QString& dir)
+{
+    bool ok = true;
+    {   // 309: open folder and "Przeglądaj"
+        const QSize size = UnitsToPixels(45, 15);
+        FaceLayout l;
+        l.picture = QRectF(5, 5, 17, size.height() - 10);
+        l.caption = QRectF(24, 4, size.width() - 28, size.height() - 8);
+        ok &= SaveFaces(dir, 309, size, l, [](QPainter& p, const FaceLayout& f) {
+            DrawOpenFolder(p, f.picture);
+            DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"), 10);
+        });
+    }
+    {   // 310: traffic light and "Utwórz"
+        const QSize size = UnitsToPixels(36, 24);
+        ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 12, 38),
+                        [](QPainter& p, const FaceLayout& f) {
+                            DrawTrafficLight(p, f.picture);
+                            DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"), 10);
+                        });
+    }
+    {   // 208: green plus and "Dodaj"
+        const QSize size = UnitsToPixels(36, 24);
+        ok &= SaveFaces(dir, 208, size, PictureAndCaption(size, 13, 38),
+                        [](QPainter& p, const FaceLayout& f) {
+                            DrawPlus(p, f.picture);
+                            DrawCaption(p, f.caption, "Dodaj", 10);
+                        });
+    }
+    struct ArrowButton {
+        int id, w, h;
+        bool right, twice;
+    };
+    const ArrowButton arrows[] = {
+        {304, 19, 19, true, false},
+        {305, 19, 19, false, false},
+        {306, 20, 19, true, true},
+        {307, 19, 18, false, true},
+    };
+    for (const ArrowButton& a : arrows) {
+        const QSize size = UnitsToPixels(a.w, a.h);
+        const QColor fill = a.right ? kGreen : kRed;
+        const QColor edge = a.right ? kDarkGreen : kDarkRed;
+        ok &= SaveFaces(dir, a.id, size, PictureOnly(size),
+                        [a, fill, edge](QPainter& p, const FaceLayout& f) {
+                            if (a.twice)
+                                DrawDoubleArrow(p, f.picture, a.right, fill, edge);
+                            else
+                                DrawArrow(p, f.picture, a.right, fill, edge);
+                        });
+    }
+    return ok;
+}
+
+// Bitmap 6101: the picture beside the browse dialog's filters.
+QImage DrawBrowsePicture()
+{
+    const QSize size = UnitsToPixels(108, 29);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(kFace);
+    QPainter p(&img);
+    const int w = size.width(), h = size.height();
+    p.setPen(kShadow);
+    p.drawLine(0, 0, w - 1, 0);
+    p.drawLine(0, 0, 0, h - 1);
+    p.setPen(Qt::white);
+    p.drawLine(1, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 1, w - 1, h - 1);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient sky(0, 0, w, 0);
+    sky.setColorAt(0, QColor(0, 0, 128));
+    sky.setColorAt(1, QColor(0, 128, 192));
+    p.fillRect(QRect(2, 2, w - 4, h - 4), sky);
+    DrawPouch(p, QRectF(8, 5, h - 12, h - 10));
+    QFont title("DejaVu Serif");
+    title.setPixelSize(20);
+    title.setBold(true);
+    title.setItalic(true);
+    p.setFont(title);
+    const QRectF textRect(h, 2, w - h - 6, h - 4);
+    p.setPen(QColor(0, 0, 48));
+    p.drawText(textRect.translated(1.5, 1.5), Qt::AlignCenter, "Sakwator");
+    p.setPen(QColor(255, 224, 64));
+    p.drawText(textRect, Qt::AlignCenter, "Sakwator");
+    return img;
+}
+
+QImage DrawProgramIcon()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    DrawPouch(p, QRectF(2, 1, 28, 30));
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString bitmaps = out + "/bitmap", icons = out + "/icon";
+    if (!QDir().mkpath(bitmaps) || !QDir().mkpath(icons)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = DrawButtons(bitmaps);
+    ok &= Save(DrawBrowsePicture(), bitmaps, "6101.png");
+    ok &= Save(DrawProgramIcon(), icons, "IkonaSakwator.png");
+    return ok ? 0 : 1;
+}
