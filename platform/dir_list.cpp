@@ -22,12 +22,16 @@ SpecParts SplitSpec(const std::string& spec)
     const auto slash = spec.rfind(kPathSeparator);
     if (slash == std::string::npos)
         return {"", spec.empty() ? std::string(kAllFiles) : spec};
-    SpecParts parts;
-    parts.folder = slash == 0 ? std::string(1, kPathSeparator) : spec.substr(0, slash);
-    parts.pattern = spec.substr(slash + 1);
-    if (parts.pattern.empty())
-        parts.pattern = kAllFiles;
-    return parts;
+    std::string folder = slash == 0 ? std::string(1, kPathSeparator) : spec.substr(0, slash);
+    std::string pattern = spec.substr(slash + 1);
+    return {std::move(folder), pattern.empty() ? std::string(kAllFiles) : std::move(pattern)};
+}
+
+std::string FolderEntry(const std::string& name)
+{
+    std::string entry(1, '[');
+    entry.append(name).push_back(']');
+    return entry;
 }
 
 } // namespace
@@ -46,7 +50,7 @@ std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds)
         if (e.attributes & kAttrHidden)
             continue;
         if (folder && (kinds & kListFolders))
-            listing.entries.push_back("[" + e.name + "]");
+            listing.entries.push_back(FolderEntry(e.name));
         else if (!folder && (kinds & kListFiles))
             listing.entries.push_back(std::move(e.name));
     }

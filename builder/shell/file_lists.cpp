@@ -8,7 +8,8 @@ namespace builder {
 
 bool IsExcludedEntry(std::string_view entry)
 {
-    if (entry.size() >= 3 && entry[1] == '.' && entry[2] == '.')
+    // Only the parent folder's entry: names here may hold "..".
+    if (entry == "[..]")
         return true;
     static constexpr std::array<std::string_view, 5> kSetExtensions = {".sk0", ".sk1", ".sk2",
                                                                        ".sk3", ".sk4"};

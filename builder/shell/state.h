@@ -1,5 +1,6 @@
 #pragma once
 // The state that the builder's parts share for the whole run.
+#include "builder/shell/run_files.h"
 #include "builder/shell/settings.h"
 
 #include <string>
@@ -16,6 +17,7 @@ struct BuilderState {
     ProfileTable Profiles = DefaultProfiles;
     bool SaveIcon = true;
     bool UnpackRequested = false;
+    TRunFileCollection RunFiles;  // the programs the runner may start
 };
 
 // The one instance.

@@ -1,0 +1,81 @@
+#include "platform/dir_list.h"
+
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class DirListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = platform::GetCurrentDir();
+        fs::create_directories(dir_ / "save");
+        fs::create_directories(dir_ / ".cache");
+        for (const char* f : {"prog.exe", "data.dat", ".profile", "Readme.TXT"})
+            sktest::WriteFile(dir_ / f, "x");
+    }
+    void TearDown() override { platform::SetCurrentDir(saved_); }
+
+    sktest::TempDir dir_;
+    std::string saved_;
+};
+
+TEST_F(DirListTest, FilesAndFoldersOfANamedFolder)
+{
+    auto both = platform::DlgDirList(dir_.str(), platform::kListFiles | platform::kListFolders);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->directory, dir_.str());
+    EXPECT_EQ(platform::GetCurrentDir(), dir_.str());
+    EXPECT_EQ(both->pattern, "*");
+    EXPECT_EQ(Sorted(both->entries),
+              (std::vector<std::string>{"Readme.TXT", "[..]", "[save]", "data.dat", "prog.exe"}));
+
+    auto files = platform::DlgDirList("*.exe", platform::kListFiles);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->entries, std::vector<std::string>{"prog.exe"});
+    auto folders = platform::DlgDirList("*", platform::kListFolders);
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(Sorted(folders->entries), (std::vector<std::string>{"[..]", "[save]"}));
+}
+
+TEST_F(DirListTest, PathPartBecomesCurrentAndRootHasNoParent)
+{
+    ASSERT_TRUE(platform::SetCurrentDir(dir_.str()));
+    auto sub = platform::DlgDirList("save/*.dat", platform::kListFiles);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->directory, (dir_ / "save").string());
+    EXPECT_EQ(sub->pattern, "*.dat");
+    EXPECT_TRUE(sub->entries.empty());
+
+    EXPECT_FALSE(platform::DlgDirList(dir_.str() + "/nothing/*", platform::kListFiles));
+    EXPECT_EQ(platform::GetCurrentDir(), (dir_ / "save").string());
+
+    auto root = platform::DlgDirList("/", platform::kListFolders);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->directory, "/");
+    EXPECT_EQ(std::count(root->entries.begin(), root->entries.end(), "[..]"), 0);
+}
+
+TEST_F(DirListTest, SelectStripsBrackets)
+{
+    EXPECT_EQ(platform::DlgDirSelect("[save]"), "save");
+    EXPECT_EQ(platform::DlgDirSelect("prog.exe"), "prog.exe");
+    EXPECT_TRUE(platform::IsFolderEntry("[..]"));
+    EXPECT_FALSE(platform::IsFolderEntry("prog.exe"));
+}
+
+} // namespace
