@@ -1,0 +1,377 @@
+#include "platform/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/conventions.h"
+#include "platform/text.h"
+
+#if __has_include("platform/association.h")
+#include "platform/association.h"
+#define SK_HAVE_ASSOCIATION 1
+#endif
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// A file as the kernel knows it.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+bool IdOf(const std::string& path, FileId& id)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// What a started instance is: its process and the module it counts by.
+struct StartedProcess {
+    pid_t pid = 0;
+    FileId module;
+    bool script = false;  // module is the script an interpreter runs
+    std::optional<int> exitStatus;
+};
+
+std::map<Instance, StartedProcess>& Started()
+{
+    static std::map<Instance, StartedProcess> started;
+    return started;
+}
+
+Instance NextInstance()
+{
+    static Instance next = 32;
+    return next++;
+}
+
+int& SentDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    std::size_t slash = path.rfind(kPathSeparator);
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string(1, kPathSeparator) : path.substr(0, slash);
+}
+
+std::string OwnDirectory()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    return ParentOf(std::string(buffer, static_cast<std::size_t>(n)));
+}
+
+std::string FindBareName(const std::string& name)
+{
+    std::string own = OwnDirectory();
+    if (!own.empty() && IsExecutableFile(JoinPath(own, name)))
+        return JoinPath(own, name);
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t colon = dirs.find(':', start);
+        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!dir.empty() && IsExecutableFile(JoinPath(dir, name)))
+            return JoinPath(dir, name);
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    return {};
+}
+
+bool EndsWithExe(const std::string& name)
+{
+    return name.size() > 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".exe");
+}
+
+std::vector<std::string> SplitAtBlanks(const std::string& params)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : params) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+Instance StartErrorOf(int error)
+{
+    switch (error) {
+    case ENOENT: return SE_ERR_FNF;
+    case ENOTDIR: return SE_ERR_PNF;
+    case EACCES: case EPERM: case ETXTBSY: return SE_ERR_ACCESSDENIED;
+    case ENOMEM: case EAGAIN: case E2BIG: return SE_ERR_NOMEMORY;
+    case ENOEXEC: case ELIBBAD: return SE_ERR_EXEFORMAT;
+    default: return SE_ERR_OOM;
+    }
+}
+
+bool StartsWithShebang(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[2] = {};
+    return in.read(head, 2) && head[0] == '#' && head[1] == '!';
+}
+
+// Runs program with argv in directory; the instance, or a start error.
+Instance Spawn(const std::string& program, const std::vector<std::string>& args,
+               const std::string& directory, int show)
+{
+    StartedProcess started;
+    if (!IdOf(program, started.module))
+        return SE_ERR_FNF;
+    started.script = StartsWithShebang(program);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const bool quiet = show == SW_SHOWMINIMIZED || show == SW_HIDE;
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (quiet)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attr, flags);
+
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (error != 0)
+        return StartErrorOf(error);
+
+    started.pid = pid;
+    Instance instance = NextInstance();
+    Started()[instance] = started;
+    return instance;
+}
+
+// Reaps the started process when it has ended and keeps its status.
+void Reap(StartedProcess& started)
+{
+    if (started.exitStatus || started.pid <= 0)
+        return;
+    int status = 0;
+    pid_t done = waitpid(started.pid, &status, WNOHANG);
+    if (done == started.pid) {
+        started.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else if (done < 0 && errno == ECHILD) {
+        started.exitStatus = -1;  // reaped elsewhere; its status is lost
+    }
+}
+
+std::vector<std::string> CmdlineOf(const std::string& procDir)
+{
+    std::string bytes;
+    std::vector<std::string> args;
+    if (!ReadWholeFile(procDir + "/cmdline", bytes))
+        return args;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        args.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+// Whether the process in procDir runs the script `module`: an interpreter
+// gets the script as its first or second argument.
+bool RunsScript(const std::string& procDir, const FileId& module)
+{
+    std::vector<std::string> args = CmdlineOf(procDir);
+    for (std::size_t i = 1; i < args.size() && i <= 2; ++i) {
+        if (args[i].empty())
+            continue;
+        std::string path = IsFullPath(args[i]) ? args[i] : procDir + "/cwd/" + args[i];
+        FileId id;
+        if (IdOf(path, id) && id == module)
+            return true;
+    }
+    return false;
+}
+
+bool RunsModule(const std::string& procDir, const StartedProcess& started)
+{
+    if (started.script)
+        return RunsScript(procDir, started.module);
+    FileId id;
+    return IdOf(procDir + "/exe", id) && id == started.module;
+}
+
+} // namespace
+
+std::string FindProgram(const std::string& file)
+{
+    if (file.empty())
+        return {};
+    if (file.find(kPathSeparator) != std::string::npos)
+        return Exists(file) ? file : std::string();
+    std::string found = FindBareName(file);
+    if (found.empty() && EndsWithExe(file))
+        found = FindBareName(file.substr(0, file.size() - 4));
+    return found;
+}
+
+Instance ShellExecute(const std::string& file, const std::string& params,
+                      const std::string& directory, int show)
+{
+    if (!directory.empty() && !IsDirectory(directory))
+        return SE_ERR_PNF;
+    std::string path;
+    if (file.find(kPathSeparator) != std::string::npos) {
+        path = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
+        if (!Exists(path))
+            return IsDirectory(ParentOf(path)) ? SE_ERR_FNF : SE_ERR_PNF;
+    } else {
+        path = FindProgram(file);
+        if (path.empty())
+            return SE_ERR_FNF;
+    }
+
+    if (IsExecutableFile(path)) {
+        std::vector<std::string> args{path};
+        for (std::string& word : SplitAtBlanks(params))
+            args.push_back(std::move(word));
+        return Spawn(path, args, directory, show);
+    }
+#ifdef SK_HAVE_ASSOCIATION
+    std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
+    AssociatedCommand command = AssociatedProgram(full);
+    if (command.error != 0 || command.program.empty())
+        return command.error != 0 ? static_cast<Instance>(command.error) : SE_ERR_NOASSOC;
+    return Spawn(command.program, command.argv, directory, show);
+#else
+    return SE_ERR_NOASSOC;
+#endif
+}
+
+int GetModuleUsage(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end())
+        return 0;
+    StartedProcess& started = it->second;
+    Reap(started);
+    const bool ownAlive = !started.exitStatus;
+
+    int count = 0;
+    bool ownCounted = false;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* d = readdir(proc)) {
+            char* end = nullptr;
+            long pid = std::strtol(d->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0')
+                continue;
+            if (RunsModule(std::string("/proc/") + d->d_name, started)) {
+                ++count;
+                if (pid == started.pid)
+                    ownCounted = true;
+            }
+        }
+        closedir(proc);
+    }
+    if (ownAlive && !ownCounted)
+        ++count;
+    return count;
+}
+
+std::optional<int> ExitStatus(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end())
+        return std::nullopt;
+    Reap(it->second);
+    if (it->second.exitStatus && *it->second.exitStatus < 0)
+        return std::nullopt;
+    return it->second.exitStatus;
+}
+
+bool InSendMessage()
+{
+    return SentDepth() > 0;
+}
+
+SentMessageScope::SentMessageScope()
+{
+    ++SentDepth();
+}
+
+SentMessageScope::~SentMessageScope()
+{
+    --SentDepth();
+}
+
+} // namespace platform

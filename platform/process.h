@@ -1,0 +1,61 @@
+#pragma once
+// Starting programs and watching them: ShellExecute, GetModuleUsage and the
+// exit status of what was started.
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Show commands: how the started program's window should come up.
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5 };
+
+// Start error codes (results below 32).
+enum : unsigned {
+    SE_ERR_OOM = 0,  // the system is out of resources
+    SE_ERR_FNF = 2,
+    SE_ERR_PNF = 3,
+    SE_ERR_ACCESSDENIED = 5,
+    SE_ERR_NOMEMORY = 8,
+    SE_ERR_EXEFORMAT = 11,
+    SE_ERR_NOASSOC = 31,
+};
+
+// An instance handle (32 or more) or a start error code (below 32).
+using Instance = unsigned;
+
+// Starts `file` with `params` in `directory`. A name with a separator is
+// that file (relative to `directory` when it has none in front); a bare name is looked for
+// beside the running program, then on PATH, and a name ending in ".exe"
+// that is found nowhere once more without it. An executable gets the
+// parameters split at blanks as its arguments (no shell). Any other file is
+// opened by its associated program. SW_SHOWMINIMIZED and SW_HIDE start the
+// program without a terminal; standard input is always /dev/null.
+Instance ShellExecute(const std::string& file, const std::string& params,
+                      const std::string& directory, int show);
+
+// How many live processes run the module that `instance` was started from:
+// the same executable image, or for a script the same script. The started
+// process counts while it lives, whatever it has become. 0 when none is left.
+int GetModuleUsage(Instance instance);
+
+// The exit status of the process started as `instance` once it has ended
+// (128 + signal number when a signal ended it); nothing while it runs or
+// for an unknown instance.
+std::optional<int> ExitStatus(Instance instance);
+
+// True while a request sent by another process is being handled.
+bool InSendMessage();
+
+// Marks the handling of a request that another process sent, for its lifetime.
+class SentMessageScope {
+public:
+    SentMessageScope();
+    ~SentMessageScope();
+    SentMessageScope(const SentMessageScope&) = delete;
+    SentMessageScope& operator=(const SentMessageScope&) = delete;
+};
+
+// The full path of a program found as ShellExecute finds it, or empty.
+std::string FindProgram(const std::string& file);
+
+} // namespace platform

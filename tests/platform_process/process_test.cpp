@@ -1,0 +1,213 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+void WriteScript(const fs::path& file, const std::string& body)
+{
+    sktest::WriteFile(file, "#!/bin/sh\n" + body);
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+// Polls until the module of `instance` has no live process left.
+bool WaitUntilEnded(Instance instance, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (GetModuleUsage(instance) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool WaitFor(const fs::path& file, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (fs::exists(file))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Puts a directory in front of PATH for the lifetime of the object.
+class PathPrefix {
+public:
+    explicit PathPrefix(const std::string& dir) : old_(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        setenv("PATH", (dir + ":" + old_).c_str(), 1);
+    }
+    ~PathPrefix() { setenv("PATH", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+} // namespace
+
+TEST(ShellExecute, ReturnsTheWindowsErrorCodes)
+{
+    sktest::TempDir dir;
+    sktest::WriteFile(dir / "garbage", "this is no program\n");
+    fs::permissions(dir / "garbage", fs::perms::owner_all);
+    // An interpreter that may not be executed gives access denied.
+    sktest::WriteFile(dir / "not-runnable", "#!/bin/sh\n");
+    fs::permissions(dir / "not-runnable", fs::perms::owner_read | fs::perms::owner_write);
+    WriteScript(dir / "denied", "");
+    sktest::WriteFile(dir / "denied", "#!" + (dir / "not-runnable").string() + "\n");  // keeps its x bit
+
+    struct Case {
+        std::string file;
+        std::string directory;
+        Instance expected;
+    } cases[] = {
+        {(dir / "missing").string(), dir.str(), SE_ERR_FNF},
+        {(dir / "no-such-folder" / "prog").string(), dir.str(), SE_ERR_PNF},
+        {"no-such-program-anywhere", dir.str(), SE_ERR_FNF},
+        {"no-such-program-anywhere.exe", dir.str(), SE_ERR_FNF},
+        {"/bin/true", (dir / "no-such-folder").string(), SE_ERR_PNF},
+        {(dir / "garbage").string(), dir.str(), SE_ERR_EXEFORMAT},
+        {(dir / "denied").string(), dir.str(), SE_ERR_ACCESSDENIED},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShellExecute(c.file, "", c.directory, SW_SHOW), c.expected) << c.file;
+}
+
+TEST(ShellExecute, SplitsParametersAtBlanksWithoutShellAndRunsInTheDirectory)
+{
+    sktest::TempDir dir;
+    fs::create_directories(dir / "work");
+    sktest::WriteFile(dir / "work" / "bstar-file", "");
+    WriteScript(dir / "args", "for a in \"$@\"; do echo \"[$a]\"; done > out.tmp\npwd >> out.tmp\n"
+                              "mv out.tmp out\n");
+
+    Instance h = ShellExecute((dir / "args").string(), "u -m1  -r b* $HOME 'q' ", (dir / "work").string(),
+                              SW_SHOWMINIMIZED);
+    ASSERT_GE(h, 32u);
+    ASSERT_TRUE(WaitUntilEnded(h));
+    EXPECT_EQ(sktest::ReadFile(dir / "work" / "out"),
+              "[u]\n[-m1]\n[-r]\n[b*]\n[$HOME]\n['q']\n" + (dir / "work").string() + "\n");
+    EXPECT_EQ(ExitStatus(h), 0);
+}
+
+TEST(ShellExecute, FindsBareNamesOnPathAndDropsExe)
+{
+    sktest::TempDir dir;
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "work");
+    WriteScript(dir / "bin" / "sk-packer", "echo \"$1\" > packed\n");
+    // A program in the working directory is not found by its bare name.
+    WriteScript(dir / "work" / "sk-local", "touch ran\n");
+    PathPrefix path((dir / "bin").string());
+
+    Instance h = ShellExecute("sk-packer.exe", "hello", (dir / "work").string(), SW_SHOWMINIMIZED);
+    ASSERT_GE(h, 32u);
+    ASSERT_TRUE(WaitUntilEnded(h));
+    EXPECT_EQ(sktest::ReadFile(dir / "work" / "packed"), "hello\n");
+    EXPECT_EQ(FindProgram("sk-packer.EXE"), (dir / "bin" / "sk-packer").string());
+
+    EXPECT_EQ(ShellExecute("sk-local", "", (dir / "work").string(), SW_SHOW), SE_ERR_FNF);
+    // A relative name with a separator is taken from the working directory.
+    Instance local = ShellExecute("./sk-local", "", (dir / "work").string(), SW_SHOW);
+    ASSERT_GE(local, 32u);
+    ASSERT_TRUE(WaitUntilEnded(local));
+    EXPECT_TRUE(fs::exists(dir / "work" / "ran"));
+}
+
+TEST(ShellExecute, KeepsTheExitStatusOfEachInstance)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "exits", "exit $1\n");
+    WriteScript(dir / "killed", "kill -9 $$\n");
+    Instance ok = ShellExecute((dir / "exits").string(), "0", dir.str(), SW_HIDE);
+    Instance failed = ShellExecute((dir / "exits").string(), "3", dir.str(), SW_HIDE);
+    Instance killed = ShellExecute((dir / "killed").string(), "", dir.str(), SW_HIDE);
+    ASSERT_TRUE(WaitUntilEnded(ok));
+    ASSERT_TRUE(WaitUntilEnded(failed));
+    ASSERT_TRUE(WaitUntilEnded(killed));
+    EXPECT_EQ(ExitStatus(ok), 0);
+    EXPECT_EQ(ExitStatus(failed), 3);
+    EXPECT_EQ(ExitStatus(killed), 128 + 9);
+    EXPECT_EQ(ExitStatus(12345678), std::nullopt);
+    EXPECT_EQ(GetModuleUsage(12345678), 0);
+}
+
+TEST(GetModuleUsage, CountsEveryProcessOfTheSameScript)
+{
+    sktest::TempDir dir;
+    // Runs until its flag file goes.
+    WriteScript(dir / "waiter", "touch \"started-$1\"\nwhile [ -e \"$1\" ]; do sleep 0.02; done\n");
+    sktest::WriteFile(dir / "one", "");
+    sktest::WriteFile(dir / "two", "");
+
+    Instance first = ShellExecute((dir / "waiter").string(), "one", dir.str(), SW_HIDE);
+    Instance second = ShellExecute((dir / "waiter").string(), "two", dir.str(), SW_HIDE);
+    ASSERT_GE(first, 32u);
+    ASSERT_GE(second, 32u);
+    ASSERT_TRUE(WaitFor(dir / "started-one"));
+    ASSERT_TRUE(WaitFor(dir / "started-two"));
+    EXPECT_EQ(GetModuleUsage(first), 2);
+
+    fs::remove(dir / "one");
+    // The first process ends, but its module still runs in the second.
+    for (int i = 0; i < 1000 && !ExitStatus(first); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ExitStatus(first), 0);
+    EXPECT_EQ(GetModuleUsage(first), 1);
+
+    fs::remove(dir / "two");
+    EXPECT_TRUE(WaitUntilEnded(first));
+    EXPECT_TRUE(WaitUntilEnded(second));
+}
+
+TEST(GetModuleUsage, CountsAnExecutableImageByItsFile)
+{
+    sktest::TempDir dir;
+    fs::copy_file("/bin/sleep", dir / "own-sleep");
+    fs::permissions(dir / "own-sleep", fs::perms::owner_all);
+
+    Instance shortRun = ShellExecute((dir / "own-sleep").string(), "0.2", dir.str(), SW_HIDE);
+    Instance longRun = ShellExecute((dir / "own-sleep").string(), "1", dir.str(), SW_HIDE);
+    Instance other = ShellExecute("/bin/sleep", "0.1", dir.str(), SW_HIDE);
+    ASSERT_GE(shortRun, 32u);
+    ASSERT_GE(longRun, 32u);
+    ASSERT_GE(other, 32u);
+    EXPECT_EQ(GetModuleUsage(shortRun), 2);
+    ASSERT_TRUE(WaitUntilEnded(other));
+    for (int i = 0; i < 1000 && !ExitStatus(shortRun); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ExitStatus(shortRun), 0);
+    if (!ExitStatus(longRun)) {
+        EXPECT_EQ(GetModuleUsage(shortRun), 1);
+    }
+    ASSERT_TRUE(WaitUntilEnded(longRun));
+    EXPECT_EQ(GetModuleUsage(shortRun), 0);
+    EXPECT_EQ(ExitStatus(longRun), 0);
+}
+
+TEST(InSendMessage, IsTrueOnlyInsideASentMessage)
+{
+    EXPECT_FALSE(InSendMessage());
+    {
+        SentMessageScope outer;
+        EXPECT_TRUE(InSendMessage());
+        {
+            SentMessageScope inner;
+            EXPECT_TRUE(InSendMessage());
+        }
+        EXPECT_TRUE(InSendMessage());
+    }
+    EXPECT_FALSE(InSendMessage());
+}
