@@ -13,13 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/conventions.h"
-#include "platform/text.h"
-
-#if __has_include("platform/association.h")
 #include "platform/association.h"
-#define SK_HAVE_ASSOCIATION 1
-#endif
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 extern char** environ;
 
@@ -307,15 +304,11 @@ Instance ShellExecute(const std::string& file, const std::string& params,
             args.push_back(std::move(word));
         return Spawn(path, args, directory, show);
     }
-#ifdef SK_HAVE_ASSOCIATION
     std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
     AssociatedCommand command = AssociatedProgram(full);
     if (command.error != 0 || command.program.empty())
         return command.error != 0 ? static_cast<Instance>(command.error) : SE_ERR_NOASSOC;
     return Spawn(command.program, command.argv, directory, show);
-#else
-    return SE_ERR_NOASSOC;
-#endif
 }
 
 int GetModuleUsage(Instance instance)

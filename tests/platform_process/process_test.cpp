@@ -211,3 +211,33 @@ TEST(InSendMessage, IsTrueOnlyInsideASentMessage)
     }
     EXPECT_FALSE(InSendMessage());
 }
+
+TEST(ShellExecute, OpensADocumentWithItsAssociatedProgram)
+{
+    sktest::TempDir dir;
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+    // Only our own associations count: the system's data dirs hold just the MIME database.
+    fs::create_directories(dir / "sysdata");
+    fs::create_directory_symlink("/usr/share/mime", dir / "sysdata" / "mime");
+    setenv("XDG_DATA_DIRS", (dir / "sysdata").c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    WriteScript(dir / "viewer", "echo \"$1\" > viewed\n");
+    sktest::WriteFile(applications / "sktest-proc-viewer.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Podgląd\nExec=" + (dir / "viewer").string() +
+                          " %f\n");
+    sktest::WriteFile(config / "mimeapps.list", "[Default Applications]\ntext/plain=sktest-proc-viewer.desktop;\n");
+    sktest::WriteFile(dir / "notes.txt", "plain text\n");
+    sktest::WriteFile(dir / "data.bin", std::string("\x01\x02\x03\xff\x00\x10", 6));
+
+    Instance h = ShellExecute((dir / "notes.txt").string(), "", dir.str(), SW_SHOW);
+    Instance none = ShellExecute((dir / "data.bin").string(), "", dir.str(), SW_SHOW);
+    fs::remove(config / "mimeapps.list");
+    fs::remove(applications / "sktest-proc-viewer.desktop");
+    unsetenv("XDG_DATA_DIRS");
+
+    ASSERT_GE(h, 32u);
+    ASSERT_TRUE(WaitUntilEnded(h));
+    EXPECT_EQ(sktest::ReadFile(dir / "viewed"), (dir / "notes.txt").string() + "\n");
+    EXPECT_EQ(none, SE_ERR_NOASSOC);
+}
