@@ -199,7 +199,7 @@ bool IsExecutableFile(const std::string& path)
 }
 
 // A program named without "/" is looked for on PATH.
-std::string FindProgram(const std::string& name)
+std::string FindOnPath(const std::string& name)
 {
     if (name.find('/') != std::string::npos)
         return IsExecutableFile(name) ? fs::absolute(name).string() : std::string();
@@ -269,7 +269,7 @@ std::vector<std::string> ExpandExecLine(const std::string& exec, const std::stri
             onlyCodes = false;
             continue;
         }
-        switch (char code = exec[++i]) {
+        switch (exec[++i]) {
         case 'f': case 'F': case 'u': case 'U':
             current += file;
             namesFile = true;
@@ -285,8 +285,7 @@ std::vector<std::string> ExpandExecLine(const std::string& exec, const std::stri
                 onlyCodes = false;
             }
             break;
-        default:
-            (void)code;  // deprecated and unknown codes are dropped
+        default:  // deprecated and unknown codes are dropped
             break;
         }
     }
@@ -319,7 +318,7 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         ExpandExecLine(entry.exec, file, entry.name, entry.icon, entryPath->string());
     if (argv.empty())
         return command;
-    command.program = FindProgram(argv.front());
+    command.program = FindOnPath(argv.front());
     if (command.program.empty()) {
         command.error = kErrorFileNotFound;
         return command;
