@@ -1,0 +1,58 @@
+#pragma once
+// Creating an archive set from the two lists and unpacking one again.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace builder {
+
+// How one run of the packer wait ended.
+struct PackerRun {
+    int result = 2;                 // 1 the program ran and ended, 2 it could not start
+    std::optional<int> exitStatus;  // known once it has ended
+    bool Succeeded() const { return result == 1 && exitStatus == 0; }
+};
+
+// What creating and opening need from the main window.
+class ArchiveHost {
+public:
+    virtual ~ArchiveHost() = default;
+    // The name prompt; true when a name was confirmed into State().ArchiveName.
+    virtual bool PromptArchiveName() = 0;
+    // The packer wait: State().PackerProgram with State().PackerParams in State().PackedDir.
+    virtual PackerRun RunPacker() = 0;
+    // A question or message through the library's message box.
+    virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
+    // The browse dialog; true when it ended with OK.
+    virtual bool Browse() = 0;
+    virtual std::vector<std::string> NonUpdatedEntries() const = 0;
+    virtual std::vector<std::string> UpdatedEntries() const = 0;
+    virtual void RefreshLists() = 0;
+    virtual void RebuildRunFileMenu() = 0;
+    // Stores the icon of one program in the icon library.
+    virtual void AddProgramIcon(const std::string& path) = 0;
+};
+
+// Steps of a creation, from the name prompt to the deletion of what was packed.
+void CreateArchive(ArchiveHost& host);
+// The browse dialog, then the unpacking of a chosen archive or the listing of
+// the directory reached.
+void OpenArchive(ArchiveHost& host);
+
+// Erases one file; errors are ignored.
+void EraseFile(const std::string& path);
+// Erases a folder with everything in it; what cannot go stays, with the
+// folders above it. A symbolic link is removed, never followed.
+void DeleteSubtree(const std::string& path);
+
+// Messages of the creation and the opening.
+inline constexpr const char* kArchiveExistsText = "Archiwum już istnieje. Czy chcesz utworzyć nowe na starym ?";
+inline constexpr const char* kDeleteQuestionText =
+    "Czy skasować wszystkie pliki, które już zostały spakowane w archiwum ? ";
+inline constexpr const char* kBrokenArchiveText =
+    "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
+
+// The message that names a packer run that failed; nothing is deleted then.
+std::string FailedPackerRunText(const std::string& archiveFile, const PackerRun& run);
+
+} // namespace builder

@@ -1,0 +1,345 @@
+// Creating and opening archive sets with the real arj, the windows replaced
+// by a scripted host.
+#include "builder/archive/archive_work.h"
+
+#include "builder/archive/archive_set.h"
+#include "builder/shell/state.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "support/arj.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+using namespace builder;
+namespace fs = std::filesystem;
+using sktest::ReadFile;
+using sktest::WriteFile;
+
+namespace {
+
+struct Question {
+    std::string text;
+    std::string caption;
+    unsigned type;
+};
+
+class ScriptedHost : public ArchiveHost {
+public:
+    std::string name = "TEST";
+    bool confirmName = true;
+    std::deque<int> answers;  // for the questions, in order
+    std::vector<Question> asked;
+    std::vector<std::string> nonUpdated, updated;
+    std::vector<std::pair<std::string, std::string>> packerRuns;
+    std::vector<std::string> icons;
+    int refreshes = 0, menuRebuilds = 0;
+    bool browseOk = true;
+    std::string browseTo;  // chosen archive file; empty for a plain OK
+
+    bool PromptArchiveName() override
+    {
+        if (confirmName)
+            State().ArchiveName = name;
+        return confirmName;
+    }
+    PackerRun RunPacker() override
+    {
+        packerRuns.emplace_back(State().PackerProgram, State().PackerParams);
+        PackerRun run;
+        std::string program = State().PackerProgram;
+        if (program == "arj.exe")
+            program = "arj";
+        const int status = sktest::RunIn(State().PackedDir, program, sktest::SplitParams(State().PackerParams));
+        if (status >= 0) {
+            run.result = 1;
+            run.exitStatus = status;
+        }
+        return run;
+    }
+    int Ask(const std::string& text, const std::string& caption, unsigned type) override
+    {
+        asked.push_back({text, caption, type});
+        if (answers.empty())
+            return platform::IDCANCEL;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool Browse() override
+    {
+        State().UnpackRequested = !browseTo.empty();
+        if (!browseTo.empty()) {
+            State().BrowsePath = browseTo;
+            platform::SetCurrentDir(fs::path(browseTo).parent_path().string());
+        }
+        return browseOk;
+    }
+    std::vector<std::string> NonUpdatedEntries() const override { return nonUpdated; }
+    std::vector<std::string> UpdatedEntries() const override { return updated; }
+    void RefreshLists() override
+    {
+        ++refreshes;
+        State().PackedDir = platform::GetCurrentDir();
+    }
+    void RebuildRunFileMenu() override { ++menuRebuilds; }
+    void AddProgramIcon(const std::string& path) override { icons.push_back(path); }
+};
+
+std::vector<std::string> DirListing(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ArchiveWorkTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sktest::HaveArj())
+            GTEST_SKIP() << "arj is not installed";
+        oldDir = fs::current_path();
+        State() = BuilderState{};
+        State().PackedDir = app.str();
+        WriteFile(app / "prog.exe", "program");
+        WriteFile(app / "lib.dll", "library");
+        WriteFile(app / "save" / "wynik.dat", "results");
+        host.nonUpdated = {"lib.dll", "prog.exe"};
+        host.updated = {"[save]"};
+        State().RunFiles.Insert(app.str() + "/prog.exe");
+    }
+    void TearDown() override { fs::current_path(oldDir); }
+
+    sktest::TempDir app;
+    ScriptedHost host;
+    fs::path oldDir;
+};
+
+TEST_F(ArchiveWorkTest, CreationWritesTheSetPacksAndDeletes)
+{
+    host.answers = {platform::IDYES};
+    CreateArchive(host);
+
+    ASSERT_EQ(host.packerRuns.size(), 2u);
+    EXPECT_EQ(host.packerRuns[0].second, "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ");
+    EXPECT_EQ(host.packerRuns[1].second, "u -m1  -r TEST.sk2 !TEST.sk4");
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, kDeleteQuestionText);
+    EXPECT_EQ(host.asked[0].caption, "Uwaga !");
+    EXPECT_EQ(host.asked[0].type, 36u);
+    EXPECT_EQ(host.icons, std::vector<std::string>{app.str() + "/prog.exe"});
+
+    EXPECT_EQ(ReadFile(app / "TEST.sk1"), "lib.dll\nprog.exe\n");
+    EXPECT_EQ(ReadFile(app / "prog.sk0"),
+              "TEST\n1\narj.exe\n" + host.packerRuns[0].second + "\narj.exe\nx -r -y TEST\nprog.exe\n");
+    EXPECT_EQ(sktest::ArjContents((app / "TEST.sk3").string()), std::vector<std::string>{"save/wynik.dat"});
+    EXPECT_EQ(sktest::ArjContents((app / "TEST.sk2").string()), (std::vector<std::string>{"lib.dll", "prog.exe"}));
+    EXPECT_EQ(DirListing(app.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
+    EXPECT_EQ(State().RunFiles.Count(), 0u);
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(ArchiveWorkTest, NoToDeletionKeepsFilesAndRunFiles)
+{
+    host.answers = {platform::IDNO};
+    State().SaveIcon = false;
+    CreateArchive(host);
+    EXPECT_TRUE(host.icons.empty());
+    EXPECT_TRUE(fs::exists(app / "prog.exe"));
+    EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+    EXPECT_FALSE(fs::exists(app / "TEST.sk4"));
+    EXPECT_EQ(State().RunFiles.Count(), 1u);
+    EXPECT_EQ(host.refreshes, 0);
+}
+
+TEST_F(ArchiveWorkTest, CancelledNameTouchesNothing)
+{
+    host.confirmName = false;
+    CreateArchive(host);
+    EXPECT_TRUE(host.packerRuns.empty());
+    EXPECT_EQ(DirListing(app.path()), (std::vector<std::string>{"lib.dll", "prog.exe", "save", "save/wynik.dat"}));
+}
+
+TEST_F(ArchiveWorkTest, SecondCreationAsksAndStaleDescriptorsFollowTheRules)
+{
+    WriteFile(app / "TEST.sk1", "stare\n");
+    WriteFile(app / "TEST.sk3", "stare archiwum");
+    WriteDescriptor((app / "gone.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", app.str() + "/gone.exe", app.str());
+    WriteDescriptor((app / "TEST.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", "", app.str());
+    WriteDescriptor((app / "other.sk0").string(), "INNE", 1, DefaultProfiles[0], "p", app.str() + "/other.exe", app.str());
+    WriteDescriptor((app / "case.sk0").string(), "test", 1, DefaultProfiles[0], "p", app.str() + "/case.exe", app.str());
+
+    host.answers = {platform::IDNO};
+    CreateArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, kArchiveExistsText);
+    EXPECT_EQ(host.asked[0].caption, "Informacja");
+    EXPECT_EQ(host.asked[0].type, 35u);
+    EXPECT_EQ(ReadFile(app / "TEST.sk1"), "stare\n");
+    EXPECT_TRUE(host.packerRuns.empty());
+
+    host.asked.clear();
+    host.answers = {platform::IDYES, platform::IDNO};
+    CreateArchive(host);
+    EXPECT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(ReadFile(app / "TEST.sk1"), "lib.dll\nprog.exe\n");
+    EXPECT_FALSE(fs::exists(app / "gone.sk0"));
+    for (const char* kept : {"TEST.sk0", "other.sk0", "case.sk0", "prog.sk0"})
+        EXPECT_TRUE(fs::exists(app / kept)) << kept;
+    EXPECT_EQ(sktest::ArjContents((app / "TEST.sk3").string()), std::vector<std::string>{"save/wynik.dat"});
+}
+
+TEST_F(ArchiveWorkTest, FailedPackerRunOffersNoDeletion)
+{
+    struct Case {
+        std::string program;
+        std::string mention;
+    } cases[] = {
+        {"brak-takiej-pakowarki", "TEST.sk3"},
+        {"false", "TEST.sk3"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(app / "TEST.sk1");
+        host.asked.clear();
+        host.answers = {platform::IDYES};
+        State().Profiles[0].PlikPakowarki = c.program;
+        CreateArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u) << c.program;
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_NE(host.asked[0].text.find(c.mention), std::string::npos) << host.asked[0].text;
+        EXPECT_TRUE(fs::exists(app / "prog.exe"));
+        EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+    }
+}
+
+TEST_F(ArchiveWorkTest, WithoutRunFilesOneDescriptorWithEmptyLine7)
+{
+    State().RunFiles.FreeAll();
+    host.nonUpdated = {};
+    host.answers = {platform::IDNO};
+    CreateArchive(host);
+    EXPECT_EQ(ReadFile(app / "TEST.sk1"), "");
+    DescriptorForOpening d;
+    ASSERT_TRUE(ReadDescriptorForOpening((app / "TEST.sk0").string(), d));
+    EXPECT_EQ(d.RunFile, "");
+    EXPECT_FALSE(fs::exists(app / "prog.sk0"));
+}
+
+TEST(DeleteSubtree, ErasesEverythingInsideAndFollowsNoLink)
+{
+    sktest::TempDir dir;
+    sktest::TempDir outside;
+    WriteFile(outside / "keep.txt", "outside");
+    WriteFile(dir / "d" / ".ukryty", "h");
+    WriteFile(dir / "d" / "tylko" / "ro.txt", "r");
+    fs::permissions(dir / "d" / "tylko" / "ro.txt", fs::perms::owner_read);
+    fs::permissions(dir / "d" / "tylko", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory_symlink(outside.path(), dir / "d" / "link");
+    DeleteSubtree((dir / "d").string());
+    EXPECT_FALSE(fs::exists(dir / "d"));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+}
+
+TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
+{
+    host.updated = {"[save]", "ro.txt"};
+    WriteFile(app / "ro.txt", "r");
+    WriteFile(app / "save" / "ro2.txt", "r");
+    fs::permissions(app / "ro.txt", fs::perms::owner_read);
+    fs::permissions(app / "save" / "ro2.txt", fs::perms::owner_read);
+    host.answers = {platform::IDYES};
+    CreateArchive(host);
+    EXPECT_TRUE(fs::exists(app / "ro.txt"));
+    EXPECT_FALSE(fs::exists(app / "save"));
+}
+
+class OpenArchiveTest : public ArchiveWorkTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveWorkTest::SetUp();
+        if (IsSkipped())
+            return;
+        State().Profiles[1].PlikRozpakowarki = "arj.exe";  // a ZIP descriptor unpacked by arj here
+        host.answers = {platform::IDYES};
+        CreateArchive(host);
+        ASSERT_FALSE(fs::exists(app / "prog.exe"));
+        host = ScriptedHost{};
+        State() = BuilderState{};
+        State().PackedDir = "/";
+    }
+};
+
+TEST_F(OpenArchiveTest, ChosenArchiveIsUnpackedWithItsRunFilesAndPacker)
+{
+    WriteDescriptor((app / "setup.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", app.str() + "/setup.exe",
+                    app.str());
+    for (const char* chosen : {"TEST.sk2", "TEST.sk3", "TEST.sk1"}) {
+        host.browseTo = app.str() + "/" + chosen;
+        host.packerRuns.clear();
+        OpenArchive(host);
+        EXPECT_TRUE(host.asked.empty()) << chosen;
+        ASSERT_EQ(host.packerRuns.size(), 2u) << chosen;
+        EXPECT_EQ(host.packerRuns[0], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk2"}));
+        EXPECT_EQ(host.packerRuns[1], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk3"}));
+        EXPECT_EQ(ReadFile(app / "prog.exe"), "program");
+        EXPECT_EQ(ReadFile(app / "save" / "wynik.dat"), "results");
+        EXPECT_EQ(State().PackedDir, fs::canonical(app.path()).string());
+        EXPECT_EQ(State().RunFiles.Texts(),
+                  (std::vector<std::string>{State().PackedDir + "/prog.exe", State().PackedDir + "/setup.exe"}));
+        EXPECT_EQ(State().PackerIndex, 1);
+    }
+}
+
+TEST_F(OpenArchiveTest, DescriptorOfAnotherPackerMovesTheChoice)
+{
+    for (const char* d : {"prog.sk0"})
+        fs::remove(app / d);
+    WriteDescriptor((app / "prog.sk0").string(), "TEST", 2, State().Profiles[1], "p", "", app.str());
+    host.browseTo = app.str() + "/test.sk2";  // other letter case than the set
+    OpenArchive(host);
+    EXPECT_EQ(State().PackerIndex, 2);
+    EXPECT_EQ(State().RunFiles.Count(), 0u);
+    ASSERT_EQ(host.packerRuns.size(), 2u);
+    EXPECT_EQ(host.packerRuns[0].second, "-e -d -o -Jhrs TEST.sk2");
+}
+
+TEST_F(OpenArchiveTest, NoMatchingOrBrokenDescriptorUnpacksNothing)
+{
+    for (const std::string line2 : {"", "7", "x"}) {
+        fs::remove(app / "prog.sk0");
+        if (!line2.empty())
+            WriteFile(app / "prog.sk0", "TEST\n" + line2 + "\narj.exe\np\narj.exe\nx -r -y TEST\nprog.exe\n");
+        host.asked.clear();
+        host.browseTo = app.str() + "/TEST.sk3";
+        OpenArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u) << line2;
+        EXPECT_EQ(host.asked[0].text, kBrokenArchiveText);
+        EXPECT_EQ(host.asked[0].caption, "Błąd !");
+        EXPECT_EQ(host.asked[0].type, 48u);
+        EXPECT_TRUE(host.packerRuns.empty());
+        EXPECT_FALSE(fs::exists(app / "prog.exe"));
+        EXPECT_EQ(State().RunFiles.Count(), 0u);
+    }
+}
+
+TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)
+{
+    host.browseTo = "";
+    OpenArchive(host);
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(host.menuRebuilds, 1);
+    host.browseOk = false;
+    OpenArchive(host);
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(host.menuRebuilds, 2);
+    EXPECT_TRUE(host.packerRuns.empty());
+}
+
+} // namespace
