@@ -184,8 +184,11 @@ TEST(GetModuleUsage, CountsAnExecutableImageByItsFile)
     ASSERT_GE(shortRun, 32u);
     ASSERT_GE(longRun, 32u);
     ASSERT_GE(other, 32u);
+    // The other image does not count; its own module may run elsewhere too.
     EXPECT_EQ(GetModuleUsage(shortRun), 2);
-    ASSERT_TRUE(WaitUntilEnded(other));
+    for (int i = 0; i < 1000 && !ExitStatus(other); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ExitStatus(other), 0);
     for (int i = 0; i < 1000 && !ExitStatus(shortRun); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ExitStatus(shortRun), 0);

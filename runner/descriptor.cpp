@@ -1,0 +1,81 @@
+#include "runner/descriptor.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "runner/paths.h"
+
+namespace runner {
+
+int LoadDescriptor(const std::string& path, std::string& bytes)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return platform::IoErrorNumber(errno);
+    if (S_ISDIR(st.st_mode))
+        return platform::IoErrorNumber(EISDIR);
+    errno = 0;
+    if (!platform::ReadWholeFile(path, bytes))
+        return platform::IoErrorNumber(errno != 0 ? errno : EIO);
+    return 0;
+}
+
+void ReadArchiveName(platform::LineReader& reader, RunnerSession& session)
+{
+    session.ArchiveName = reader.Next(kArchiveNameLimit);
+}
+
+bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index)
+{
+    std::string line;
+    std::size_t pos = 0;
+    for (;;) {
+        if (reader.AtEnd())
+            return false;
+        line = reader.Next();
+        pos = line.find_first_not_of(" \t");
+        if (pos != std::string::npos)
+            break;
+    }
+    bool negative = false;
+    if (line[pos] == '+' || line[pos] == '-')
+        negative = line[pos++] == '-';
+    std::size_t digits = pos;
+    long value = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+        value = (value * 10 + (line[digits++] - '0')) & 0xFFFF;
+    if (digits == pos || (digits < line.size() && line[digits] != ' ' && line[digits] != '\t'))
+        return false;
+    index = static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? -value : value));
+    return true;
+}
+
+int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex)
+{
+    if (readPackerIndex) {
+        if (!ReadPackerIndex(reader, session.PackerIndex))
+            return kInvalidNumericFormat;
+    } else {
+        reader.Skip();
+    }
+    session.PackerExe = reader.Next(kFieldLimit);
+    session.RepackParams = ReplaceExtension(reader.Next(), ".sk2", kNoLimit);
+    session.UnpackerExe = reader.Next(kFieldLimit);
+    session.UnpackParams = reader.Next(kFieldLimit);
+    session.RunFile = reader.Next();
+    session.ProgramPath = ProgramPathOf(session.RunFile, session.ArchiveDir);
+    return 0;
+}
+
+std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir)
+{
+    if (runFile.empty())
+        return {};
+    if (platform::IsFullPath(runFile))
+        return runFile;
+    return platform::JoinPath(archiveDir, runFile);
+}
+
+} // namespace runner

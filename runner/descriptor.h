@@ -1,0 +1,32 @@
+#pragma once
+// The runner's reading of its descriptor (.sk0).
+#include <string>
+
+#include "platform/text.h"
+#include "runner/session.h"
+
+namespace runner {
+
+inline constexpr std::size_t kArchiveNameLimit = 12;
+inline constexpr std::size_t kFieldLimit = 79;
+// I/O error number of a line 2 that is no number.
+inline constexpr int kInvalidNumericFormat = 106;
+
+// Opens the descriptor: its bytes, or the I/O error number (2 missing ...).
+int LoadDescriptor(const std::string& path, std::string& bytes);
+
+// Line 1 into ArchiveName.
+void ReadArchiveName(platform::LineReader& reader, RunnerSession& session);
+
+// Lines 2 to 7 (line 2 only skipped when readPackerIndex is false), then
+// RepackParams and ProgramPath. 0, or the I/O error number of line 2.
+int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex);
+
+// Line 2: a decimal number after blanks and empty lines; the rest of its
+// line is skipped. False when there is none.
+bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index);
+
+// The program of line 7: empty, the full path itself, or ArchiveDir/RunFile.
+std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir);
+
+} // namespace runner

@@ -1,0 +1,110 @@
+#include "runner/packer_dialog.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QTimer>
+
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "runner/resources.h"
+#include "runner/start_error.h"
+
+namespace runner {
+
+namespace {
+
+constexpr int kPackerTimerMs = 100;
+constexpr std::size_t kProgramCapacity = 80;
+
+// PRACA: no buttons; Enter, Esc and Close do nothing. It ends by itself
+// when no process of the started module is left.
+class PackerDialog : public QDialog {
+public:
+    PackerDialog(QWidget* owner, platform::Instance instance) : QDialog(owner), instance_(instance)
+    {
+        setObjectName("PRACA");
+        setWindowTitle("Praca");
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint);
+        setWindowIcon(RunnerIcon());
+        QFont font("Helvetica", 10);
+        font.setStyleHint(QFont::SansSerif);
+        setFont(font);
+        QFontMetrics metrics(font);
+        const double ux = metrics.averageCharWidth() / 4.0, uy = metrics.height() / 8.0;
+        auto units = [&](int x, int y, int w, int h) {
+            return QRect(int(x * ux), int(y * uy), int(w * ux), int(h * uy));
+        };
+        auto* text = new QLabel(QString::fromUtf8("Pakowarka pracuje... poczekaj chwilkę..."), this);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setGeometry(units(29, 3, 65, 22));
+        auto* icon = new QLabel(this);
+        icon->setPixmap(RunnerIcon().pixmap(32, 32));
+        icon->setGeometry(units(6, 4, 16, 16).topLeft().x(), units(6, 4, 16, 16).topLeft().y(), 32, 32);
+        setFixedSize(units(0, 0, 96, 27).size());
+        QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
+        move(origin + units(30, 24, 0, 0).topLeft());
+
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (platform::GetModuleUsage(instance_) == 0) {
+                timer_.stop();
+                accept();
+            }
+        });
+        timer_.start(kPackerTimerMs);
+    }
+
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+private:
+    platform::Instance instance_;
+    QTimer timer_;
+};
+
+platform::Instance StartPacker(const RunnerSession& session, const std::string& file,
+                               const std::string& params)
+{
+    return platform::ShellExecute(file, params, session.ArchiveDir, platform::SW_SHOWMINIMIZED);
+}
+
+} // namespace
+
+std::string PackerSectionName(int packerIndex)
+{
+    switch (packerIndex) {
+    case 1: return "ARJ";
+    case 2: return "ZIP";
+    case 3: return "RAR";
+    default: return {};
+    }
+}
+
+PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
+                              const std::string& params)
+{
+    platform::Instance instance = StartPacker(session, file, params);
+    const std::string section = PackerSectionName(session.PackerIndex);
+    if (instance < 32 && !section.empty()) {
+        const char* key = file == session.PackerExe ? "PlikPakowarki" : "PlikRozpakowarki";
+        std::string configured =
+            platform::GetPrivateProfileString(section, key, file, kProgramCapacity, "Sakwator.ini");
+        instance = StartPacker(session, configured, params);
+    }
+    if (instance < 32) {
+        ShowStartError(kPackerStartLead, instance);
+        return {};
+    }
+    PackerDialog dialog(owner, instance);
+    dialog.exec();
+    return {true, platform::ExitStatus(instance)};
+}
+
+} // namespace runner

@@ -1,0 +1,28 @@
+#include "runner/paths.h"
+
+#include "platform/conventions.h"
+#include "platform/text.h"
+
+namespace runner {
+
+std::string_view FileNamePart(std::string_view path)
+{
+    std::size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::size_t ExtensionStart(std::string_view text)
+{
+    const std::size_t nameStart = text.size() - FileNamePart(text).size();
+    std::size_t dot = text.rfind('.');
+    return dot == std::string_view::npos || dot < nameStart ? text.size() : dot;
+}
+
+std::string ReplaceExtension(std::string_view text, std::string_view ext, std::size_t limit)
+{
+    std::string result(text.substr(0, ExtensionStart(text)));
+    result += ext;
+    return limit == kNoLimit ? result : platform::CutToChars(result, limit);
+}
+
+} // namespace runner

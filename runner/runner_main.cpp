@@ -1,0 +1,166 @@
+#include "runner/runner_main.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/runner_windows.h"
+#include "runner/descriptor.h"
+#include "runner/packer_dialog.h"
+#include "runner/paths.h"
+#include "runner/resources.h"
+#include "runner/runner_window.h"
+
+namespace runner {
+
+namespace {
+
+// How often a runner tries again when the window it found went away
+// before it could take the program.
+constexpr int kHandOverAttempts = 20;
+
+enum class Role { First, HandedOver, Refused };
+
+std::string FullPath(const std::string& path)
+{
+    return platform::IsFullPath(path) ? path : platform::JoinPath(platform::GetCurrentDir(), path);
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    std::size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == 0 ? std::string(1, platform::kPathSeparator) : path.substr(0, slash);
+}
+
+void ShowBusy()
+{
+    platform::MessageBox(kBusyMessage, "Odwijacz", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+// The descriptor's directory becomes current, then its first line is read.
+platform::LineReader OpenDescriptor(RunnerSession& session, const std::string& argument)
+{
+    session.DescriptorPath = FullPath(argument);
+    session.ArchiveDir = DirectoryOf(session.DescriptorPath);
+    if (!platform::SetCurrentDir(session.ArchiveDir))
+        platform::FatalIoError(platform::IoErrorNumber(ENOTDIR));
+    std::string bytes;
+    if (int error = LoadDescriptor(session.DescriptorPath, bytes))
+        platform::FatalIoError(error);
+    platform::LineReader reader(std::move(bytes));
+    ReadArchiveName(reader, session);
+    return reader;
+}
+
+// Steps 4 and 5: hand over to the runner of this archive, be refused, or
+// create the window of the first runner (under the directory lock).
+Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, RunnerSession& session,
+                        const platform::LineReader& afterLine1,
+                        std::unique_ptr<platform::RunnerWindow>& endpoint,
+                        platform::RunnerWindow::RunProgramHandler handler)
+{
+    for (int attempt = 0; attempt < kHandOverAttempts; ++attempt) {
+        {
+            platform::RunnerWindowLock lock(directory);
+            if (!platform::RunnerWindowExists(directory, OpenTitle(session), session.ArchiveDir)) {
+                if (platform::RunnerWindowExists(directory, WorkingTitle(session), session.ArchiveDir))
+                    return Role::Refused;
+                endpoint = platform::RunnerWindow::Create(directory, WorkingTitle(session),
+                                                          session.ArchiveDir, std::move(handler));
+                return Role::First;
+            }
+        }
+        RunnerSession other = session;
+        platform::LineReader reader = afterLine1;
+        ReadDescriptorRest(reader, other, false);
+        if (other.RunFile.empty())
+            return Role::HandedOver;
+        switch (platform::SendRunProgram(directory, OpenTitle(other), other.ArchiveDir, other.ProgramPath)) {
+        case platform::SendResult::Handled: return Role::HandedOver;
+        case platform::SendResult::Refused: return Role::Refused;
+        case platform::SendResult::NoWindow: break;  // it has just gone: look again
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Role::HandedOver;
+}
+
+void Unpack(QWidget* owner, const RunnerSession& session)
+{
+    RunPackerDialog(owner, session, session.UnpackerExe, ReplaceExtension(session.UnpackParams, ".sk2"));
+    RunPackerDialog(owner, session, session.UnpackerExe, ReplaceExtension(session.UnpackParams, ".sk3"));
+}
+
+} // namespace
+
+int RunnerMain(const std::vector<std::string>& args)
+{
+    // The directory of runner windows stands for the window class.
+    std::optional<platform::RunnerWindowDirectory> directory = platform::RunnerWindowDirectory::Open();
+    if (!directory)
+        return kExitHandedOver;
+    RunnerIcon();
+
+    const bool hasDescriptor = args.size() == 2;
+    RunnerSession session;
+    std::unique_ptr<platform::RunnerWindow> endpoint;
+    std::unique_ptr<OdwijaczWindow> window;
+    std::optional<platform::LineReader> reader;
+    std::string title = kIdleTitle;
+
+    if (hasDescriptor) {
+        reader = OpenDescriptor(session, args[1]);
+        auto handler = [&window](const std::string& program) {
+            return window && window->RunProgram(program);
+        };
+        switch (FindOrCreateWindow(*directory, session, *reader, endpoint, handler)) {
+        case Role::HandedOver:
+            return kExitHandedOver;
+        case Role::Refused:
+            ShowBusy();
+            return kExitHandedOver;
+        case Role::First:
+            break;
+        }
+        if (!endpoint)
+            return kExitHandedOver;
+        title = WorkingTitle(session);
+    }
+
+    QEventLoop loop;
+    window = std::make_unique<OdwijaczWindow>(session, hasDescriptor, title, [&loop] { loop.exit(0); });
+    window->showMinimized();
+    window->update();
+
+    std::unique_ptr<QSocketNotifier> requests;
+    if (endpoint) {
+        requests = std::make_unique<QSocketNotifier>(endpoint->descriptor(), QSocketNotifier::Read);
+        QObject::connect(requests.get(), &QSocketNotifier::activated, [&endpoint] { endpoint->HandlePending(); });
+    }
+
+    if (hasDescriptor) {
+        if (int error = ReadDescriptorRest(*reader, session, true))
+            platform::FatalIoError(error);
+        Unpack(window.get(), session);
+        endpoint->SetTitle(OpenTitle(session));
+        window->setWindowTitle(QString::fromStdString(OpenTitle(session)));
+        window->ClearStartedPrograms();
+        if (!session.RunFile.empty())
+            window->RunProgram(session.ProgramPath);
+    }
+
+    int code = loop.exec();
+    requests.reset();
+    endpoint.reset();
+    window.reset();
+    return code;
+}
+
+} // namespace runner

@@ -1,0 +1,17 @@
+#pragma once
+// The message shown when a packer or a program cannot be started.
+#include <string>
+
+namespace runner {
+
+inline constexpr const char* kPackerStartLead = "Wystąpił błąd podczas uruchamiania pakowarki";
+inline constexpr const char* kProgramStartLead = "Nie mogę uruchomić pliku ";
+
+// The Polish reason of a start error code.
+std::string StartErrorReason(unsigned code);
+// lead, a line break, "- " and the reason.
+std::string StartErrorText(const std::string& lead, unsigned code);
+// Shows StartErrorText in a "Błąd" box and returns when it is closed.
+void ShowStartError(const std::string& lead, unsigned code);
+
+} // namespace runner

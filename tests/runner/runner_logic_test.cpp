@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text.h"
+#include "runner/descriptor.h"
+#include "runner/paths.h"
+#include "runner/start_error.h"
+
+using namespace runner;
+
+TEST(RunnerPaths, ExtensionStartsAtTheLastDotOfTheFileNamePart)
+{
+    struct Case {
+        std::string text, ext, expected;
+    } cases[] = {
+        {"x -r -y TEST", ".sk2", "x -r -y TEST.sk2"},
+        {"x -y NAME", ".sk3", "x -y NAME.sk3"},
+        {"prog.tar.gz", ".sk0", "prog.tar.sk0"},
+        {"/a.b/NAME", ".sk2", "/a.b/NAME.sk2"},   // the dot is in a folder, not in the name
+        {"/a.b/c.d", ".sk2", "/a.b/c.sk2"},
+        {"", ".sk2", ".sk2"},
+        {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ", ".sk2",
+         "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceExtension(c.text, c.ext, kNoLimit), c.expected) << c.text;
+    EXPECT_EQ(FileNamePart("/a/b/c.exe"), "c.exe");
+    EXPECT_EQ(FileNamePart("c.exe"), "c.exe");
+}
+
+TEST(RunnerPaths, UnpackParametersAreCutAt79Characters)
+{
+    const std::string stem(76, 'x');
+    EXPECT_EQ(ReplaceExtension(stem, ".sk2"), stem + ".sk");
+    EXPECT_EQ(platform::CharCount(ReplaceExtension(std::string(90, 'y'), ".sk2")), 79u);
+    // The cut counts characters, not bytes.
+    const std::string polish = std::string(74, 'a') + "ąę";
+    EXPECT_EQ(ReplaceExtension(polish, ".sk2"), polish + ".sk");
+}
+
+namespace {
+
+RunnerSession Read(const std::string& bytes, const std::string& archiveDir = "/arch", int* error = nullptr)
+{
+    RunnerSession session;
+    session.ArchiveDir = archiveDir;
+    platform::LineReader reader(bytes);
+    ReadArchiveName(reader, session);
+    int rc = ReadDescriptorRest(reader, session, true);
+    if (error)
+        *error = rc;
+    return session;
+}
+
+const std::string kLine4 =
+    "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ";
+
+} // namespace
+
+TEST(RunnerDescriptor, ReadsTheSevenLinesWithTheRunnersLimits)
+{
+    const std::string longName = "ABCDEFGHIJKLMNOP";
+    const std::string longRunFile = "bin/" + std::string(70, 'p') + "/prog";
+    RunnerSession s = Read(longName + "\r\n1\r\narj.exe\r\n" + kLine4 + "\r\narj.exe\r\nx -r -y TEST\r\n" +
+                           longRunFile + "\r\nline 8 is never read\r\n");
+    EXPECT_EQ(s.ArchiveName, "ABCDEFGHIJKL");
+    EXPECT_EQ(s.PackerIndex, 1);
+    EXPECT_EQ(s.PackerExe, "arj.exe");
+    EXPECT_EQ(s.RepackParams, "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk2");
+    EXPECT_EQ(s.UnpackerExe, "arj.exe");
+    EXPECT_EQ(s.UnpackParams, "x -r -y TEST");
+    // Line 7 is kept whole.
+    EXPECT_EQ(s.RunFile, longRunFile);
+    EXPECT_EQ(s.ProgramPath, "/arch/" + longRunFile);
+}
+
+TEST(RunnerDescriptor, KeepsALongLine4WholeAndCutsTheFieldsAt79)
+{
+    const std::string name = "LONGNAME";
+    std::string line4 = "u -m1 " + std::string(80, ' ') + "-r " + name + ".sk3 * -x!" + name + ".sk1 -x" + name +
+                        ".sk4 ";
+    ASSERT_GT(line4.size(), 114u);
+    const std::string field(100, 'f');
+    RunnerSession s = Read(name + "\n3\n" + field + "\n" + line4 + "\n" + field + "\n" + field + "\n\n");
+    EXPECT_EQ(s.RepackParams.substr(s.RepackParams.size() - 14), "-xLONGNAME.sk2");
+    EXPECT_EQ(s.PackerExe, std::string(79, 'f'));
+    EXPECT_EQ(s.UnpackerExe, std::string(79, 'f'));
+    EXPECT_EQ(s.UnpackParams, std::string(79, 'f'));
+    EXPECT_EQ(s.RunFile, "");
+    EXPECT_EQ(s.ProgramPath, "");
+}
+
+TEST(RunnerDescriptor, ProgramPathIsFullOrBelowTheArchiveDirectory)
+{
+    EXPECT_EQ(ProgramPathOf("/usr/bin/x", "/arch"), "/usr/bin/x");
+    EXPECT_EQ(ProgramPathOf("bin/x", "/arch"), "/arch/bin/x");
+    EXPECT_EQ(ProgramPathOf("", "/arch"), "");
+}
+
+TEST(RunnerDescriptor, Line2IsADecimalNumberOrAnError)
+{
+    struct Case {
+        std::string lines;  // line 2 and what follows
+        int error;
+        int index;
+    } cases[] = {
+        {"2\n", 0, 2},
+        {"  3  trailing words\n", 0, 3},
+        {"\n\n 1\n", 0, 1},      // blanks and line ends before the number are skipped
+        {"-1\n", 0, -1},
+        {"65537\n", 0, 1},       // the low 16 bits
+        {"x\n", kInvalidNumericFormat, 0},
+        {"12abc\n", kInvalidNumericFormat, 0},
+        {"", kInvalidNumericFormat, 0},
+    };
+    for (const Case& c : cases) {
+        int error = -1;
+        RunnerSession s = Read("TEST\n" + c.lines, "/a", &error);
+        EXPECT_EQ(error, c.error) << c.lines;
+        if (c.error == 0) {
+            EXPECT_EQ(s.PackerIndex, c.index) << c.lines;
+        }
+    }
+}
+
+TEST(RunnerDescriptor, HandOverSkipsLine2)
+{
+    RunnerSession s;
+    s.ArchiveDir = "/mine";
+    platform::LineReader reader("TEST\nnot a number\narj.exe\n" + kLine4 + "\narj.exe\nx TEST\ntool\n");
+    ReadArchiveName(reader, s);
+    EXPECT_EQ(ReadDescriptorRest(reader, s, false), 0);
+    EXPECT_EQ(s.ProgramPath, "/mine/tool");
+}
+
+TEST(StartError, EveryCodeOfTheTableAndOthers)
+{
+    struct Case {
+        unsigned code;
+        const char* reason;
+    } cases[] = {
+        {2, "nie mogę odnaleźć pliku."},
+        {3, "błędna ścieżka."},
+        {8, "zabrakło pamięci."},
+        {10, "niezgodna wersja Windows."},
+        {11, "błąd w pliku EXE."},
+        {15, "program wymaga trybu rzeczywistego."},
+        {20, "błąd w pliku DLL."},
+        {21, "program pracuje w trybie 32 - bitowym."},
+        {31, "plik nie jest skojarzony z żadnym programem."},
+        {0, "błąd numer 0."},
+        {5, "błąd numer 5."},
+        {6, "błąd numer 6."},
+        {12, "błąd numer 12."},
+        {30, "błąd numer 30."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartErrorText(kProgramStartLead + std::string("/a/prog"), c.code),
+                  std::string("Nie mogę uruchomić pliku /a/prog\r\n- ") + c.reason)
+            << c.code;
+    EXPECT_EQ(StartErrorText(kPackerStartLead, 2),
+              "Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.");
+}
