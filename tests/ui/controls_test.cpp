@@ -1,0 +1,205 @@
+#include "ui/control_objects.h"
+#include "ui/dialog.h"
+#include "ui/standard_controls.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ui;
+
+const DialogTemplate kControls{
+    .name = "KONTROLKI", .cx = 200, .cy = 140,
+    .controls = {
+        {201, "listbox", "", 5, 5, 60, 60, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER},
+        {202, "listbox", "", 70, 5, 60, 60, LBS_NOTIFY | WS_VSCROLL | WS_BORDER},
+        {203, "combobox", "", 5, 70, 60, 50, CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_SORT},
+        {204, "edit", "", 70, 70, 60, 12, WS_BORDER | ES_AUTOHSCROLL},
+        {205, "combobox", "", 140, 5, 50, 50, CBS_DROPDOWNLIST},
+        {301, "button", "Pierwszy", 140, 70, 50, 10, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON},
+        {302, "button", "Drugi", 140, 82, 50, 10, BS_AUTORADIOBUTTON},
+        {303, "BorRadio", "Trzeci", 140, 94, 50, 10, WS_GROUP | BS_AUTORADIOBUTTON},
+        {304, "BorRadio", "Czwarty", 140, 106, 50, 10, BS_AUTORADIOBUTTON},
+        {305, "button", "Ręczny", 70, 90, 60, 10, BS_CHECKBOX},
+        {306, "BorCheck", "Samo", 70, 104, 60, 10, BS_AUTOCHECKBOX},
+    }};
+
+std::vector<std::string> Entries(const ListBox& list)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < list.GetCount(); ++i)
+        all.push_back(list.GetString(i));
+    return all;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(ListBoxTest, SortedListsInsertInOrderWithoutRegardToCase)
+{
+    Dialog dialog(nullptr, kControls);
+    ListBox sorted(&dialog, 201);
+    for (const char* name : {"zeta.exe", "Alfa.exe", "[..]", "beta.exe", "alfa.exe", "Łódź"})
+        sorted.AddString(name);
+    EXPECT_EQ(Entries(sorted), (Strings{"[..]", "Alfa.exe", "alfa.exe", "beta.exe", "zeta.exe", "Łódź"}));
+    EXPECT_EQ(sorted.AddString("BETA.exe"), 4) << "after the equal one already there";
+
+    ListBox plain(&dialog, 202);
+    for (const char* name : {"zeta", "alfa"})
+        plain.AddString(name);
+    plain.InsertString("środek", 1);
+    EXPECT_EQ(plain.InsertString("koniec", -1), 3);
+    EXPECT_EQ(Entries(plain), (Strings{"zeta", "środek", "alfa", "koniec"}));
+    EXPECT_EQ(plain.GetStringLen(1), 6);
+    EXPECT_EQ(plain.InsertString("za daleko", 9), -1);
+}
+
+TEST(ListBoxTest, DeleteFindSelectAndClear)
+{
+    Dialog dialog(nullptr, kControls);
+    ListBox list(&dialog, 202);
+    for (const char* name : {"prog.exe", "setup.exe", "Prog.sk0", "readme"})
+        list.AddString(name);
+
+    EXPECT_EQ(list.FindString("PROG"), 0);
+    EXPECT_EQ(list.FindString("prog", 0), 2) << "the search starts after the index given";
+    EXPECT_EQ(list.FindString("prog", 2), 0) << "and wraps round";
+    EXPECT_EQ(list.FindExactString("PROG.EXE"), 0);
+    EXPECT_EQ(list.FindExactString("prog"), -1);
+
+    EXPECT_EQ(list.GetSelIndex(), -1);
+    EXPECT_TRUE(list.SetSelIndex(1));
+    EXPECT_EQ(list.GetSelString(), "setup.exe");
+    EXPECT_FALSE(list.SetSelIndex(4));
+    EXPECT_EQ(list.GetSelIndex(), 1);
+    EXPECT_TRUE(list.SetSelIndex(-1));
+    EXPECT_EQ(list.GetSelIndex(), -1);
+
+    EXPECT_EQ(list.DeleteString(1), 3);
+    EXPECT_EQ(list.DeleteString(3), -1);
+    EXPECT_EQ(Entries(list), (Strings{"prog.exe", "Prog.sk0", "readme"}));
+    list.ClearList();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetString(0), "");
+
+    ListBox missing(&dialog, 999);
+    EXPECT_EQ(missing.GetCount(), -1);
+    EXPECT_EQ(missing.AddString("x"), -1);
+}
+
+TEST(ComboBoxTest, SetTextSelectsAnEntryThatBeginsWithItElseFillsTheEdit)
+{
+    Dialog dialog(nullptr, kControls);
+    ComboBox names(&dialog, 203, 9);
+    names.SetText("BezNazwy");
+    EXPECT_EQ(names.GetText(), "BezNazwy");
+    EXPECT_EQ(names.GetSelIndex(), -1);
+    for (const char* name : {"setup", "prog", "program"})
+        names.AddString(name);
+    EXPECT_EQ(names.GetText(), "BezNazwy") << "adding entries leaves the edit alone";
+    EXPECT_EQ(names.GetString(0), "prog");
+
+    names.SetText("prog");
+    EXPECT_EQ(names.GetSelIndex(), 0);
+    EXPECT_EQ(names.GetText(), "prog");
+    EXPECT_EQ(names.Widget()->lineEdit()->selectedText(), "prog");
+
+    names.SetText("set");
+    EXPECT_EQ(names.GetSelIndex(), 2);
+    EXPECT_EQ(names.GetText(), "setup");
+
+    names.SetText("verylongname");
+    EXPECT_EQ(names.GetSelIndex(), -1);
+    EXPECT_EQ(names.GetText(), "verylong") << "room for 9 with the terminating zero";
+    EXPECT_EQ(names.GetText(20), "verylongname");
+    EXPECT_EQ(names.Widget()->lineEdit()->selectedText(), "verylongname");
+}
+
+TEST(ComboBoxTest, UserChoiceNotifiesAndADropDownListHasNoEdit)
+{
+    Dialog dialog(nullptr, kControls);
+    int changes = 0;
+    dialog.MapChildNotify(205, CBN_SELCHANGE, [&] { ++changes; });
+    ComboBox packers(&dialog, 205);
+    for (const char* name : {"ARJ", "ZIP", "RAR"})
+        packers.AddString(name);
+    EXPECT_EQ(packers.GetString(2), "RAR") << "not sorted";
+    EXPECT_EQ(packers.Widget()->lineEdit(), nullptr);
+    packers.SetSelIndex(1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(packers.GetText(), "ZIP");
+    emit packers.Widget()->activated(2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(EditTest, TextSelectionLimitAndCharacters)
+{
+    Dialog dialog(nullptr, kControls);
+    Edit edit(&dialog, 204, 6);
+    int changes = 0;
+    dialog.MapChildNotify(204, EN_CHANGE, [&] { ++changes; });
+    edit.SetText("żółw.exe");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(edit.GetTextLen(), 8);
+    EXPECT_EQ(edit.GetText(), "żółw.") << "five characters, not bytes";
+    EXPECT_EQ(edit.GetText(-1), "żółw.exe");
+
+    int start = -1, end = -1;
+    edit.SelectAll();
+    edit.GetSelection(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 8));
+    edit.SetSelection(1, 3);
+    edit.GetSelection(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+    EXPECT_EQ(edit.Widget()->selectedText(), "ół");
+
+    edit.LimitText(4);
+    edit.Clear();
+    test::TypeText(dialog, 204, "abcdef");
+    EXPECT_EQ(edit.GetText(-1), "abcd");
+}
+
+TEST(ButtonTest, AutomaticRadioButtonsExcludeEachOtherWithinTheirGroup)
+{
+    Dialog dialog(nullptr, kControls);
+    dialog.show();
+    test::Click(dialog, 301);
+    test::Click(dialog, 303);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(301), BST_CHECKED) << "303 starts another group";
+    EXPECT_EQ(dialog.IsDlgButtonChecked(303), BST_CHECKED);
+    test::Click(dialog, 302);
+    test::Click(dialog, 304);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(301), BST_UNCHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(302), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(303), BST_UNCHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(304), BST_CHECKED);
+
+    dialog.CheckRadioButton(301, 302, 301);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(301), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(302), BST_UNCHECKED);
+    dialog.CheckDlgButton(301, BST_UNCHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(301), BST_UNCHECKED) << "the program may clear a group";
+}
+
+TEST(ButtonTest, OnlyAutomaticCheckBoxesToggleWhenClicked)
+{
+    Dialog dialog(nullptr, kControls);
+    std::vector<int> clicked;
+    dialog.MapChild(305, [&](int code) { clicked.push_back(code); });
+    dialog.MapChild(306, [&](int code) { clicked.push_back(code); });
+    dialog.show();
+    test::Click(dialog, 305);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(305), BST_UNCHECKED);
+    dialog.CheckDlgButton(305, BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(305), BST_CHECKED);
+    test::Click(dialog, 306);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(306), BST_CHECKED);
+    test::Click(dialog, 306);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(306), BST_UNCHECKED);
+    EXPECT_EQ(clicked, (std::vector<int>{BN_CLICKED, BN_CLICKED, BN_CLICKED}));
+}
+
+} // namespace

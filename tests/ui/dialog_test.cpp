@@ -1,0 +1,265 @@
+#include "ui/control_objects.h"
+#include "ui/dialog.h"
+#include "ui/standard_controls.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace ui;
+
+const DialogTemplate& AskTemplate()
+{
+    static const DialogTemplate dialog{
+        .name = "PYTANIE", .x = 20, .y = 20, .cx = 160, .cy = 90,
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        .caption = "Pytanie", .className = "BorDlg",
+        .controls = {
+            {101, "edit", "", 8, 8, 80, 12, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+            {102, "listbox", "", 8, 24, 80, 60, WS_TABSTOP | LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER},
+            {1, "button", "OK", 100, 8, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {2, "button", "Anuluj", 100, 26, 50, 14, WS_TABSTOP},
+            {103, "button", "Inny", 100, 44, 50, 14, WS_TABSTOP},
+            {-1, "BorShade", "", 0, 0, 160, 90, BSS_RGROUP},
+        }};
+    return dialog;
+}
+
+// Records what reaches it; Inny (103) ends the dialog with 103.
+class AskDialog : public Dialog {
+public:
+    explicit AskDialog(QWidget* parent = nullptr) : Dialog(parent, AskTemplate()), names(this, 102)
+    {
+        MapChildNotify(103, BN_CLICKED, [this] { EndDialog(103); });
+    }
+    void SetupWindow() override
+    {
+        Dialog::SetupWindow();
+        ++setups;
+        names.AddString("beta");
+        if (endInSetup)
+            EndDialog(IDOK);
+    }
+    bool CanClose() override { return allowClose; }
+    void OnCommand(int id, int code) override
+    {
+        received.emplace_back(id, code);
+        Dialog::OnCommand(id, code);
+    }
+    bool Received(int id, int code) const
+    {
+        for (const auto& r : received)
+            if (r == std::make_pair(id, code))
+                return true;
+        return false;
+    }
+
+    ListBox names;
+    int setups = 0;
+    bool endInSetup = false;
+    bool allowClose = true;
+    std::vector<std::pair<int, int>> received;
+};
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override { test::SetUnansweredDialogResult(IDCANCEL); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(test::UnansweredDialogs().empty());
+        test::ClearUnansweredDialogs();
+        test::ClearDialogActions();
+        test::SetUnansweredDialogResult(std::nullopt);
+    }
+};
+
+TEST_F(DialogTest, ControlsAreFoundByIdInTemplateOrderFirstOnTop)
+{
+    AskDialog dialog;
+    ASSERT_TRUE(dialog.IsValid());
+    EXPECT_NE(dialog.ControlAs<EditControl>(101), nullptr);
+    EXPECT_NE(dialog.ControlAs<ListBoxControl>(102), nullptr);
+    EXPECT_NE(dialog.ControlAs<PushButtonControl>(1), nullptr);
+    EXPECT_EQ(dialog.Control(999), nullptr);
+    ASSERT_EQ(dialog.Controls().size(), 6u);
+    EXPECT_EQ(ControlId(dialog.Controls()[2]), 1);
+    // The background panel comes last, so it lies below the button.
+    QWidget* ok = dialog.Control(1);
+    EXPECT_EQ(dialog.ClientArea()->childAt(ok->geometry().center()), ok);
+    EXPECT_EQ(dialog.GetDlgItemText(2), "Anuluj");
+    dialog.SetDlgItemText(2, "Zamknij");
+    EXPECT_EQ(dialog.GetDlgItemText(2), "Zamknij");
+    EXPECT_EQ(dialog.DefaultButtonId(), 1);
+}
+
+TEST_F(DialogTest, NotificationsReachTheirHandlersByIdAndCode)
+{
+    AskDialog dialog;
+    int doubleClicks = 0;
+    int anyFromEdit = 0;
+    dialog.MapChildNotify(102, LBN_DBLCLK, [&] { ++doubleClicks; });
+    dialog.MapChild(101, [&](int code) { anyFromEdit += code == EN_CHANGE; });
+    dialog.show();
+    dialog.names.AddString("alfa");
+    EXPECT_FALSE(dialog.Received(102, LBN_SELCHANGE)) << "the program's own changes notify nothing";
+
+    test::ClickListItem(dialog, 102, 0);
+    EXPECT_TRUE(dialog.Received(102, LBN_SELCHANGE));
+    EXPECT_EQ(dialog.names.GetSelString(), "alfa");
+    test::DoubleClickListItem(dialog, 102, 0);
+    EXPECT_EQ(doubleClicks, 1);
+
+    test::TypeText(dialog, 101, "ab");
+    EXPECT_EQ(anyFromEdit, 2);
+    EXPECT_EQ(dialog.GetDlgItemText(101), "ab");
+}
+
+struct ModalCase {
+    const char* name;
+    std::function<void(AskDialog&)> act;
+    int result;
+};
+
+TEST_F(DialogTest, ModalRunsEndWithTheResultOfWhatTheUserDid)
+{
+    const std::vector<ModalCase> cases = {
+        {"click OK", [](AskDialog& d) { test::Click(d, IDOK); }, IDOK},
+        {"click Cancel", [](AskDialog& d) { test::Click(d, IDCANCEL); }, IDCANCEL},
+        {"Esc", [](AskDialog& d) { test::PressKey(d, Qt::Key_Escape); }, IDCANCEL},
+        {"Close", [](AskDialog& d) { test::CloseWindow(&d); }, IDCANCEL},
+        {"Enter in the edit presses the default button",
+         [](AskDialog& d) { d.SetFocusTo(101); test::PressKey(d, Qt::Key_Return); }, IDOK},
+        {"Enter in the list presses the default button",
+         [](AskDialog& d) { d.SetFocusTo(102); test::PressKey(d, Qt::Key_Enter); }, IDOK},
+        {"Enter on a focused button presses that one",
+         [](AskDialog& d) { d.SetFocusTo(103); test::PressKey(d, Qt::Key_Return); }, 103},
+        {"space on a focused button clicks it",
+         [](AskDialog& d) { d.SetFocusTo(2); test::PressKey(d, Qt::Key_Space); }, IDCANCEL},
+        {"own result", [](AskDialog& d) { d.EndDialog(42); }, 42},
+    };
+    for (const ModalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AskDialog dialog;
+        bool acted = false;
+        test::OnNextDialog([&](Dialog& shown) {
+            acted = true;
+            EXPECT_TRUE(shown.isVisible());
+            EXPECT_EQ(&shown, &dialog);
+            c.act(dialog);
+        });
+        EXPECT_EQ(dialog.Execute(), c.result);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(dialog.setups, 1);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(DialogTest, CanCloseKeepsTheDialogOpenOnOkButNotOnCancel)
+{
+    AskDialog dialog;
+    dialog.allowClose = false;
+    test::OnNextDialog([&](Dialog&) {
+        test::Click(dialog, IDOK);
+        EXPECT_FALSE(dialog.HasEnded());
+        test::PressKey(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+TEST_F(DialogTest, ADialogEndedInItsSetupIsNeverShown)
+{
+    auto* dialog = new AskDialog;
+    dialog->endInSetup = true;
+    int shown = 0;
+    test::OnNextDialog([&](Dialog&) { ++shown; });
+    EXPECT_EQ(ExecDialog(dialog), IDOK);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(test::PendingDialogActions(), 1) << "the action waits for a dialog that opens";
+    test::ClearDialogActions();
+}
+
+TEST_F(DialogTest, DialogsOpenedFromAnActionTakeTheNextActions)
+{
+    AskDialog outer;
+    int innerResult = 0;
+    test::OnNextDialog([&](Dialog&) {
+        AskDialog inner(&outer);
+        innerResult = inner.Execute();
+        test::Click(outer, IDOK);
+    });
+    test::OnNextDialog([](Dialog& inner) { test::Click(inner, 103); });
+    EXPECT_EQ(outer.Execute(), IDOK);
+    EXPECT_EQ(innerResult, 103);
+}
+
+TEST_F(DialogTest, AnUnansweredDialogEndsAtOnceAndIsReported)
+{
+    AskDialog dialog;
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    ASSERT_EQ(test::UnansweredDialogs().size(), 1u);
+    EXPECT_EQ(test::UnansweredDialogs()[0], "Pytanie");
+    test::ClearUnansweredDialogs();
+}
+
+class TickingDialog : public AskDialog {
+public:
+    void SetupWindow() override
+    {
+        AskDialog::SetupWindow();
+        SetTimer(10, 5);
+    }
+    void OnTimer(int id) override
+    {
+        timerIds.push_back(id);
+        if (timerIds.size() == 3)
+            EndDialog(IDOK);
+    }
+    std::vector<int> timerIds;
+};
+
+TEST_F(DialogTest, TimerTicksArriveUntilTheDialogEnds)
+{
+    TickingDialog dialog;
+    test::OnNextDialog([](Dialog&) {});
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(dialog.timerIds, (std::vector<int>{10, 10, 10}));
+    EXPECT_FALSE(dialog.HasTimer(10));
+    test::ProcessEvents(30);
+    EXPECT_EQ(dialog.timerIds.size(), 3u);
+}
+
+TEST_F(DialogTest, TheDefaultFrameFollowsTheFocusAmongPushButtons)
+{
+    AskDialog dialog;
+    test::OnNextDialog([&](Dialog&) {
+        auto* ok = dialog.ControlAs<PushButtonControl>(IDOK);
+        auto* cancel = dialog.ControlAs<PushButtonControl>(IDCANCEL);
+        EXPECT_TRUE(ok->isDefault());
+        dialog.SetFocusTo(IDCANCEL);
+        EXPECT_TRUE(cancel->isDefault());
+        EXPECT_FALSE(ok->isDefault());
+        dialog.SetFocusTo(101);
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_FALSE(cancel->isDefault());
+        dialog.EndDialog(IDOK);
+    });
+    dialog.Execute();
+}
+
+TEST_F(DialogTest, TheFirstTabStopHasTheFocusWhenTheSetupChoseNone)
+{
+    AskDialog dialog;
+    test::OnNextDialog([&](Dialog&) {
+        EXPECT_EQ(dialog.FocusedControlId(), 101);
+        dialog.EndDialog(IDOK);
+    });
+    dialog.Execute();
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// List-box, combo-box and edit objects addressed by control id. An object is
+// a handle on the control with that id in a dialog; it may be made in the
+// dialog's constructor and used from SetupWindow on. Texts are UTF-8.
+// Indexes count from 0; -1 stands for "none" and for errors, as LB_ERR does.
+#include <string>
+
+class QWidget;
+
+namespace ui {
+
+class Dialog;
+class ListBoxControl;
+class ComboBoxControl;
+class EditControl;
+
+class ListBox {
+public:
+    ListBox(Dialog* dialog, int id) : dialog_(dialog), id_(id) {}
+    int Id() const { return id_; }
+    ListBoxControl* Widget() const;  // nullptr when the dialog has no such list box
+
+    int AddString(const std::string& text);                 // index; sorted with LBS_SORT
+    int InsertString(const std::string& text, int index);   // -1: at the end; never sorted
+    int DeleteString(int index);                            // count left, -1 on error
+    int GetCount() const;
+    int GetSelIndex() const;
+    bool SetSelIndex(int index);                            // -1 removes the selection
+    std::string GetString(int index) const;
+    std::string GetSelString() const;                       // "" without a selection
+    int GetStringLen(int index) const;                      // characters, -1 on error
+    // Case-insensitive search for an entry that begins with prefix (FindString)
+    // or equals text (FindExactString), after index startAfter, wrapping round.
+    int FindString(const std::string& prefix, int startAfter = -1) const;
+    int FindExactString(const std::string& text, int startAfter = -1) const;
+    void ClearList();
+
+private:
+    Dialog* dialog_;
+    int id_;
+};
+
+class ComboBox {
+public:
+    // textLength: the room for the text including its terminating zero, as
+    // the object was declared; GetText returns at most textLength - 1
+    // characters (0: no limit).
+    ComboBox(Dialog* dialog, int id, int textLength = 0)
+        : dialog_(dialog), id_(id), textLength_(textLength) {}
+    int Id() const { return id_; }
+    ComboBoxControl* Widget() const;
+
+    int AddString(const std::string& text);
+    int InsertString(const std::string& text, int index);
+    int DeleteString(int index);
+    int GetCount() const;
+    int GetSelIndex() const;
+    bool SetSelIndex(int index);
+    std::string GetString(int index) const;
+    int FindString(const std::string& prefix, int startAfter = -1) const;
+    int FindExactString(const std::string& text, int startAfter = -1) const;
+    void ClearList();
+
+    // The text of the edit field (of the selected entry without one).
+    std::string GetText() const;
+    std::string GetText(int maxChars) const;
+    // When an entry of the list begins with text, that entry is selected;
+    // otherwise text goes into the edit field. Either way it is selected whole.
+    void SetText(const std::string& text);
+    void SetEditSel(int start, int end);  // end -1: to the end of the text
+
+private:
+    Dialog* dialog_;
+    int id_;
+    int textLength_;
+};
+
+class Edit {
+public:
+    Edit(Dialog* dialog, int id, int textLength = 0)
+        : dialog_(dialog), id_(id), textLength_(textLength) {}
+    int Id() const { return id_; }
+    EditControl* Widget() const;
+
+    std::string GetText() const;  // at most textLength - 1 characters when declared
+    std::string GetText(int maxChars) const;
+    void SetText(const std::string& text);
+    void Clear();
+    // Selects from start up to end (end -1: to the end of the text).
+    void SetSelection(int start, int end);
+    void SelectAll() { SetSelection(0, -1); }
+    // The selected range [start, end) in characters; both the caret when none.
+    void GetSelection(int& start, int& end) const;
+    // The most characters the user may type (0: no limit of ours).
+    void LimitText(int maxChars);
+    int GetTextLen() const;
+    bool IsModified() const;
+    void ClearModify();
+
+private:
+    Dialog* dialog_;
+    int id_;
+    int textLength_;
+};
+
+// The first maxChars characters (code points) of a UTF-8 text.
+std::string CutToCharacters(const std::string& text, int maxChars);
+
+} // namespace ui

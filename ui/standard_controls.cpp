@@ -1,0 +1,501 @@
+#include "ui/standard_controls.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+Qt::FocusPolicy FocusPolicyFor(Style style)
+{
+    return (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+} // namespace
+
+int SortedInsertPosition(const QString& text, int count, const std::function<QString(int)>& at)
+{
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (QString::compare(at(mid), text, Qt::CaseInsensitive) <= 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+int FindInList(const QString& text, bool exact, int startAfter, int count,
+               const std::function<QString(int)>& at)
+{
+    if (count <= 0)
+        return -1;
+    const int first = (startAfter < -1 || startAfter >= count) ? 0 : startAfter + 1;
+    for (int n = 0; n < count; ++n) {
+        const int i = (first + n) % count;
+        const QString entry = at(i);
+        const bool match = exact ? QString::compare(entry, text, Qt::CaseInsensitive) == 0
+                                 : entry.startsWith(text, Qt::CaseInsensitive);
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+// ---- button ---------------------------------------------------------------
+
+PushButtonControl::PushButtonControl(const ControlCreateInfo& info)
+    : QPushButton(Q(info.text), info.parent)
+{
+    setAutoDefault(false);
+    setDefault((info.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    setFocusPolicy(FocusPolicyFor(info.style));
+    connect(this, &QPushButton::clicked, this, [this] { NotifyParent(this, BN_CLICKED); });
+}
+
+unsigned PushButtonControl::GetDlgCode() const
+{
+    return DLGC_BUTTON | (isDefault() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+void PushButtonControl::SetButtonStyle(Style style)
+{
+    setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+
+std::string PushButtonControl::GetWindowText() const { return text().toStdString(); }
+void PushButtonControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+
+CheckBoxControl::CheckBoxControl(const ControlCreateInfo& info)
+    : QCheckBox(Q(info.text), info.parent)
+{
+    const Style type = info.style & BS_TYPEMASK;
+    automatic_ = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
+    setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+    setFocusPolicy(FocusPolicyFor(info.style));
+    connect(this, &QCheckBox::clicked, this, [this] { NotifyParent(this, BN_CLICKED); });
+}
+
+void CheckBoxControl::nextCheckState()
+{
+    if (automatic_)
+        QCheckBox::nextCheckState();
+}
+
+std::string CheckBoxControl::GetWindowText() const { return text().toStdString(); }
+void CheckBoxControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+
+RadioButtonControl::RadioButtonControl(const ControlCreateInfo& info)
+    : QRadioButton(Q(info.text), info.parent)
+{
+    automatic_ = (info.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    setAutoExclusive(false);  // the dialog groups automatic ones by WS_GROUP
+    setFocusPolicy(FocusPolicyFor(info.style));
+    connect(this, &QRadioButton::clicked, this, [this] { NotifyParent(this, BN_CLICKED); });
+}
+
+// Also called by the exclusive group to clear the button checked before.
+void RadioButtonControl::nextCheckState()
+{
+    if (automatic_)
+        setChecked(!isChecked());
+}
+
+std::string RadioButtonControl::GetWindowText() const { return text().toStdString(); }
+void RadioButtonControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+
+GroupBoxControl::GroupBoxControl(const ControlCreateInfo& info)
+    : QGroupBox(Q(info.text), info.parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+std::string GroupBoxControl::GetWindowText() const { return title().toStdString(); }
+void GroupBoxControl::SetWindowText(const std::string& text) { setTitle(Q(text)); }
+
+// ---- edit -----------------------------------------------------------------
+
+EditControl::EditControl(const ControlCreateInfo& info)
+    : QLineEdit(Q(info.text), info.parent)
+{
+    const Style style = info.style;
+    setFrame((style & WS_BORDER) != 0);
+    if (style & ES_PASSWORD)
+        setEchoMode(QLineEdit::Password);
+    setReadOnly((style & ES_READONLY) != 0);
+    if (style & ES_CENTER)
+        setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    else if (style & ES_RIGHT)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFocusPolicy(FocusPolicyFor(style));
+    setMaxLength(30000);
+    connect(this, &QLineEdit::textChanged, this, [this] { NotifyParent(this, EN_CHANGE); });
+    if (style & (ES_UPPERCASE | ES_LOWERCASE)) {
+        const bool upper = (style & ES_UPPERCASE) != 0;
+        connect(this, &QLineEdit::textEdited, this, [this, upper](const QString& text) {
+            const QString cased = upper ? text.toUpper() : text.toLower();
+            if (cased != text) {
+                const int at = cursorPosition();
+                setText(cased);
+                setCursorPosition(at);
+            }
+        });
+    }
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (text().size() >= maxLength())
+            NotifyParent(this, EN_MAXTEXT);
+    });
+}
+
+std::string EditControl::GetWindowText() const { return text().toStdString(); }
+void EditControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+
+void EditControl::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    NotifyParent(this, EN_SETFOCUS);
+}
+
+void EditControl::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    NotifyParent(this, EN_KILLFOCUS);
+}
+
+// ---- static ---------------------------------------------------------------
+
+StaticControl::StaticControl(const ControlCreateInfo& info)
+    : QWidget(info.parent), text_(Q(info.text)), style_(info.style),
+      resourceRoot_(info.resourceRoot)
+{
+    setFocusPolicy(Qt::NoFocus);
+    if ((style_ & SS_TYPEMASK) == SS_ICON)
+        icon_ = QPixmap(Q(resourceRoot_ + "icon/" + info.text + ".png"));
+}
+
+std::string StaticControl::GetWindowText() const { return text_.toStdString(); }
+
+void StaticControl::SetWindowText(const std::string& text)
+{
+    text_ = Q(text);
+    if ((style_ & SS_TYPEMASK) == SS_ICON)
+        icon_ = QPixmap(Q(resourceRoot_ + "icon/" + text + ".png"));
+    update();
+}
+
+void StaticControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect all = rect();
+    switch (style_ & SS_TYPEMASK) {
+    case SS_ICON:
+        if (!icon_.isNull())
+            painter.drawPixmap(0, 0, icon_);
+        return;
+    case SS_BLACKRECT: painter.fillRect(all, Qt::black); return;
+    case SS_GRAYRECT: painter.fillRect(all, QColor(128, 128, 128)); return;
+    case SS_WHITERECT: painter.fillRect(all, Qt::white); return;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME: {
+        const Style type = style_ & SS_TYPEMASK;
+        painter.setPen(type == SS_BLACKFRAME ? QColor(Qt::black)
+                       : type == SS_GRAYFRAME ? QColor(128, 128, 128)
+                                               : QColor(Qt::white));
+        painter.drawRect(all.adjusted(0, 0, -1, -1));
+        return;
+    }
+    default:
+        break;
+    }
+    int flags = Qt::AlignTop;
+    const Style type = style_ & SS_TYPEMASK;
+    if (type == SS_CENTER)
+        flags |= Qt::AlignHCenter | Qt::TextWordWrap;
+    else if (type == SS_RIGHT)
+        flags |= Qt::AlignRight | Qt::TextWordWrap;
+    else if (type == SS_LEFT)
+        flags |= Qt::AlignLeft | Qt::TextWordWrap;
+    else
+        flags |= Qt::AlignLeft | Qt::TextSingleLine;
+    QString shown = text_;
+    if (style_ & SS_NOPREFIX)
+        shown.replace("&", "&&");
+    flags |= Qt::TextShowMnemonic;
+    painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(128, 128, 128));
+    painter.drawText(all, flags, shown);
+}
+
+// ---- listbox --------------------------------------------------------------
+
+ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
+    : QListWidget(info.parent)
+{
+    sorted_ = (info.style & LBS_SORT) != 0;
+    notify_ = (info.style & LBS_NOTIFY) != 0;
+    setSelectionMode((info.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
+                         ? QAbstractItemView::ExtendedSelection
+                         : QAbstractItemView::SingleSelection);
+    setFrameShape((info.style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setVerticalScrollBarPolicy((info.style & WS_VSCROLL)
+                                   ? ((info.style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAsNeeded)
+                                   : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((info.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(FocusPolicyFor(info.style));
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (quiet_ == 0 && notify_)
+            NotifyParent(this, LBN_SELCHANGE);
+    });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] {
+        if (notify_)
+            NotifyParent(this, LBN_DBLCLK);
+    });
+}
+
+int ListBoxControl::AddString(const QString& text)
+{
+    const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return GetString(i); })
+                              : count();
+    ++quiet_;
+    insertItem(index, text);
+    --quiet_;
+    return index;
+}
+
+int ListBoxControl::InsertString(const QString& text, int index)
+{
+    if (index < -1 || index > count())
+        return -1;
+    if (index == -1)
+        index = count();
+    ++quiet_;
+    insertItem(index, text);
+    --quiet_;
+    return index;
+}
+
+int ListBoxControl::DeleteString(int index)
+{
+    if (index < 0 || index >= count())
+        return -1;
+    ++quiet_;
+    delete takeItem(index);
+    --quiet_;
+    return count();
+}
+
+int ListBoxControl::GetCount() const { return count(); }
+
+int ListBoxControl::GetSelIndex() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+bool ListBoxControl::SetSelIndex(int index)
+{
+    if (index < -1 || index >= count())
+        return false;
+    ++quiet_;
+    if (index == -1) {
+        clearSelection();
+    } else {
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        scrollToItem(item(index));
+    }
+    --quiet_;
+    return true;
+}
+
+QString ListBoxControl::GetString(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->text() : QString();
+}
+
+int ListBoxControl::FindString(const QString& prefix, int startAfter) const
+{
+    return FindInList(prefix, false, startAfter, count(), [this](int i) { return GetString(i); });
+}
+
+int ListBoxControl::FindExactString(const QString& text, int startAfter) const
+{
+    return FindInList(text, true, startAfter, count(), [this](int i) { return GetString(i); });
+}
+
+void ListBoxControl::ClearList()
+{
+    ++quiet_;
+    clear();
+    --quiet_;
+}
+
+void ListBoxControl::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    NotifyParent(this, LBN_SETFOCUS);
+}
+
+void ListBoxControl::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    NotifyParent(this, LBN_KILLFOCUS);
+}
+
+// ---- combobox -------------------------------------------------------------
+
+ComboBoxControl::ComboBoxControl(const ControlCreateInfo& info)
+    : QComboBox(info.parent)
+{
+    sorted_ = (info.style & CBS_SORT) != 0;
+    setEditable((info.style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFocusPolicy(FocusPolicyFor(info.style));
+    setFrame(true);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (quiet_ == 0)
+            NotifyParent(this, CBN_SELCHANGE);
+    });
+    if (QLineEdit* edit = lineEdit()) {
+        edit->setText(Q(info.text));
+        connect(edit, &QLineEdit::textEdited, this, [this] { NotifyParent(this, CBN_EDITCHANGE); });
+    }
+}
+
+void ComboBoxControl::Created(const ControlCreateInfo& info)
+{
+    // The template's height is that of the open list; the box itself is one line.
+    const int lineHeight = sizeHint().height();
+    const int itemHeight = qMax(1, fontMetrics().height());
+    setMaxVisibleItems(qMax(1, (info.rect.height() - lineHeight) / itemHeight));
+    resize(width(), lineHeight);
+}
+
+std::string ComboBoxControl::GetWindowText() const { return EditText().toStdString(); }
+void ComboBoxControl::SetWindowText(const std::string& text) { SetEditText(Q(text)); }
+
+int ComboBoxControl::AddString(const QString& text)
+{
+    const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return itemText(i); })
+                              : count();
+    return InsertString(text, index);
+}
+
+int ComboBoxControl::InsertString(const QString& text, int index)
+{
+    if (index < -1 || index > count())
+        return -1;
+    if (index == -1)
+        index = count();
+    ++quiet_;
+    const QString kept = EditText();
+    const int selected = currentIndex();
+    insertItem(index, text);
+    // Inserting never changes what the box shows.
+    if (selected < 0) {
+        setCurrentIndex(-1);
+        if (isEditable())
+            lineEdit()->setText(kept);
+    }
+    --quiet_;
+    return index;
+}
+
+int ComboBoxControl::DeleteString(int index)
+{
+    if (index < 0 || index >= count())
+        return -1;
+    ++quiet_;
+    removeItem(index);
+    --quiet_;
+    return count();
+}
+
+bool ComboBoxControl::SetSelIndex(int index)
+{
+    if (index < -1 || index >= count())
+        return false;
+    ++quiet_;
+    setCurrentIndex(index);
+    if (index == -1 && isEditable())
+        lineEdit()->clear();
+    if (isEditable())
+        lineEdit()->selectAll();
+    --quiet_;
+    return true;
+}
+
+QString ComboBoxControl::GetString(int index) const
+{
+    return (index >= 0 && index < count()) ? itemText(index) : QString();
+}
+
+int ComboBoxControl::FindString(const QString& prefix, int startAfter) const
+{
+    return FindInList(prefix, false, startAfter, count(), [this](int i) { return itemText(i); });
+}
+
+int ComboBoxControl::FindExactString(const QString& text, int startAfter) const
+{
+    return FindInList(text, true, startAfter, count(), [this](int i) { return itemText(i); });
+}
+
+void ComboBoxControl::ClearList()
+{
+    ++quiet_;
+    const QString kept = EditText();
+    clear();
+    if (isEditable())
+        lineEdit()->setText(kept);
+    --quiet_;
+}
+
+QString ComboBoxControl::EditText() const
+{
+    return isEditable() ? lineEdit()->text() : currentText();
+}
+
+void ComboBoxControl::SetEditText(const QString& text)
+{
+    ++quiet_;
+    if (isEditable()) {
+        setCurrentIndex(-1);
+        lineEdit()->setText(text);
+        lineEdit()->selectAll();
+    } else {
+        setCurrentIndex(FindExactString(text));
+    }
+    --quiet_;
+}
+
+void ComboBoxControl::focusInEvent(QFocusEvent* event)
+{
+    QComboBox::focusInEvent(event);
+    NotifyParent(this, CBN_SETFOCUS);
+}
+
+void ComboBoxControl::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    NotifyParent(this, CBN_KILLFOCUS);
+}
+
+// ---- scrollbar ------------------------------------------------------------
+
+ScrollBarControl::ScrollBarControl(const ControlCreateInfo& info)
+    : QScrollBar((info.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, info.parent)
+{
+    setFocusPolicy((info.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+} // namespace ui
