@@ -397,13 +397,18 @@ void BorCheckButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(kBwccGround);
         painter.drawPolygon(QPolygon({top, right, bottom, left}));
+        // A two-pixel chiselled edge: raised, or sunk when checked or held.
         const bool sunk = isChecked() || isDown();
-        painter.setPen(sunk ? kBwccShadow : kBwccLight);
-        painter.drawLine(left, top);
-        painter.drawLine(top, right);
-        painter.setPen(sunk ? kBwccLight : kBwccShadow);
-        painter.drawLine(right, bottom);
-        painter.drawLine(bottom, left);
+        for (int inset = 0; inset < 2; ++inset) {
+            const QPoint t = top + QPoint(0, inset), r = right - QPoint(inset, 0);
+            const QPoint b = bottom - QPoint(0, inset), l = left + QPoint(inset, 0);
+            painter.setPen(sunk ? (inset ? QColor(Qt::black) : kBwccShadow) : kBwccLight);
+            painter.drawLine(l, t);
+            painter.drawLine(t, r);
+            painter.setPen(sunk ? kBwccLight : (inset ? kBwccShadow : QColor(Qt::black)));
+            painter.drawLine(r, b);
+            painter.drawLine(b, l);
+        }
         if (isChecked()) {
             const int dot = std::max(2, half / 2);
             painter.setPen(Qt::NoPen);

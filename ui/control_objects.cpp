@@ -3,6 +3,8 @@
 #include "ui/dialog.h"
 #include "ui/standard_controls.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -29,8 +31,7 @@ int CharIndex(const QString& text, int units)
     return CharacterCount(text.left(units));
 }
 
-} // namespace
-
+// The first maxChars characters of a text (all of it for a negative count).
 std::string CutToCharacters(const std::string& text, int maxChars)
 {
     if (maxChars < 0)
@@ -38,6 +39,8 @@ std::string CutToCharacters(const std::string& text, int maxChars)
     const QString q = Q(text);
     return S(q.left(UnitIndex(q, maxChars)));
 }
+
+} // namespace
 
 // ---- ListBox --------------------------------------------------------------
 

@@ -103,7 +103,4 @@ private:
     int textLength_;
 };
 
-// The first maxChars characters (code points) of a UTF-8 text.
-std::string CutToCharacters(const std::string& text, int maxChars);
-
 } // namespace ui

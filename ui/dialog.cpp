@@ -140,8 +140,9 @@ void Dialog::Build(QWidget* parent)
     PlaceWindow(parent);
     valid_ = error_.empty();
 
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 void Dialog::BuildControls()
@@ -428,7 +429,80 @@ void Dialog::keyPressEvent(QKeyEvent* event)
             DispatchNotify(id, BN_CLICKED);
         return;
     }
+    if (HandleMnemonic(event))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+// The "&" letter of a control's window text: Alt and the letter (or the
+// letter alone when the focused control did not take it) clicks that button,
+// or, for a label, moves the focus to the control after it.
+bool Dialog::HandleMnemonic(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::AltModifier)
+        return false;
+    QChar letter;
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_Z)
+        letter = QChar(event->key()).toLower();
+    else if (!event->text().isEmpty())
+        letter = event->text()[0].toLower();
+    if (letter.isNull() || !letter.isLetterOrNumber())
+        return false;
+
+    const int count = static_cast<int>(controls_.size());
+    const int focused = [this] {
+        const int id = FocusedControlId();
+        for (size_t i = 0; i < controls_.size(); ++i)
+            if (ControlId(controls_[i]) == id)
+                return static_cast<int>(i);
+        return -1;
+    }();
+    for (int n = 1; n <= count; ++n) {
+        QWidget* control = controls_[(focused + n + count) % count];
+        if (control->isHidden() || !control->isEnabled())
+            continue;
+        const DialogControl* known = AsDialogControl(control);
+        const unsigned code = known ? known->GetDlgCode() : 0;
+        if ((code & DLGC_STATIC) && (ControlStyle(control) & SS_NOPREFIX))
+            continue;
+        std::string text;
+        if (known)
+            text = known->GetWindowText();
+        else if (const auto* button = dynamic_cast<const QAbstractButton*>(control))
+            text = button->text().toStdString();
+        const QString q = Q(text);
+        const int amp = [&q] {
+            for (int i = 0; i + 1 < q.size(); ++i) {
+                if (q[i] != '&')
+                    continue;
+                if (q[i + 1] != '&')
+                    return i;
+                ++i;
+            }
+            return -1;
+        }();
+        if (amp < 0 || q[amp + 1].toLower() != letter)
+            continue;
+        if (code & DLGC_STATIC) {
+            for (int k = 1; k < count; ++k) {
+                QWidget* next = controls_[(focused + n + k + count) % count];
+                if (next->focusPolicy() != Qt::NoFocus && next->isEnabled() && !next->isHidden()) {
+                    next->setFocus(Qt::ShortcutFocusReason);
+                    break;
+                }
+            }
+        } else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        } else if (IsPushButton(control)) {
+            DispatchNotify(ControlId(control), BN_CLICKED);
+        } else {
+            control->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+    return false;
 }
 
 void Dialog::closeEvent(QCloseEvent* event)

@@ -28,6 +28,9 @@
 // window's Close give BN_CLICKED of IDCANCEL. So Ok() ends with 1 when
 // CanClose() agrees, Cancel() with 2, and a dialog that must not end early
 // overrides OnCommand (or maps IDCANCEL) and leaves it out.
+// Mnemonics: Alt and the letter after "&" in a control's window text (or the
+// letter alone when the focused control does not take it) clicks that button;
+// on a label it moves the focus to the next control that takes the focus.
 // A menu item arrives as OnMenuCommand(id): a handler mapped by MapCommand,
 // else DefCommandProc(id), whose base closes the window for CM_EXIT.
 #include "ui/dialog_units.h"
@@ -150,6 +153,7 @@ private:
     void KillAllTimers();
     void OnFocusChanged(QWidget* now);
     int FocusedPushButtonId() const;
+    bool HandleMnemonic(QKeyEvent* event);
 
     DialogTemplate template_;
     bool valid_ = false;

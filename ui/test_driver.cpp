@@ -66,6 +66,15 @@ QWidget* KeyTarget(Dialog& dialog)
     return &dialog;
 }
 
+// The text a key types: letters in lower case unless Shift is held.
+QString KeyText(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key < 0x20 || key >= 0x7f || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return QString();
+    const QChar c(key);
+    return (modifiers & Qt::ShiftModifier) ? QString(c) : QString(c.toLower());
+}
+
 QPoint ItemCentre(ListBoxControl* list, int index)
 {
     QListWidgetItem* item = list->item(index);
@@ -199,15 +208,13 @@ void DoubleClickListItem(Dialog& dialog, int id, int index)
 
 void KeyDown(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    const QString text = (key >= 0x20 && key < 0x7f) ? QString(QChar(key)) : QString();
-    QKeyEvent event(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, KeyText(key, modifiers), autoRepeat);
     QApplication::sendEvent(widget, &event);
 }
 
 void KeyUp(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
 {
-    const QString text = (key >= 0x20 && key < 0x7f) ? QString(QChar(key)) : QString();
-    QKeyEvent event(QEvent::KeyRelease, key, modifiers, text);
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers, KeyText(key, modifiers));
     QApplication::sendEvent(widget, &event);
 }
 

@@ -260,6 +260,10 @@ TEST(BwccTest, MainWindowTemplateShowsListsButtonsAndLabels)
     window.Show();
     const QImage image = GrabClient(window);
     EXPECT_EQ(image.pixelColor(0, 0), kBwccLight) << "the raised panel's edge";
+    QWidget* inner = window.Controls().back();
+    EXPECT_EQ(PixelOf(image, inner, 0, 0), kBwccLight) << "the raised frame inside it: a second edge";
+    EXPECT_EQ(PixelOf(image, inner, -1, -1), kBwccShadow);
+    EXPECT_EQ(PixelOf(image, inner, 5, 5), kBwccGround);
     QWidget* frame = window.Control(311);
     EXPECT_EQ(PixelOf(image, frame, 0, 0), kBwccShadow) << "the recessed frame";
     QWidget* list = window.Control(303);

@@ -26,6 +26,7 @@ const DialogTemplate& AskTemplate()
             {1, "button", "OK", 100, 8, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {2, "button", "Anuluj", 100, 26, 50, 14, WS_TABSTOP},
             {103, "button", "Inny", 100, 44, 50, 14, WS_TABSTOP},
+            {104, "combobox", "", 100, 62, 50, 40, WS_TABSTOP | CBS_DROPDOWN | CBS_SORT},
             {-1, "BorShade", "", 0, 0, 160, 90, BSS_RGROUP},
         }};
     return dialog;
@@ -87,7 +88,7 @@ TEST_F(DialogTest, ControlsAreFoundByIdInTemplateOrderFirstOnTop)
     EXPECT_NE(dialog.ControlAs<ListBoxControl>(102), nullptr);
     EXPECT_NE(dialog.ControlAs<PushButtonControl>(1), nullptr);
     EXPECT_EQ(dialog.Control(999), nullptr);
-    ASSERT_EQ(dialog.Controls().size(), 6u);
+    ASSERT_EQ(dialog.Controls().size(), 7u);
     EXPECT_EQ(ControlId(dialog.Controls()[2]), 1);
     // The background panel comes last, so it lies below the button.
     QWidget* ok = dialog.Control(1);
@@ -137,6 +138,8 @@ TEST_F(DialogTest, ModalRunsEndWithTheResultOfWhatTheUserDid)
          [](AskDialog& d) { d.SetFocusTo(101); test::PressKey(d, Qt::Key_Return); }, IDOK},
         {"Enter in the list presses the default button",
          [](AskDialog& d) { d.SetFocusTo(102); test::PressKey(d, Qt::Key_Enter); }, IDOK},
+        {"Enter in an editable combo box presses the default button",
+         [](AskDialog& d) { d.SetFocusTo(104); test::PressKey(d, Qt::Key_Return); }, IDOK},
         {"Enter on a focused button presses that one",
          [](AskDialog& d) { d.SetFocusTo(103); test::PressKey(d, Qt::Key_Return); }, 103},
         {"space on a focused button clicks it",
@@ -260,6 +263,36 @@ TEST_F(DialogTest, TheFirstTabStopHasTheFocusWhenTheSetupChoseNone)
         dialog.EndDialog(IDOK);
     });
     dialog.Execute();
+}
+
+TEST_F(DialogTest, MnemonicsClickButtonsAndMoveFromLabelsToTheirControls)
+{
+    const DialogTemplate keys{
+        .cx = 160, .cy = 60, .className = "BorDlg",
+        .controls = {
+            {-1, "BorStatic", "&Nazwa:", 5, 5, 30, 10, 0},
+            {201, "edit", "", 40, 5, 60, 12, WS_TABSTOP | WS_BORDER},
+            {208, "BorBtn", "&Dodaj", 5, 25, 40, 20, WS_TABSTOP},
+            {209, "BorBtn", "Bez litery", 50, 25, 40, 20, WS_TABSTOP},
+            {-1, "BorStatic", "R&&B bez skrótu", 100, 25, 50, 10, 0},
+        }};
+    Dialog dialog(nullptr, keys);
+    std::vector<int> clicked;
+    dialog.MapChild(208, [&](int) { clicked.push_back(208); });
+    dialog.MapChild(209, [&](int) { clicked.push_back(209); });
+    test::OnNextDialog([&](Dialog&) {
+        dialog.SetFocusTo(209);
+        test::PressKey(dialog, Qt::Key_D, Qt::AltModifier);
+        test::PressKey(dialog, Qt::Key_D);  // a button with the focus takes no letters
+        test::PressKey(dialog, Qt::Key_B, Qt::AltModifier);  // "&&" is no mnemonic
+        test::PressKey(dialog, Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(dialog.FocusedControlId(), 201);
+        test::PressKey(dialog, Qt::Key_D);  // the edit takes the letter
+        EXPECT_EQ(dialog.GetDlgItemText(201), "d");
+        dialog.EndDialog(IDOK);
+    });
+    dialog.Execute();
+    EXPECT_EQ(clicked, (std::vector<int>{208, 208}));
 }
 
 } // namespace
