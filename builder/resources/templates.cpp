@@ -1,0 +1,152 @@
+#include "builder/resources/templates.h"
+
+#include "ui/styles.h"
+#include "ui/templates.h"
+
+namespace builder::resources {
+
+namespace {
+
+using namespace ui;
+
+constexpr Style kPicture = WS_TABSTOP | BS_PUSHBUTTON;   // BorBtn showing its bitmaps
+constexpr Style kFileList = LBS_STANDARD | WS_TABSTOP;    // sorted, notifying, scroll bar, border
+constexpr Style kPlainList = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr Style kDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+
+DialogTemplate MainWindow()
+{
+    return DialogTemplate{
+        .name = kMainWindowResource,
+        .x = 8, .y = 16, .cx = 220, .cy = 128,
+        .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+        .caption = "Sakwator",
+        .className = "Sakwator",
+        .menu = kMainMenu,
+        .controls = {
+            {309, "BorBtn", "Button", 168, 3, 45, 15, kPicture},
+            {303, "listbox", "", 6, 32, 71, 90, kFileList},
+            {302, "listbox", "", 142, 32, 71, 90, kFileList},
+            {310, "BorBtn", "Button", 91, 39, 36, 24, kPicture},
+            {305, "BorBtn", "Button", 90, 71, 19, 19, kPicture},
+            {304, "BorBtn", "Button", 110, 71, 19, 19, kPicture},
+            {307, "BorBtn", "Button", 90, 93, 19, 18, kPicture},
+            {306, "BorBtn", "Button", 110, 93, 20, 19, kPicture},
+            {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
+            {-1, "BorStatic", "Pakowany katalog:", 7, 5, 63, 10, SS_LEFT},
+            {-1, "BorStatic", "Pliki nie uaktualniane:", 6, 20, 77, 10, SS_LEFT},
+            {-1, "BorStatic", "Pliki uaktualniane:", 142, 20, 68, 9, SS_LEFT},
+            {308, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
+            {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
+            {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
+        }};
+}
+
+MenuTemplate MainMenu()
+{
+    return MenuTemplate{
+        .name = kMainMenu,
+        .popups = {
+            Popup("Pliki &uruchamiane", {
+                MenuItem("&Dodaj", 401),
+                MenuItem("&Usuń", 402),
+                MenuSeparator(),
+            }),
+            Popup("&Pakowarka", {
+                MenuItem("&ARJ", 101, MF_CHECKED),
+                MenuItem("&ZIP", 102),
+                MenuItem("&RAR", 103),
+            }),
+            Popup("&Konfiguracja", {
+                MenuItem("&Pakowarki", 201),
+                MenuItem("&Zainstaluj się", 204),
+                MenuItem("Zapamiętuj &ikonę", 205),
+                MenuItem("&Utwórz archiwum", 202),
+                MenuItem("&Koniec\tAtl+F4", CM_EXIT),
+            }),
+            Popup("Pomo&c", {
+                MenuItem("&Tematy pomocy", 302),
+                MenuSeparator(),
+                MenuItem("&O Sakwator...", 301),
+            }),
+        }};
+}
+
+DialogTemplate About()
+{
+    return DialogTemplate{
+        .name = kAboutResource,
+        .x = 40, .y = 30, .cx = 150, .cy = 82,
+        .style = kDialog,
+        .caption = "O Sakwator...",
+        .className = "BorDlg",
+        .controls = {
+            {-1, "static", kProgramIcon, 12, 10, 20, 20, SS_ICON},
+            {-1, "BorStatic", "Sakwator 2.0", 42, 10, 100, 10, SS_LEFT | SS_NOPREFIX},
+            {-1, "BorStatic", "Pakuje program i uruchamia go z archiwum.", 42, 22, 100, 18,
+             SS_LEFT},
+            {-1, "BorStatic", "Polska wersja dla Linuksa.", 42, 40, 100, 8, SS_LEFT},
+            {1, "Guzikbox", "&Ok", 57, 54, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {-1, "BorShade", "", 0, 0, 150, 82, BSS_RGROUP},
+        }};
+}
+
+DialogTemplate RemoveRunFile()
+{
+    return DialogTemplate{
+        .name = kRemoveRunFileResource,
+        .x = 52, .y = 64, .cx = 186, .cy = 112,
+        .style = kDialog,
+        .caption = "Usuwanie z listy uruchamianych",
+        .className = "BorDlg",
+        .controls = {
+            {-1, "BorStatic",
+             "Wybierz pliki, które chcesz usunąć z listy plików uruchamianych przez "
+             "podwójne kliknięcie.",
+             7, 4, 127, 31, SS_LEFT},
+            {401, "listbox", "", 6, 44, 175, 70, kPlainList},
+            {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
+            {1, "Guzikbox", "", 145, 6, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
+        }};
+}
+
+DialogTemplate Browse()
+{
+    return DialogTemplate{
+        .name = kBrowseResource,
+        .x = 51, .y = 68, .cx = 194, .cy = 151,
+        .style = kDialog,
+        .caption = "Wybór plików lub katalogów...",
+        .className = "BorDlg",
+        .controls = {
+            {201, "listbox", "", 5, 35, 64, 79, kFileList},
+            {202, "listbox", "", 79, 35, 60, 78, kFileList},
+            {203, "edit", "", 56, 5, 84, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+            {204, "listbox", "", 5, 122, 64, 29, kPlainList},
+            {-1, "BorStatic", "Twój wybór:", 6, 18, 46, 8, SS_LEFT},
+            {-1, "BorShade", "", 0, 0, 194, 151, BSS_RGROUP},
+            {206, "BorStatic", "Katalog, pliki:", 6, 6, 49, 9, SS_LEFT},
+            {205, "BorStatic", "Text", 56, 18, 121, 10, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
+            {5101, "BorBtn", "", 77, 118, 108, 29, BBS_BITMAP},
+            {1, "Guzikbox", "", 147, 34, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {2, "Guzikbox", "", 147, 62, 36, 24, WS_TABSTOP},
+            {208, "BorBtn", "Button", 147, 90, 36, 24, kPicture},
+        }};
+}
+
+} // namespace
+
+void RegisterTemplates()
+{
+    static const bool registered = [] {
+        RegisterDialogTemplate(MainWindow());
+        RegisterMenuTemplate(MainMenu());
+        RegisterDialogTemplate(About());
+        RegisterDialogTemplate(RemoveRunFile());
+        RegisterDialogTemplate(Browse());
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace builder::resources

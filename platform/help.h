@@ -1,0 +1,26 @@
+#pragma once
+// The help document beside the program, opened with the desktop's opener.
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum HelpCommand : unsigned {
+    HELP_CONTEXT = 0x0001,  // the topic numbered data
+    HELP_QUIT = 0x0002,     // nothing to close here
+    HELP_INDEX = 0x0003,    // the document's start
+};
+
+// The document `file` in the folder of the running program.
+std::string HelpFilePath(const std::string& file);
+
+// Opens the document at its index or at topic `data` (as the fragment
+// "#<data>"). A missing document, or one the desktop cannot open, is reported
+// in a message box; false then.
+bool WinHelp(const std::string& file, unsigned command, unsigned long data = 0);
+
+// Opens a URL in place of the desktop, for tests; an empty one restores it.
+using HelpOpener = std::function<bool(const std::string& url)>;
+void SetHelpOpener(HelpOpener opener);
+
+} // namespace platform

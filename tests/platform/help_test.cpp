@@ -1,0 +1,52 @@
+#include "platform/help.h"
+
+#include "platform/messagebox.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+struct HelpTest : testing::Test {
+    void SetUp() override
+    {
+        platform::SetHelpOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
+            boxes.push_back(text);
+            return platform::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetHelpOpener({});
+        platform::SetMessageBoxHook({});
+        std::filesystem::remove(platform::HelpFilePath("help_test.html"));
+    }
+    std::vector<std::string> opened, boxes;
+};
+
+TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)
+{
+    const std::string path = platform::HelpFilePath("help_test.html");
+    sktest::WriteFile(path, "<html></html>");
+    EXPECT_TRUE(platform::WinHelp("help_test.html", platform::HELP_INDEX));
+    EXPECT_TRUE(platform::WinHelp("help_test.html", platform::HELP_CONTEXT, 3));
+    EXPECT_EQ(opened, (std::vector<std::string>{"file://" + path, "file://" + path + "#3"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpTest, MissingDocumentIsReported)
+{
+    EXPECT_FALSE(platform::WinHelp("help_test.html", platform::HELP_INDEX));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("help_test.html"), std::string::npos);
+}
+
+} // namespace

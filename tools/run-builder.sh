@@ -1,0 +1,10 @@
+#!/bin/sh
+# Builds the builder and starts it on the current directory.
+set -e
+here=$(pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$repo/build" -j "$jobs" --target sakwator guzikbox
+cd "$here"
+exec "$repo/build/bin/sakwator"
