@@ -9,6 +9,9 @@ namespace {
 
 using namespace ui;
 
+// The controls keep the order of the resource tables, except that the raised
+// background panels go last: the first control of a template lies on top.
+
 constexpr Style kPicture = WS_TABSTOP | BS_PUSHBUTTON;   // BorBtn showing its bitmaps
 constexpr Style kFileList = LBS_STANDARD | WS_TABSTOP;    // sorted, notifying, scroll bar, border
 constexpr Style kPlainList = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
@@ -32,13 +35,13 @@ DialogTemplate MainWindow()
             {304, "BorBtn", "Button", 110, 71, 19, 19, kPicture},
             {307, "BorBtn", "Button", 90, 93, 19, 18, kPicture},
             {306, "BorBtn", "Button", 110, 93, 20, 19, kPicture},
-            {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
             {-1, "BorStatic", "Pakowany katalog:", 7, 5, 63, 10, SS_LEFT},
             {-1, "BorStatic", "Pliki nie uaktualniane:", 6, 20, 77, 10, SS_LEFT},
             {-1, "BorStatic", "Pliki uaktualniane:", 142, 20, 68, 9, SS_LEFT},
             {308, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
             {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
             {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
+            {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
         }};
 }
 
@@ -105,8 +108,8 @@ DialogTemplate RemoveRunFile()
              "podwójne kliknięcie.",
              7, 4, 127, 31, SS_LEFT},
             {401, "listbox", "", 6, 44, 175, 70, kPlainList},
-            {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
             {1, "Guzikbox", "", 145, 6, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
         }};
 }
 
@@ -124,13 +127,13 @@ DialogTemplate Browse()
             {203, "edit", "", 56, 5, 84, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
             {204, "listbox", "", 5, 122, 64, 29, kPlainList},
             {-1, "BorStatic", "Twój wybór:", 6, 18, 46, 8, SS_LEFT},
-            {-1, "BorShade", "", 0, 0, 194, 151, BSS_RGROUP},
             {206, "BorStatic", "Katalog, pliki:", 6, 6, 49, 9, SS_LEFT},
             {205, "BorStatic", "Text", 56, 18, 121, 10, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
             {5101, "BorBtn", "", 77, 118, 108, 29, BBS_BITMAP},
             {1, "Guzikbox", "", 147, 34, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {2, "Guzikbox", "", 147, 62, 36, 24, WS_TABSTOP},
             {208, "BorBtn", "Button", 147, 90, 36, 24, kPicture},
+            {-1, "BorShade", "", 0, 0, 194, 151, BSS_RGROUP},
         }};
 }
 

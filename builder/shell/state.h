@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace ui {
+class Dialog;
+}
+
 namespace builder {
 
 struct BuilderState {
@@ -18,6 +22,7 @@ struct BuilderState {
     bool SaveIcon = true;
     bool UnpackRequested = false;
     TRunFileCollection RunFiles;  // the programs the runner may start
+    ui::Dialog* MainWindowHandle = nullptr;  // the main window, for dialogs that read its menu
 };
 
 // The one instance.

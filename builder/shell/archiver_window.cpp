@@ -1,0 +1,162 @@
+#include "builder/shell/archiver_window.h"
+
+#include "builder/dialogs/browse_dialog.h"
+#include "builder/resources/resources.h"
+#include "builder/resources/templates.h"
+#include "builder/shell/list_box_entries.h"
+#include "builder/shell/remove_run_file_dialog.h"
+#include "builder/shell/settings.h"
+#include "builder/shell/state.h"
+#include "platform/conventions.h"
+#include "platform/dir_list.h"
+#include "platform/files.h"
+#include "platform/help.h"
+
+#include <QIcon>
+
+namespace builder {
+
+namespace {
+
+// Position of the separator in the first popup; run files follow it.
+constexpr int kFirstRunFileItem = 3;
+
+} // namespace
+
+TArchiverWindow::TArchiverWindow(QWidget* parent)
+    : DialogWindow(parent, resources::kMainWindowResource),
+      NonUpdatedList(this, ID_NON_UPDATED_LIST),
+      UpdatedList(this, ID_UPDATED_LIST)
+{
+    setWindowIcon(QIcon(QString::fromStdString(resources::ProgramIconPath())));
+    State().RunFiles = TRunFileCollection();
+
+    MapChild(ID_NON_UPDATED_LIST, [this](int code) {
+        OnListNotify(NonUpdatedList, UpdatedList, nonUpdatedIndex_, code);
+    });
+    MapChild(ID_UPDATED_LIST, [this](int code) {
+        OnListNotify(UpdatedList, NonUpdatedList, updatedIndex_, code);
+    });
+    MapChildNotify(ID_MOVE_RIGHT, ui::BN_CLICKED, [this] { MoveOne(NonUpdatedList, UpdatedList); });
+    MapChildNotify(ID_MOVE_LEFT, ui::BN_CLICKED, [this] { MoveOne(UpdatedList, NonUpdatedList); });
+    MapChildNotify(ID_MOVE_ALL_RIGHT, ui::BN_CLICKED, [this] { MoveAll(NonUpdatedList, UpdatedList); });
+    MapChildNotify(ID_MOVE_ALL_LEFT, ui::BN_CLICKED, [this] { MoveAll(UpdatedList, NonUpdatedList); });
+
+    MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
+    MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
+    MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
+    MapCommand(CM_HELP_INDEX, [this] { ShowHelpIndex(); });
+    MapCommand(CM_ABOUT, [this] { ShowAbout(); });
+}
+
+void TArchiverWindow::SetupWindow()
+{
+    DialogWindow::SetupWindow();
+    State().MainWindowHandle = this;
+    CheckPacker(CM_PACKER_ARJ);
+    State().PackerIndex = 1;
+    LoadSettings();
+    GetMenu()->CheckMenuItem(CM_SAVE_ICON, State().SaveIcon);
+    RefreshLists();
+}
+
+bool TArchiverWindow::CanClose()
+{
+    SaveSettings();
+    return true;
+}
+
+void TArchiverWindow::DefCommandProc(int id)
+{
+    if (id >= CM_PACKER_ARJ && id <= CM_PACKER_RAR) {
+        CheckPacker(id);
+        State().PackerIndex = id - 100;
+    }
+    DialogWindow::DefCommandProc(id);
+}
+
+void TArchiverWindow::CheckPacker(int command)
+{
+    for (int c = CM_PACKER_ARJ; c <= CM_PACKER_RAR; ++c)
+        GetMenu()->CheckMenuItem(c, c == command);
+}
+
+void TArchiverWindow::RefreshLists()
+{
+    UpdatedList.ClearList();
+    NonUpdatedList.ClearList();
+    const auto listing = platform::DlgDirList(std::string(platform::kAllFiles),
+                                              platform::kListFiles | platform::kListFolders);
+    if (listing) {
+        for (const std::string& entry : listing->entries)
+            NonUpdatedList.AddString(entry);
+        SetDlgItemText(ID_PACKED_DIR, listing->directory);
+    }
+    State().PackedDir = platform::GetCurrentDir();
+    ListBoxEntries left(NonUpdatedList);
+    RemoveExcludedEntries(left);
+    RebuildRunFileMenu();
+    CheckPacker(State().PackerIndex + 100);
+}
+
+void TArchiverWindow::RebuildRunFileMenu()
+{
+    ui::PopupMenu popup = GetMenu()->GetSubMenu(0);
+    while (popup.GetMenuItemCount() > kFirstRunFileItem)
+        popup.DeleteMenu(kFirstRunFileItem);
+    for (const std::string& path : State().RunFiles.Texts())
+        popup.AppendMenu(CM_RUN_FILE_ITEM, path);
+}
+
+void TArchiverWindow::OnListNotify(ui::ListBox& source, ui::ListBox& dest, int& remembered,
+                                   int code)
+{
+    remembered = source.GetSelIndex();
+    if (code != ui::LBN_DBLCLK)
+        return;
+    ListBoxEntries from(source), to(dest);
+    MoveEntry(from, to, remembered);
+}
+
+void TArchiverWindow::MoveOne(ui::ListBox& source, ui::ListBox& dest)
+{
+    ListBoxEntries from(source), to(dest);
+    MoveSelectedEntry(from, to);
+}
+
+void TArchiverWindow::MoveAll(ui::ListBox& source, ui::ListBox& dest)
+{
+    ListBoxEntries from(source), to(dest);
+    MoveAllEntries(from, to);
+}
+
+void TArchiverWindow::AddRunFiles()
+{
+    State().BrowsePath = State().PackedDir;
+    ui::ExecDialog(new TBrowseDialog(this));
+    RebuildRunFileMenu();
+}
+
+void TArchiverWindow::RemoveRunFiles()
+{
+    ui::ExecDialog(new TRemoveRunFileDialog(this));
+    RebuildRunFileMenu();
+}
+
+void TArchiverWindow::ToggleSaveIcon()
+{
+    State().SaveIcon = !State().SaveIcon;
+    GetMenu()->CheckMenuItem(CM_SAVE_ICON, State().SaveIcon);
+}
+
+void TArchiverWindow::ShowHelpIndex()
+{
+    platform::WinHelp(kHelpFile, platform::HELP_INDEX);
+}
+
+void TArchiverWindow::ShowAbout()
+{
+    ui::ExecDialog(new ui::Dialog(this, resources::kAboutResource));
+}
+
+} // namespace builder

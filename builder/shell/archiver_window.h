@@ -1,0 +1,73 @@
+#pragma once
+// The builder's main window: the two lists of the packed directory, the
+// run-file menu, the packer choice and the help and About commands.
+#include "ui/control_objects.h"
+#include "ui/dialog.h"
+
+namespace builder {
+
+// Menu commands of the main window.
+enum MainCommand : int {
+    CM_PACKER_ARJ = 101,
+    CM_PACKER_ZIP = 102,
+    CM_PACKER_RAR = 103,
+    CM_CONFIGURE_PACKERS = 201,
+    CM_CREATE_ARCHIVE = 202,
+    CM_INSTALL = 204,
+    CM_SAVE_ICON = 205,
+    CM_ABOUT = 301,
+    CM_HELP_INDEX = 302,
+    CM_ADD_RUN_FILE = 401,
+    CM_REMOVE_RUN_FILE = 402,
+    CM_RUN_FILE_ITEM = 403,
+};
+
+// Controls of the main window.
+enum MainControl : int {
+    ID_UPDATED_LIST = 302,
+    ID_NON_UPDATED_LIST = 303,
+    ID_MOVE_RIGHT = 304,
+    ID_MOVE_LEFT = 305,
+    ID_MOVE_ALL_RIGHT = 306,
+    ID_MOVE_ALL_LEFT = 307,
+    ID_PACKED_DIR = 308,
+    ID_BROWSE = 309,
+    ID_CREATE = 310,
+};
+
+// The help document beside the program.
+inline constexpr const char* kHelpFile = "sakwator.html";
+
+class TArchiverWindow : public ui::DialogWindow {
+public:
+    explicit TArchiverWindow(QWidget* parent = nullptr);
+
+    // The current directory into the left list (the right one emptied), as
+    // PackedDir; then the run-file menu and the packer check mark.
+    void RefreshLists();
+    // RunFiles behind the separator of the first popup.
+    void RebuildRunFileMenu();
+
+protected:
+    void SetupWindow() override;
+    bool CanClose() override;
+    void DefCommandProc(int id) override;
+
+private:
+    void OnListNotify(ui::ListBox& source, ui::ListBox& dest, int& remembered, int code);
+    void MoveOne(ui::ListBox& source, ui::ListBox& dest);
+    void MoveAll(ui::ListBox& source, ui::ListBox& dest);
+    void CheckPacker(int command);
+    void AddRunFiles();
+    void RemoveRunFiles();
+    void ToggleSaveIcon();
+    void ShowHelpIndex();
+    void ShowAbout();
+
+    ui::ListBox NonUpdatedList;
+    ui::ListBox UpdatedList;
+    int updatedIndex_ = -1;     // selected in UpdatedList at its last notification
+    int nonUpdatedIndex_ = -1;  // the same for NonUpdatedList
+};
+
+} // namespace builder

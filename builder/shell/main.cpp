@@ -1,0 +1,11 @@
+// sakwator: the builder.
+#include "builder/shell/builder_app.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    builder::TBuilderApp app("Sakwator");
+    return app.Run();
+}

@@ -1,0 +1,307 @@
+#include "builder/shell/archiver_window.h"
+
+#include "builder/shell/settings.h"
+#include "builder_shell/gui_fixture.h"
+#include "platform/conventions.h"
+#include "platform/help.h"
+#include "platform/messagebox.h"
+#include "platform/profile.h"
+
+#include <QIcon>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+using Entries = std::vector<std::string>;
+using builder::TArchiverWindow;
+
+class MainWindowTest : public sktest::BuilderGuiTest {
+protected:
+    std::unique_ptr<TArchiverWindow> Open()
+    {
+        auto window = std::make_unique<TArchiverWindow>();
+        window->Show();
+        return window;
+    }
+
+    std::string SettingsFile() const { return platform::ProfileFilePath(builder::kSettingsFile); }
+
+    static Entries RunFileItems(TArchiverWindow& w)
+    {
+        ui::PopupMenu popup = w.GetMenu()->GetSubMenu(0);
+        Entries items;
+        for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+            items.push_back(popup.IsSeparator(i) ? "-" : popup.GetMenuString(i));
+        return items;
+    }
+};
+
+TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
+{
+    MakeFiles({"prog.exe", "data.dat", "test.sk0", "test.sk1", "test.sk2", "test.sk3", "readme.sk",
+               ".hidden"},
+              {"save", "old.sk1"});
+    auto w = Open();
+    EXPECT_EQ(Entries(*w, 303), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
+    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
+    EXPECT_EQ(builder::State().PackedDir, dir_.str());
+    EXPECT_EQ(builder::State().MainWindowHandle, w.get());
+    EXPECT_EQ(w->windowTitle(), "Sakwator");
+    EXPECT_FALSE(w->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, EmptyDirectoryGivesTwoEmptyLists)
+{
+    auto w = Open();
+    EXPECT_TRUE(Entries(*w, 303).empty());
+    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
+}
+
+TEST_F(MainWindowTest, SingleArrowsMoveTheSelectionAndSelectTheNext)
+{
+    MakeFiles({"a.txt", "b.txt", "c.txt"}, {});
+    auto w = Open();
+    ui::ListBox left(w.get(), 303), right(w.get(), 302);
+
+    ui::test::Click(*w, 304);  // nothing selected: nothing moves
+    EXPECT_EQ(left.GetCount(), 3);
+
+    ui::test::ClickListItem(*w, 303, 0);
+    ui::test::Click(*w, 304);
+    EXPECT_EQ(Entries(*w, 303), (Entries{"b.txt", "c.txt"}));
+    EXPECT_EQ(Entries(*w, 302), (Entries{"a.txt"}));
+    EXPECT_EQ(left.GetSelString(), "b.txt");
+    ui::test::Click(*w, 304);
+    ui::test::Click(*w, 304);
+    EXPECT_EQ(left.GetCount(), 0);
+    EXPECT_EQ(left.GetSelIndex(), -1);
+    EXPECT_EQ(Entries(*w, 302), (Entries{"a.txt", "b.txt", "c.txt"}));
+    ui::test::Click(*w, 304);
+    EXPECT_EQ(right.GetCount(), 3);
+
+    // the last entry of the right list back: no selection follows
+    ui::test::ClickListItem(*w, 302, 2);
+    ui::test::Click(*w, 305);
+    EXPECT_EQ(Entries(*w, 303), (Entries{"c.txt"}));
+    EXPECT_EQ(right.GetSelIndex(), -1);
+}
+
+TEST_F(MainWindowTest, DoubleArrowsAndDoubleClicksMoveEntries)
+{
+    MakeFiles({"prog.exe", "data.dat"}, {"save", "savegame.dat"});
+    auto w = Open();
+    ui::test::Click(*w, 306);
+    EXPECT_TRUE(Entries(*w, 303).empty());
+    EXPECT_EQ(Entries(*w, 302), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    ui::test::Click(*w, 306);  // empty left list: nothing
+    EXPECT_EQ(Entries(*w, 302).size(), 4u);
+
+    // a double click on [save] in the right list moves it back
+    ui::test::DoubleClickListItem(*w, 302, 0);
+    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]"}));
+    EXPECT_EQ(ui::ListBox(w.get(), 302).GetSelString(), "[savegame.dat]");
+    ui::test::DoubleClickListItem(*w, 302, 0);
+    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "[savegame.dat]"}));
+
+    ui::test::Click(*w, 307);
+    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+}
+
+TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
+{
+    MakeFiles({"prog.exe", "data.dat"}, {"save"});
+    auto w = Open();
+    ui::test::Click(*w, 306);
+    ASSERT_EQ(Entries(*w, 302).size(), 3u);
+    w->RefreshLists();
+    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "data.dat", "prog.exe"}));
+}
+
+TEST_F(MainWindowTest, PackerCheckMarkFollowsTheChoice)
+{
+    auto w = Open();
+    ui::Menu& menu = *w->GetMenu();
+    auto checked = [&] {
+        std::vector<bool> marks;
+        for (int id : {101, 102, 103})
+            marks.push_back(menu.IsMenuItemChecked(id));
+        return marks;
+    };
+    EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(builder::State().PackerIndex, 1);
+
+    w->DispatchMenuCommand(103);
+    EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(builder::State().PackerIndex, 3);
+    w->DispatchMenuCommand(103);
+    EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
+
+    // an opened archive sets the packer; the refresh moves the mark
+    builder::State().PackerIndex = 2;
+    w->RefreshLists();
+    EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(MainWindowTest, SaveIconMarkFollowsTheSettingAndClosingWritesIt)
+{
+    struct Case {
+        const char* stored;  // nullptr: no settings file
+        bool markAtStart;
+        const char* writtenAfterToggle;
+    };
+    const Case cases[] = {{nullptr, true, "0"}, {"0", false, "1"}, {"1", true, "0"},
+                          {"256", false, "1"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(SettingsFile());
+        if (c.stored)
+            platform::WritePrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
+                                                c.stored, builder::kSettingsFile);
+        auto w = Open();
+        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(205), c.markAtStart) << c.stored;
+        w->DispatchMenuCommand(205);
+        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(205), !c.markAtStart);
+        ui::test::CloseWindow(w.get());
+        EXPECT_TRUE(w->isHidden());
+        EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection,
+                                                    builder::kSaveIconKey, "?",
+                                                    builder::kSettingsFile),
+                  c.writtenAfterToggle)
+            << c.stored;
+    }
+}
+
+TEST_F(MainWindowTest, ExitCommandClosesAndSaves)
+{
+    auto w = Open();
+    w->DispatchMenuCommand(205);
+    w->DispatchMenuCommand(ui::CM_EXIT);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
+                                                "?", builder::kSettingsFile),
+              "0");
+}
+
+TEST_F(MainWindowTest, RunFilesAddedThroughBrowseAreShownSortedWithoutDuplicates)
+{
+    MakeFiles({"zeta.exe", "alfa.exe", "beta.exe"}, {});
+    auto w = Open();
+    EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-"}));
+
+    ui::test::OnNextDialog([](ui::Dialog& browse) {
+        EXPECT_EQ(browse.windowTitle(), "Wybór plików lub katalogów...");
+        for (const char* name : {"zeta.exe", "alfa.exe", "beta.exe", "ZETA.EXE"}) {
+            ui::Edit(&browse, 203).SetText(name);
+            ui::test::Click(browse, 208);
+        }
+        ui::test::Click(browse, ui::IDOK);
+    });
+    w->DispatchMenuCommand(401);
+    const std::string d = dir_.str() + "/";
+    EXPECT_EQ(RunFileItems(*w),
+              (Entries{"&Dodaj", "&Usuń", "-", d + "alfa.exe", d + "beta.exe", d + "zeta.exe"}));
+
+    // a run-file item does nothing
+    ui::test::ClearUnansweredDialogs();
+    w->GetMenu()->GetSubMenu(0).ActionAt(3)->trigger();
+    EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
+    EXPECT_EQ(builder::State().RunFiles.Count(), 3u);
+    EXPECT_EQ(RunFileItems(*w).size(), 6u);
+}
+
+TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
+{
+    auto w = Open();
+    for (const char* p : {"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"})
+        builder::State().RunFiles.Insert(p);
+    w->RebuildRunFileMenu();
+
+    ui::test::OnNextDialog([](ui::Dialog& remove) {
+        EXPECT_EQ(remove.windowTitle(), "Usuwanie z listy uruchamianych");
+        EXPECT_EQ(Entries(remove, 401), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
+        ui::test::DoubleClickListItem(remove, 401, 1);
+        EXPECT_EQ(Entries(remove, 401), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
+        ui::test::PressKey(remove, Qt::Key_Escape);  // the deletion stays
+    });
+    w->DispatchMenuCommand(402);
+    EXPECT_EQ(ui::test::PendingDialogActions(), 0);
+    EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-", "/app/alfa.exe", "/app/zeta.exe"}));
+}
+
+TEST_F(MainWindowTest, RemoveWithEmptyListEndsBeforeItIsShown)
+{
+    auto w = Open();
+    int shown = 0;
+    ui::test::OnNextDialog([&](ui::Dialog& d) {
+        ++shown;
+        d.EndDialog(ui::IDCANCEL);
+    });
+    w->DispatchMenuCommand(402);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(ui::test::PendingDialogActions(), 1);
+    EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-"}));
+}
+
+TEST_F(MainWindowTest, AboutShowsTheVersion)
+{
+    auto w = Open();
+    bool seen = false;
+    ui::test::OnNextDialog([&](ui::Dialog& about) {
+        seen = true;
+        EXPECT_EQ(about.windowTitle(), "O Sakwator...");
+        bool version = false;
+        for (QWidget* c : about.Controls())
+            if (auto* text = dynamic_cast<ui::DialogControl*>(c))
+                version = version || text->GetWindowText() == "Sakwator 2.0";
+        EXPECT_TRUE(version);
+        ui::test::Click(about, ui::IDOK);
+    });
+    w->DispatchMenuCommand(301);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(MainWindowTest, HelpIndexOpensTheDocumentOrReportsItMissing)
+{
+    auto w = Open();
+    std::vector<std::string> opened, boxes;
+    platform::SetHelpOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    platform::SetMessageBoxHook([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return platform::IDOK;
+    });
+    const std::string help = platform::HelpFilePath(builder::kHelpFile);
+    std::filesystem::remove(help);
+    w->DispatchMenuCommand(302);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(builder::kHelpFile), std::string::npos);
+
+    sktest::WriteFile(help, "<html></html>");
+    w->DispatchMenuCommand(302);
+    EXPECT_EQ(opened, Entries{"file://" + help});
+    std::filesystem::remove(help);
+    platform::SetHelpOpener({});
+    platform::SetMessageBoxHook({});
+}
+
+TEST_F(MainWindowTest, Screenshot)
+{
+    MakeFiles({"prog.exe", "data.dat", "prog.dll", "readme.txt", "test.sk0", "test.sk1"},
+              {"save", "grafika"});
+    auto w = Open();
+    ui::test::ClickListItem(*w, 303, 1);
+    ui::test::Click(*w, 304);
+    ui::test::ProcessEvents(50);
+    std::filesystem::create_directories(std::filesystem::path(ScreenshotPath("x")).parent_path());
+    EXPECT_TRUE(ui::test::SaveGrab(w.get(), ScreenshotPath("main_window.png")));
+}
+
+} // namespace
