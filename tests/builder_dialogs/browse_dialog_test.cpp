@@ -68,9 +68,9 @@ TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)
     builder::State().UnpackRequested = true;  // left over from an earlier opening
     const int result = Run([this](ui::Dialog& d) {
         EXPECT_EQ(d.GetDlgItemText(205), dir_.str());
-        EXPECT_EQ(Sorted(Entries(d, 201)), (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
-        EXPECT_EQ(Entries(d, 202), (Entries{"[..]", "[sub]"}));
-        EXPECT_EQ(Entries(d, 204), (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
+        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
+        EXPECT_EQ(ListEntries(d, 202), (Entries{"[..]", "[sub]"}));
+        EXPECT_EQ(ListEntries(d, 204), (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
         EXPECT_EQ(EditText(d), "*");
         int start = -1, end = -1;
         ui::Edit(&d, 203).GetSelection(start, end);
@@ -87,20 +87,20 @@ TEST_F(BrowseDialogTest, FilterPatternIsKeptInASubfolder)
 {
     const int result = Run([this](ui::Dialog& d) {
         ui::test::ClickListItem(d, 204, 1);  // a single click applies nothing
-        EXPECT_EQ(Entries(d, 201).size(), 4u);
+        EXPECT_EQ(ListEntries(d, 201).size(), 4u);
         ui::test::DoubleClickListItem(d, 204, 1);
-        EXPECT_EQ(Entries(d, 201), (Entries{"prog.exe"}));
+        EXPECT_EQ(ListEntries(d, 201), (Entries{"prog.exe"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
         ui::test::DoubleClickListItem(d, 202, 1);  // [sub]
         EXPECT_EQ(d.GetDlgItemText(205), dir_.str() + "/sub");
-        EXPECT_EQ(Entries(d, 201), (Entries{"tool.exe"}));
-        EXPECT_EQ(Entries(d, 202), (Entries{"[..]", "[deeper]"}));
+        EXPECT_EQ(ListEntries(d, 201), (Entries{"tool.exe"}));
+        EXPECT_EQ(ListEntries(d, 202), (Entries{"[..]", "[deeper]"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
         ui::test::DoubleClickListItem(d, 204, 2);
         ui::test::DoubleClickListItem(d, 202, 0);  // [..]
-        EXPECT_EQ(Entries(d, 201), (Entries{"gra.sk1"}));
+        EXPECT_EQ(ListEntries(d, 201), (Entries{"gra.sk1"}));
         EXPECT_EQ(EditText(d), "*.sk1");
         ui::test::PressKey(d, Qt::Key_Escape);
     });
@@ -114,14 +114,14 @@ TEST_F(BrowseDialogTest, AddButtonListsATypedFolderAndAddsATypedFile)
         Type(d, "sub");
         ui::test::Click(d, 208);
         EXPECT_EQ(d.GetDlgItemText(205), dir_.str() + "/sub");
-        EXPECT_EQ(Sorted(Entries(d, 201)), (Entries{"notes.txt", "tool.exe"}));
+        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"notes.txt", "tool.exe"}));
         EXPECT_EQ(builder::State().RunFiles.Count(), 0u);
         EXPECT_EQ(EditText(d), "*");
 
         Type(d, "../prog.exe");
         ui::test::Click(d, 208);
         EXPECT_EQ(EditText(d), "*");
-        EXPECT_EQ(Sorted(Entries(d, 201)), (Entries{"notes.txt", "tool.exe"}));  // not listed again
+        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"notes.txt", "tool.exe"}));  // not listed again
 
         Type(d, "Nowy.exe");  // need not exist
         ui::test::Click(d, 208);
@@ -138,7 +138,7 @@ TEST_F(BrowseDialogTest, FolderThatCannotBeListedChangesNothing)
         Type(d, "/no/such/folder/*");
         ui::test::Click(d, 208);
         EXPECT_EQ(d.GetDlgItemText(205), dir_.str());
-        EXPECT_EQ(Entries(d, 201).size(), 4u);
+        EXPECT_EQ(ListEntries(d, 201).size(), 4u);
         EXPECT_EQ(d.FocusedControlId(), 203);
         ui::test::Click(d, ui::IDOK);
     });

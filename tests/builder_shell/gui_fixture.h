@@ -43,7 +43,7 @@ protected:
             WriteFile(dir_ / f, "x");
     }
 
-    static std::vector<std::string> Entries(ui::Dialog& dialog, int id)
+    static std::vector<std::string> ListEntries(ui::Dialog& dialog, int id)
     {
         ui::ListBox list(&dialog, id);
         std::vector<std::string> entries;

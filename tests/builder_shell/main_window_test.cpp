@@ -44,8 +44,8 @@ TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
                ".hidden"},
               {"save", "old.sk1"});
     auto w = Open();
-    EXPECT_EQ(Entries(*w, 303), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
-    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
+    EXPECT_TRUE(ListEntries(*w, 302).empty());
     EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
     EXPECT_EQ(builder::State().PackedDir, dir_.str());
     EXPECT_EQ(builder::State().MainWindowHandle, w.get());
@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
 TEST_F(MainWindowTest, EmptyDirectoryGivesTwoEmptyLists)
 {
     auto w = Open();
-    EXPECT_TRUE(Entries(*w, 303).empty());
-    EXPECT_TRUE(Entries(*w, 302).empty());
+    EXPECT_TRUE(ListEntries(*w, 303).empty());
+    EXPECT_TRUE(ListEntries(*w, 302).empty());
     EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
 }
 
@@ -72,21 +72,21 @@ TEST_F(MainWindowTest, SingleArrowsMoveTheSelectionAndSelectTheNext)
 
     ui::test::ClickListItem(*w, 303, 0);
     ui::test::Click(*w, 304);
-    EXPECT_EQ(Entries(*w, 303), (Entries{"b.txt", "c.txt"}));
-    EXPECT_EQ(Entries(*w, 302), (Entries{"a.txt"}));
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"b.txt", "c.txt"}));
+    EXPECT_EQ(ListEntries(*w, 302), (Entries{"a.txt"}));
     EXPECT_EQ(left.GetSelString(), "b.txt");
     ui::test::Click(*w, 304);
     ui::test::Click(*w, 304);
     EXPECT_EQ(left.GetCount(), 0);
     EXPECT_EQ(left.GetSelIndex(), -1);
-    EXPECT_EQ(Entries(*w, 302), (Entries{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(ListEntries(*w, 302), (Entries{"a.txt", "b.txt", "c.txt"}));
     ui::test::Click(*w, 304);
     EXPECT_EQ(right.GetCount(), 3);
 
     // the last entry of the right list back: no selection follows
     ui::test::ClickListItem(*w, 302, 2);
     ui::test::Click(*w, 305);
-    EXPECT_EQ(Entries(*w, 303), (Entries{"c.txt"}));
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"c.txt"}));
     EXPECT_EQ(right.GetSelIndex(), -1);
 }
 
@@ -95,21 +95,21 @@ TEST_F(MainWindowTest, DoubleArrowsAndDoubleClicksMoveEntries)
     MakeFiles({"prog.exe", "data.dat"}, {"save", "savegame.dat"});
     auto w = Open();
     ui::test::Click(*w, 306);
-    EXPECT_TRUE(Entries(*w, 303).empty());
-    EXPECT_EQ(Entries(*w, 302), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    EXPECT_TRUE(ListEntries(*w, 303).empty());
+    EXPECT_EQ(ListEntries(*w, 302), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
     ui::test::Click(*w, 306);  // empty left list: nothing
-    EXPECT_EQ(Entries(*w, 302).size(), 4u);
+    EXPECT_EQ(ListEntries(*w, 302).size(), 4u);
 
     // a double click on [save] in the right list moves it back
     ui::test::DoubleClickListItem(*w, 302, 0);
-    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]"}));
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]"}));
     EXPECT_EQ(ui::ListBox(w.get(), 302).GetSelString(), "[savegame.dat]");
     ui::test::DoubleClickListItem(*w, 302, 0);
-    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "[savegame.dat]"}));
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "[savegame.dat]"}));
 
     ui::test::Click(*w, 307);
-    EXPECT_TRUE(Entries(*w, 302).empty());
-    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    EXPECT_TRUE(ListEntries(*w, 302).empty());
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
 }
 
 TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
@@ -117,10 +117,10 @@ TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
     MakeFiles({"prog.exe", "data.dat"}, {"save"});
     auto w = Open();
     ui::test::Click(*w, 306);
-    ASSERT_EQ(Entries(*w, 302).size(), 3u);
+    ASSERT_EQ(ListEntries(*w, 302).size(), 3u);
     w->RefreshLists();
-    EXPECT_TRUE(Entries(*w, 302).empty());
-    EXPECT_EQ(Entries(*w, 303), (Entries{"[save]", "data.dat", "prog.exe"}));
+    EXPECT_TRUE(ListEntries(*w, 302).empty());
+    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "data.dat", "prog.exe"}));
 }
 
 TEST_F(MainWindowTest, PackerCheckMarkFollowsTheChoice)
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, SaveIconMarkFollowsTheSettingAndClosingWritesIt)
         ui::test::CloseWindow(w.get());
         EXPECT_TRUE(w->isHidden());
         EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection,
-                                                    builder::kSaveIconKey, "?",
+                                                    builder::kSaveIconKey, "?", 80,
                                                     builder::kSettingsFile),
                   c.writtenAfterToggle)
             << c.stored;
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, ExitCommandClosesAndSaves)
     w->DispatchMenuCommand(ui::CM_EXIT);
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
-                                                "?", builder::kSettingsFile),
+                                                "?", 80, builder::kSettingsFile),
               "0");
 }
 
@@ -223,9 +223,9 @@ TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
 
     ui::test::OnNextDialog([](ui::Dialog& remove) {
         EXPECT_EQ(remove.windowTitle(), "Usuwanie z listy uruchamianych");
-        EXPECT_EQ(Entries(remove, 401), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
+        EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
         ui::test::DoubleClickListItem(remove, 401, 1);
-        EXPECT_EQ(Entries(remove, 401), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
+        EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
         ui::test::PressKey(remove, Qt::Key_Escape);  // the deletion stays
     });
     w->DispatchMenuCommand(402);
