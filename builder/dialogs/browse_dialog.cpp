@@ -17,6 +17,15 @@ namespace {
 // The edit holds a path: the platform's limit, not one of ours.
 constexpr int kNameLimit = PATH_MAX - 1;
 
+// A list that loses the focus loses its selection; true for the
+// notifications that pick an entry.
+bool PicksEntry(ui::ListBox& list, int code)
+{
+    if (code == ui::LBN_KILLFOCUS)
+        list.SetSelIndex(-1);
+    return code == ui::LBN_SELCHANGE || code == ui::LBN_DBLCLK;
+}
+
 } // namespace
 
 TBrowseDialog::TBrowseDialog(QWidget* parent)
@@ -76,11 +85,7 @@ void TBrowseDialog::SelectNameText()
 
 void TBrowseDialog::OnFileNotify(int code)
 {
-    if (code == ui::LBN_KILLFOCUS) {
-        files_.SetSelIndex(-1);
-        return;
-    }
-    if (code != ui::LBN_SELCHANGE && code != ui::LBN_DBLCLK)
+    if (!PicksEntry(files_, code))
         return;
     State().BrowsePath = files_.GetSelString();
     ShowFileName();
@@ -90,11 +95,7 @@ void TBrowseDialog::OnFileNotify(int code)
 
 void TBrowseDialog::OnFolderNotify(int code)
 {
-    if (code == ui::LBN_KILLFOCUS) {
-        folders_.SetSelIndex(-1);
-        return;
-    }
-    if (code != ui::LBN_SELCHANGE && code != ui::LBN_DBLCLK)
+    if (!PicksEntry(folders_, code))
         return;
     std::string path = platform::DlgDirSelect(folders_.GetSelString());
     path += platform::kPathSeparator;
