@@ -83,6 +83,7 @@ DialogTemplate About()
         .style = kDialog,
         .caption = "O Sakwator...",
         .className = "BorDlg",
+        .menu = {},
         .controls = {
             {-1, "static", kProgramIcon, 12, 10, 20, 20, SS_ICON},
             {-1, "BorStatic", "Sakwator 2.0", 42, 10, 100, 10, SS_LEFT | SS_NOPREFIX},
@@ -102,6 +103,7 @@ DialogTemplate RemoveRunFile()
         .style = kDialog,
         .caption = "Usuwanie z listy uruchamianych",
         .className = "BorDlg",
+        .menu = {},
         .controls = {
             {-1, "BorStatic",
              "Wybierz pliki, które chcesz usunąć z listy plików uruchamianych przez "
@@ -121,6 +123,7 @@ DialogTemplate Browse()
         .style = kDialog,
         .caption = "Wybór plików lub katalogów...",
         .className = "BorDlg",
+        .menu = {},
         .controls = {
             {201, "listbox", "", 5, 35, 64, 79, kFileList},
             {202, "listbox", "", 79, 35, 60, 78, kFileList},
