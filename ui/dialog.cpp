@@ -100,7 +100,12 @@ void Dialog::BuildFromRegistry(QWidget* parent, const ResourceId& templateName)
     }
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog()
+{
+    // The controls go after this object's own parts: nothing of theirs may call back.
+    disconnect(focusConnection_);
+    controls_.clear();
+}
 
 void Dialog::Build(QWidget* parent)
 {
@@ -141,8 +146,8 @@ void Dialog::Build(QWidget* parent)
     valid_ = error_.empty();
 
     if (qApp)
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+        focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                                   [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 void Dialog::BuildControls()

@@ -168,6 +168,7 @@ private:
     std::map<int, std::function<void(int)>> childHandlers_;
     std::map<int, Handler> commandHandlers_;
     std::map<int, int> timers_;  // our id -> Qt timer id
+    QMetaObject::Connection focusConnection_;
 
     bool setupDone_ = false;
     bool ended_ = false;

@@ -289,7 +289,13 @@ int ListBoxControl::DeleteString(int index)
     if (index < 0 || index >= count())
         return -1;
     ++quiet_;
+    const bool wasSelected = item(index)->isSelected();
     delete takeItem(index);
+    if (wasSelected) {
+        // Qt would select a neighbour; the deleted entry's selection goes with it.
+        clearSelection();
+        setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    }
     --quiet_;
     return count();
 }
@@ -360,6 +366,8 @@ ComboBoxControl::ComboBoxControl(const ControlCreateInfo& info)
     sorted_ = (info.style & CBS_SORT) != 0;
     setEditable((info.style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
     setInsertPolicy(QComboBox::NoInsert);
+    if (isEditable())
+        setCompleter(nullptr);  // typing completes nothing by itself
     setFocusPolicy(FocusPolicyFor(info.style));
     setFrame(true);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] {

@@ -236,9 +236,11 @@ void TypeText(Dialog& dialog, int id, const std::string& text)
     if (auto* combo = dynamic_cast<QComboBox*>(control); combo && combo->lineEdit())
         target = combo->lineEdit();
     for (const QChar c : QString::fromStdString(text)) {
-        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        const QChar upper = c.toUpper();
+        const int key = upper.unicode() >= 0x20 && upper.unicode() < 0x7f ? upper.unicode() : Qt::Key_unknown;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &up);
     }
 }

@@ -78,6 +78,19 @@ TEST(ListBoxTest, DeleteFindSelectAndClear)
     EXPECT_TRUE(list.SetSelIndex(-1));
     EXPECT_EQ(list.GetSelIndex(), -1);
 
+    list.SetSelIndex(2);
+    EXPECT_EQ(list.DeleteString(0), 3);
+    EXPECT_EQ(list.GetSelString(), "Prog.sk0") << "the selected entry stays selected";
+    list.AddString("prog.exe");
+    EXPECT_EQ(list.GetSelIndex(), 1);
+    EXPECT_EQ(list.DeleteString(1), 3);
+    EXPECT_EQ(list.GetSelIndex(), -1) << "deleting the selected entry leaves no selection";
+    list.SetSelIndex(2);
+    EXPECT_EQ(list.DeleteString(2), 2);
+    EXPECT_EQ(list.GetSelIndex(), -1) << "nor when it was the last";
+    list.ClearList();
+    for (const char* name : {"prog.exe", "setup.exe", "Prog.sk0", "readme"})
+        list.AddString(name);
     EXPECT_EQ(list.DeleteString(1), 3);
     EXPECT_EQ(list.DeleteString(3), -1);
     EXPECT_EQ(Entries(list), (Strings{"prog.exe", "Prog.sk0", "readme"}));
@@ -116,6 +129,16 @@ TEST(ComboBoxTest, SetTextSelectsAnEntryThatBeginsWithItElseFillsTheEdit)
     EXPECT_EQ(names.GetText(), "verylong") << "room for 9 with the terminating zero";
     EXPECT_EQ(names.GetText(20), "verylongname");
     EXPECT_EQ(names.Widget()->lineEdit()->selectedText(), "verylongname");
+
+    names.Widget()->lineEdit()->clear();
+    test::OnNextDialog([&](Dialog&) {
+        test::TypeText(dialog, 203, "pr");
+        dialog.EndDialog(IDOK);
+    });
+    dialog.Execute();
+    EXPECT_EQ(names.GetText(), "pr") << "typing completes nothing";
+    names.AddString("prog");
+    EXPECT_EQ(names.GetCount(), 4) << "equal entries are kept";
 }
 
 TEST(ComboBoxTest, UserChoiceNotifiesAndADropDownListHasNoEdit)
