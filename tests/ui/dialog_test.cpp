@@ -163,6 +163,39 @@ TEST_F(DialogTest, ModalRunsEndWithTheResultOfWhatTheUserDid)
     }
 }
 
+TEST_F(DialogTest, EnterWithTheDefaultButtonDisabledOnlyBeeps)
+{
+    AskDialog dialog;
+    test::OnNextDialog([&](Dialog&) {
+        dialog.EnableControl(IDOK, false);
+        dialog.SetFocusTo(101);
+        test::PressKey(dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog.HasEnded());
+        EXPECT_FALSE(dialog.Received(IDOK, BN_CLICKED));
+        dialog.EndDialog(5);
+    });
+    EXPECT_EQ(dialog.Execute(), 5);
+}
+
+TEST_F(DialogTest, PositionIsRelativeToTheParentsClientAreaOrWithAbsAlignToTheScreen)
+{
+    DialogTemplate parentTemplate{.x = 40, .y = 30, .cx = 100, .cy = 80, .style = WS_POPUP | DS_ABSALIGN};
+    Dialog parent(nullptr, parentTemplate);
+    parent.show();
+    const QPoint origin = parent.ClientArea()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(origin, QPoint(DialogUnitsToPixelsX(40, parent.BaseUnits()),
+                             DialogUnitsToPixelsY(30, parent.BaseUnits())));
+
+    DialogTemplate childTemplate{.x = 10, .y = 8, .cx = 50, .cy = 30, .style = WS_POPUP};
+    Dialog child(&parent, childTemplate);
+    EXPECT_EQ(child.pos(), origin + QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()),
+                                           DialogUnitsToPixelsY(8, child.BaseUnits())));
+    childTemplate.style |= DS_ABSALIGN;
+    Dialog absolute(&parent, childTemplate);
+    EXPECT_EQ(absolute.pos(), QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()),
+                                     DialogUnitsToPixelsY(8, child.BaseUnits())));
+}
+
 TEST_F(DialogTest, CanCloseKeepsTheDialogOpenOnOkButNotOnCancel)
 {
     AskDialog dialog;
