@@ -521,6 +521,9 @@ void Dialog::closeEvent(QCloseEvent* event)
         CloseWindow();
     else
         DispatchNotify(IDCANCEL, BN_CLICKED);
+    // A close asked from inside this event is not carried out by Qt: end here.
+    if (ending_ && !runningModal_)
+        event->accept();
 }
 
 // ---- timers -----------------------------------------------------------------
