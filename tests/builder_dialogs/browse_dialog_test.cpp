@@ -204,7 +204,6 @@ TEST_F(BrowseDialogTest, Screenshot)
     Run([this](ui::Dialog& d) {
         ui::test::ClickListItem(d, 201, 2);
         ui::test::ProcessEvents(50);
-        std::filesystem::create_directories(std::filesystem::path(ScreenshotPath("x")).parent_path());
         EXPECT_TRUE(ui::test::SaveGrab(&d, ScreenshotPath("browse_dialog.png")));
         ui::test::Click(d, ui::IDCANCEL);
     });

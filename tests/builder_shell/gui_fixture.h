@@ -52,9 +52,12 @@ protected:
         return entries;
     }
 
+    // build/screenshots/<name>, the folder made when missing.
     static std::string ScreenshotPath(const std::string& name)
     {
-        return (std::filesystem::path(SK_BIN_DIR).parent_path() / "screenshots" / name).string();
+        const auto folder = std::filesystem::path(SK_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
     }
 
     TempDir dir_;

@@ -224,6 +224,7 @@ TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
     ui::test::OnNextDialog([](ui::Dialog& remove) {
         EXPECT_EQ(remove.windowTitle(), "Usuwanie z listy uruchamianych");
         EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
+        ui::test::SaveGrab(&remove, ScreenshotPath("remove_run_file.png"));
         ui::test::DoubleClickListItem(remove, 401, 1);
         EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
         ui::test::PressKey(remove, Qt::Key_Escape);  // the deletion stays
@@ -259,6 +260,7 @@ TEST_F(MainWindowTest, AboutShowsTheVersion)
             if (auto* text = dynamic_cast<ui::DialogControl*>(c))
                 version = version || text->GetWindowText() == "Sakwator 2.0";
         EXPECT_TRUE(version);
+        ui::test::SaveGrab(&about, ScreenshotPath("about.png"));
         ui::test::Click(about, ui::IDOK);
     });
     w->DispatchMenuCommand(301);
@@ -300,7 +302,6 @@ TEST_F(MainWindowTest, Screenshot)
     ui::test::ClickListItem(*w, 303, 1);
     ui::test::Click(*w, 304);
     ui::test::ProcessEvents(50);
-    std::filesystem::create_directories(std::filesystem::path(ScreenshotPath("x")).parent_path());
     EXPECT_TRUE(ui::test::SaveGrab(w.get(), ScreenshotPath("main_window.png")));
 }
 
