@@ -1,0 +1,77 @@
+// The committed bitmaps of libguzikbox are what the generator draws.
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+
+namespace {
+
+const QString kResources = QStringLiteral(SK_SOURCE_DIR "/buttons/resources");
+
+QStringList Pngs(const QString& root)
+{
+    QStringList files;
+    for (const char* folder : {"bitmap", "icon"})
+        for (const QString& name : QDir(root + "/" + folder).entryList({"*.png"}, QDir::Files))
+            files << QString(folder) + "/" + name;
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(FacesGenerator, RedrawsTheCommittedBitmaps)
+{
+    sktest::TempDir out;
+    QProcess generator;
+    generator.start(SK_BIN_DIR "/guzikbox-faces", {QString::fromStdString(out.str())});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+
+    const QString drawn = QString::fromStdString(out.str());
+    ASSERT_EQ(Pngs(drawn), Pngs(kResources));
+    for (const QString& file : Pngs(drawn)) {
+        const QImage fresh(drawn + "/" + file), committed(kResources + "/" + file);
+        EXPECT_EQ(fresh.convertToFormat(QImage::Format_RGB32),
+                  committed.convertToFormat(QImage::Format_RGB32))
+            << file.toStdString() << " differs: run the guzikbox-faces-update target";
+    }
+    QFile freshQrc(drawn + "/guzikbox.qrc"), committedQrc(kResources + "/guzikbox.qrc");
+    ASSERT_TRUE(freshQrc.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(committedQrc.open(QIODevice::ReadOnly));
+    EXPECT_EQ(freshQrc.readAll(), committedQrc.readAll());
+}
+
+TEST(FacesGenerator, SizesAndSixteenColours)
+{
+    struct Series {
+        int first, size_w, size_h;
+    };
+    const int ids[] = {0, 1, 2, 3, 4, 5, 6, 7, 998, 999};
+    for (const Series& s : {Series{1000, 63, 39}, Series{3000, 63, 39}, Series{5000, 63, 39},
+                            Series{2000, 63, 30}, Series{4000, 63, 30}, Series{6000, 63, 30}}) {
+        for (int id : ids) {
+            const QString file = QString("%1/bitmap/%2.png").arg(kResources).arg(s.first + id);
+            const QImage face(file);
+            ASSERT_FALSE(face.isNull()) << file.toStdString();
+            EXPECT_EQ(face.size(), QSize(s.size_w, s.size_h)) << file.toStdString();
+            EXPECT_LE(face.colorCount(), 16) << file.toStdString();
+            EXPECT_GT(face.colorCount(), 0) << file.toStdString(); // a palette image
+        }
+    }
+    for (int icon : {1901, 1902, 1903, 1904})
+        EXPECT_EQ(QImage(QString("%1/icon/%2.png").arg(kResources).arg(icon)).size(), QSize(48, 64));
+    for (int icon : {2901, 2902, 2903, 2904})
+        EXPECT_EQ(QImage(QString("%1/icon/%2.png").arg(kResources).arg(icon)).size(), QSize(46, 48));
+
+    const QImage checker = QImage(kResources + "/bitmap/100.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(checker.size(), QSize(8, 8));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(checker.pixel(x, y), (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+}
