@@ -465,8 +465,13 @@ int main(int argc, char** argv)
     QTextStream qrcText(&qrc);
     qrcText << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/guzikbox\">\n";
     out.files.sort();
-    for (const QString& file : out.files)
+    for (const QString& file : out.files) {
         qrcText << "  <file>" << file << "</file>\n";
+        // The message-box icons are also bitmaps of the library, for the
+        // dialogs' bitmap statics.
+        if (file.startsWith("icon/"))
+            qrcText << "  <file alias=\"bitmap/" << file.mid(5) << "\">" << file << "</file>\n";
+    }
     qrcText << "</qresource>\n</RCC>\n";
     return out.ok ? 0 : 1;
 }

@@ -1,0 +1,223 @@
+#include "buttons/guzik_button.h"
+
+#include "buttons/faces.h"
+#include "buttons/paint_button.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace guzikbox {
+
+QString LibraryBitmapPath(unsigned number)
+{
+    return QStringLiteral(":/guzikbox/bitmap/%1.png").arg(number);
+}
+
+QString ApplicationBitmapPath(unsigned number)
+{
+    return QStringLiteral(":/bitmap/%1.png").arg(number);
+}
+
+static std::optional<std::pair<int, int>> g_testScreen;
+
+void SetScreenForTesting(std::optional<std::pair<int, int>> linesAndColours)
+{
+    g_testScreen = linesAndColours;
+}
+
+int ScreenFaceBase()
+{
+    if (g_testScreen)
+        return FaceBase(g_testScreen->first, g_testScreen->second);
+    const ui::ScreenMetrics screen = ui::CurrentScreenMetrics();
+    return FaceBase(screen.lines, ColoursForDepth(screen.bitsPerPixel));
+}
+
+static QImage ReadBitmap(const QString& path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// A face that nothing provides: the ground of the screen's face size.
+static QImage BlankFace(int base)
+{
+    QImage face(63, base == 1000 ? 39 : 30, QImage::Format_RGB32);
+    face.fill(base == 1000 ? qRgb(192, 192, 192) : qRgb(255, 255, 255));
+    return face;
+}
+
+static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base)
+{
+    FaceLookup lookup;
+    lookup.inLibrary = [](std::uint16_t n) { return QFile::exists(LibraryBitmapPath(n)); };
+    lookup.inApplication = [](std::uint16_t n) { return QFile::exists(ApplicationBitmapPath(n)); };
+    const FaceChoice choice = ChooseFace(face, id, lookup);
+    switch (choice.source) {
+    case FaceSource::Library:
+    case FaceSource::LibraryFallback: return ReadBitmap(LibraryBitmapPath(choice.number));
+    case FaceSource::Application: return ReadBitmap(ApplicationBitmapPath(choice.number));
+    case FaceSource::Editor:
+    case FaceSource::None: break;
+    }
+    return BlankFace(base);
+}
+
+GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    const auto id = static_cast<std::uint16_t>(info.id);
+    const int base = ScreenFaceBase();
+    const FaceNumbers faces = FaceNumbersFor(id, base);
+    normal_ = LoadFace(faces.normal, id, base);
+    pressed_ = LoadFace(faces.pressed, id, base);
+    focused_ = LoadFace(faces.focused, id, base);
+    if (!info.rect.isNull())
+        move(info.rect.topLeft());
+    const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
+    resize(size.width, size.height);
+    SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
+    core_.Create(info.style);
+}
+
+void GuzikButton::Created(const ui::ControlCreateInfo&)
+{
+    // The dialog gave the template's size; the button keeps its top-left
+    // corner and takes its pressed face's size plus the border.
+    const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
+    setGeometry(x(), y(), size.width, size.height);
+}
+
+const QImage& GuzikButton::FaceImage(Face face) const
+{
+    switch (face) {
+    case Face::Pressed: return pressed_;
+    case Face::Focused: return focused_;
+    case Face::Normal: break;
+    }
+    return normal_;
+}
+
+void GuzikButton::paintEvent(QPaintEvent*)
+{
+    static const QImage checkerboard = ReadBitmap(LibraryBitmapPath(100));
+    QPainter p(this);
+    p.drawImage(0, 0, PaintButton(size(), FaceImage(core_.FaceShown()), core_.Bits(), checkerboard));
+}
+
+void GuzikButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        core_.Enable(isEnabled());
+    QWidget::changeEvent(event);
+}
+
+void GuzikButton::focusInEvent(QFocusEvent*)
+{
+    core_.FocusIn();
+}
+
+void GuzikButton::focusOutEvent(QFocusEvent*)
+{
+    core_.FocusOut();
+}
+
+void GuzikButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space)
+        core_.KeyDown(kVkSpace);
+    else
+        event->ignore(); // Enter, Esc, Tab and mnemonics belong to the dialog
+}
+
+void GuzikButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        core_.KeyUp(kVkSpace);
+    else
+        event->ignore();
+}
+
+static Point ClientPoint(const QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+void GuzikButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        core_.MouseDown(ClientPoint(event));
+}
+
+void GuzikButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        core_.MouseDown(ClientPoint(event));
+}
+
+void GuzikButton::mouseMoveEvent(QMouseEvent* event)
+{
+    core_.MouseMove(ClientPoint(event));
+}
+
+void GuzikButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        core_.MouseUp();
+}
+
+void GuzikButton::resizeEvent(QResizeEvent* event)
+{
+    core_.SetClientSize({width(), height()});
+    QWidget::resizeEvent(event);
+}
+
+void GuzikButton::RepaintNow()
+{
+    if (isVisible())
+        repaint();
+}
+
+bool GuzikButton::HasFocus() const
+{
+    return hasFocus();
+}
+
+void GuzikButton::TakeFocus()
+{
+    setFocus(Qt::MouseFocusReason);
+}
+
+void GuzikButton::CaptureMouse()
+{
+    // Qt holds the mouse for the widget the button went down on until it
+    // comes up; an explicit grab also keeps it when the pointer leaves.
+    if (isVisible())
+        grabMouse();
+}
+
+void GuzikButton::ReleaseMouse()
+{
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+}
+
+void GuzikButton::NotifyParentClicked()
+{
+    ui::NotifyParent(this, ui::BN_CLICKED);
+}
+
+bool RegisterButtonClass()
+{
+    return ui::RegisterWindowClass(kClassName, [](const ui::ControlCreateInfo& info) -> QWidget* {
+        return new GuzikButton(info);
+    });
+}
+
+// Loading the library registers the class.
+static const bool g_registered = RegisterButtonClass();
+
+} // namespace guzikbox

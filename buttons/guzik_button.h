@@ -1,0 +1,71 @@
+#pragma once
+// The push button of the window class "Guzikbox": it shows one of three
+// faces (normal, pressed, focused) chosen by its control id and the screen,
+// and tells its dialog of a click with BN_CLICKED.
+#include "buttons/button_core.h"
+#include "ui/window_class.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+namespace guzikbox {
+
+inline constexpr const char* kClassName = "Guzikbox";
+
+// Where faces live: the library's own, and the application's.
+QString LibraryBitmapPath(unsigned number);
+QString ApplicationBitmapPath(unsigned number);
+
+// The face base (1000 or 2000) of the screen the buttons are shown on.
+int ScreenFaceBase();
+// Tests: pretend a screen of these lines and colours; nothing gives the real one back.
+void SetScreenForTesting(std::optional<std::pair<int, int>> linesAndColours);
+
+class GuzikButton : public QWidget, public ui::DialogControl, private ButtonHost {
+public:
+    explicit GuzikButton(const ui::ControlCreateInfo& info);
+
+    // BM_GETSTATE, BM_SETSTATE.
+    int GetState() const { return core_.GetState(); }
+    void SetState(bool pressed) { core_.SetState(pressed); }
+    std::uint16_t StateBits() const { return core_.Bits(); }
+    Face FaceShown() const { return core_.FaceShown(); }
+    const QImage& FaceImage(Face face) const;
+
+    // The dialog manager's side.
+    unsigned GetDlgCode() const override { return core_.DialogCode(); }
+    void SetButtonStyle(ui::Style style) override { core_.SetStyle(style); }
+    void Created(const ui::ControlCreateInfo& info) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RepaintNow() override;
+    bool HasFocus() const override;
+    void TakeFocus() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void NotifyParentClicked() override;
+
+    ButtonCore core_{*this};
+    QImage normal_, pressed_, focused_;
+};
+
+// Registers the class; done when the library is loaded. False when the name
+// was taken.
+bool RegisterButtonClass();
+
+} // namespace guzikbox

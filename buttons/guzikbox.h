@@ -1,0 +1,31 @@
+#pragma once
+// libguzikbox: the bitmap push button "Guzikbox" (registered as a window
+// class when the library is loaded) and the Polish message box.
+#include <functional>
+#include <string>
+
+#define GUZIKBOX_EXPORT __attribute__((visibility("default")))
+
+// Shows text with caption in a modal box of the library and returns the id of
+// the button pressed: IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4, IDIGNORE 5,
+// IDYES 6, IDNO 7; IDCANCEL also for Esc and for closing the box. type takes
+// the buttons from bits 0 to 2 (MB_OK ... MB_RETRYCANCEL), the icon from bits
+// 4 to 6 (none, stop, question, exclamation, information) and the default
+// button from bits 8 and 9; other bits are ignored. A type that names no box
+// (icon 5 to 7, buttons 6 or 7) gives -1 and shows nothing. owner is the
+// QWidget* of the window that the box belongs to, or null. The texts are
+// UTF-8 and copied; null shows as empty.
+extern "C" GUZIKBOX_EXPORT int MESSAGEBOX(void* owner, const char* text, const char* caption,
+                                          unsigned type);
+
+namespace guzikbox {
+
+// For tests: while a hook is set, MESSAGEBOX shows nothing and returns what
+// the hook answers for the text, caption and type of a box it would show
+// (types that name no box still give -1 without calling it). An empty hook
+// shows the real box again.
+using MessageBoxHook =
+    std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
+GUZIKBOX_EXPORT void SetMessageBoxHook(MessageBoxHook hook);
+
+} // namespace guzikbox

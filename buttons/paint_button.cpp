@@ -1,0 +1,55 @@
+#include "buttons/paint_button.h"
+
+#include "buttons/button_core.h"
+
+#include <QPainter>
+
+namespace guzikbox {
+
+static void DrawBorder(QPainter& p, QSize client, bool isDefault)
+{
+    const QColor colour = isDefault ? Qt::black : Qt::white;
+    const int w = client.width(), h = client.height();
+    p.fillRect(0, 0, w, 1, colour);
+    p.fillRect(0, 0, 1, h, colour);
+    p.fillRect(0, h - 1, w, 1, colour);
+    p.fillRect(w - 1, 0, 1, h, colour);
+}
+
+static void DrawDisabledFace(QImage& target, const QImage& face, const QImage& checkerboard)
+{
+    const QRgb grey = qRgb(192, 192, 192);
+    for (int y = 0; y < face.height(); ++y) {
+        const int ty = y + 1;
+        if (ty >= target.height())
+            break;
+        for (int x = 0; x < face.width(); ++x) {
+            const int tx = x + 1;
+            if (tx >= target.width())
+                break;
+            const QRgb pattern = checkerboard.isNull() ? qRgb(255, 255, 255)
+                                                       : checkerboard.pixel(tx % checkerboard.width(),
+                                                                            ty % checkerboard.height());
+            const QRgb source = face.pixel(x, y);
+            target.setPixel(tx, ty, 0xFF000000u | (grey & (pattern | source)));
+        }
+    }
+}
+
+QImage PaintButton(QSize client, const QImage& face, std::uint16_t stateBits, const QImage& checkerboard)
+{
+    QImage image(client, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        DrawBorder(p, client, stateBits & kStateDefault);
+        if (!(stateBits & kStateDisabled))
+            p.drawImage(1, 1, face);
+    }
+    if (stateBits & kStateDisabled)
+        DrawDisabledFace(image, face.convertToFormat(QImage::Format_RGB32),
+                         checkerboard.convertToFormat(QImage::Format_RGB32));
+    return image;
+}
+
+} // namespace guzikbox
