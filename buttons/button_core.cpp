@@ -77,6 +77,11 @@ void ButtonCore::MouseUp()
         NotifyClick();
 }
 
+void ButtonCore::Click()
+{
+    NotifyClick();
+}
+
 unsigned ButtonCore::DialogCode() const
 {
     return kDlgcButton | ((bits_ & kStateDefault) ? kDlgcDefPushButton : kDlgcUndefPushButton);

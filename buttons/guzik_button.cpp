@@ -78,7 +78,7 @@ GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.paren
         move(info.rect.topLeft());
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     resize(size.width, size.height);
-    SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
+    SetWindowText(info.text);
     core_.Create(info.style);
 }
 
@@ -88,6 +88,22 @@ void GuzikButton::Created(const ui::ControlCreateInfo&)
     // corner and takes its pressed face's size plus the border.
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     setGeometry(x(), y(), size.width, size.height);
+}
+
+void GuzikButton::SetWindowText(const std::string& text)
+{
+    ui::DialogControl::SetWindowText(text);
+    delete mnemonic_;
+    mnemonic_ = nullptr;
+    const QKeySequence keys = QKeySequence::mnemonic(QString::fromStdString(text));
+    if (keys.isEmpty())
+        return;
+    mnemonic_ = new QShortcut(keys, this);
+    mnemonic_->setContext(Qt::WindowShortcut);
+    QObject::connect(mnemonic_, &QShortcut::activated, this, [this] {
+        if (isEnabled())
+            core_.Click();
+    });
 }
 
 const QImage& GuzikButton::FaceImage(Face face) const
@@ -191,19 +207,11 @@ void GuzikButton::TakeFocus()
     setFocus(Qt::MouseFocusReason);
 }
 
-void GuzikButton::CaptureMouse()
-{
-    // Qt holds the mouse for the widget the button went down on until it
-    // comes up; an explicit grab also keeps it when the pointer leaves.
-    if (isVisible())
-        grabMouse();
-}
+// Qt keeps the mouse with the widget that the button went down on until it
+// comes up, which is the capture the press cycle needs; nothing more to take.
+void GuzikButton::CaptureMouse() {}
 
-void GuzikButton::ReleaseMouse()
-{
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-}
+void GuzikButton::ReleaseMouse() {}
 
 void GuzikButton::NotifyParentClicked()
 {

@@ -1,0 +1,219 @@
+#include "buttons/guzik_button.h"
+#include "buttons/guzikbox.h"
+#include "buttons/message_box.h"
+#include "support/temp_dir.h"
+#include "ui/dialog.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace guzikbox;
+
+namespace {
+
+struct Seen {
+    std::string title, text;
+    std::vector<int> buttons; // left to right
+    std::vector<std::string> buttonTexts;
+    int icon = 0;
+    int focused = -1;
+    int focusedAfterPaint = -1;
+    std::vector<int> defaults; // buttons with the default frame
+};
+
+Seen Look(ui::Dialog& box)
+{
+    Seen seen;
+    seen.title = box.windowTitle().toStdString();
+    seen.text = box.GetDlgItemText(34);
+    std::vector<GuzikButton*> buttons;
+    for (QWidget* control : box.Controls()) {
+        const int id = ui::ControlId(control);
+        if (auto* button = dynamic_cast<GuzikButton*>(control))
+            buttons.push_back(button);
+        else if (id >= 901 && id <= 904)
+            seen.icon = id;
+    }
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (GuzikButton* b : buttons) {
+        seen.buttons.push_back(ui::ControlId(b));
+        seen.buttonTexts.push_back(b->GetWindowText());
+        if (b->StateBits() & kStateDefault)
+            seen.defaults.push_back(ui::ControlId(b));
+    }
+    seen.focused = box.FocusedControlId();
+    box.repaint();
+    box.grab();
+    ui::test::ProcessEvents(30);
+    seen.focusedAfterPaint = box.FocusedControlId();
+    return seen;
+}
+
+using Action = std::function<void(ui::Dialog&)>;
+
+int Show(unsigned type, Action act, Seen* seen = nullptr)
+{
+    ui::test::OnNextDialog([=](ui::Dialog& box) {
+        if (seen)
+            *seen = Look(box);
+        act(box);
+    });
+    const int result = MESSAGEBOX(nullptr, "Czy usunąć spakowane pliki?", "Sakwator", type);
+    ui::test::ClearDialogActions();
+    return result;
+}
+
+Action ClickOn(int id)
+{
+    return [id](ui::Dialog& box) { ui::test::Click(box, id); };
+}
+Action Key(int key)
+{
+    return [key](ui::Dialog& box) { ui::test::PressKey(box, key); };
+}
+Action Close()
+{
+    return [](ui::Dialog& box) { ui::test::CloseWindow(&box); };
+}
+
+} // namespace
+
+TEST(MessageBox, ShowsTheTemplateOfTheType)
+{
+    struct Case {
+        unsigned type;
+        std::vector<int> buttons;
+        std::vector<std::string> texts;
+        int icon;
+        int focused;
+    };
+    const std::vector<Case> cases = {
+        {0x24, {6, 7}, {"&T", "&N"}, 902, 6},
+        {0x23, {6, 7, 2}, {"&T", "&N", ""}, 902, 6},
+        {0x223, {6, 7, 2}, {"&T", "&N", ""}, 902, 2},
+        {0x30, {1}, {""}, 903, 1},
+        {0x1030, {1}, {""}, 903, 1}, // the modality bits are ignored
+        {0x100, {1}, {""}, 0, 1},    // no default entry: the dialog manager focuses OK
+        {0x12, {3, 4, 5}, {"&A", "&R", ""}, 901, 3},
+        {0x45, {4, 2}, {"&R", ""}, 904, 4},
+        {0x101, {1, 2}, {"", ""}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.type);
+        Seen seen;
+        Show(c.type, ClickOn(c.buttons.front()), &seen);
+        EXPECT_EQ(seen.title, "Sakwator");
+        EXPECT_EQ(seen.text, "Czy usunąć spakowane pliki?");
+        EXPECT_EQ(seen.buttons, c.buttons);
+        EXPECT_EQ(seen.buttonTexts, c.texts);
+        EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.focused, c.focused);
+        EXPECT_EQ(seen.focusedAfterPaint, c.focused); // painting moves no focus
+        EXPECT_EQ(seen.defaults, std::vector<int>{c.focused});
+    }
+}
+
+TEST(MessageBox, Results)
+{
+    struct Case {
+        unsigned type;
+        const char* what;
+        Action act;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {0x24, "click Tak", ClickOn(6), 6},
+        {0x24, "click Nie", ClickOn(7), 7},
+        {0x24, "Esc", Key(Qt::Key_Escape), 2},
+        {0x24, "Close", Close(), 2},
+        {0x24, "Enter", Key(Qt::Key_Return), 6},
+        {0x124, "Enter with the second default", Key(Qt::Key_Return), 7},
+        {0x23, "click Anuluj", ClickOn(2), 2},
+        {0x223, "Enter", Key(Qt::Key_Return), 2},
+        {0x30, "click OK", ClickOn(1), 1},
+        {0x30, "Esc without Anuluj", Key(Qt::Key_Escape), 2},
+        {0x1030, "click OK", ClickOn(1), 1},
+        {0x100, "Enter", Key(Qt::Key_Return), 1},
+        {0x100, "Close", Close(), 2},
+        {0x02, "click Ignore", ClickOn(5), 5},
+        {0x24, "Alt+N",
+         [](ui::Dialog& box) {
+             // Shortcuts work in the active window.
+             box.activateWindow();
+             ui::test::WaitUntil([&] { return box.isActiveWindow(); }, 1000);
+             ui::test::PressKey(box, Qt::Key_N, Qt::AltModifier);
+             ui::test::ProcessEvents(20);
+             if (!box.HasEnded())
+                 box.EndDialog(-2); // the key did nothing
+
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Show(c.type, c.act), c.result) << std::hex << c.type << " " << c.what;
+    }
+}
+
+TEST(MessageBox, TypeWithoutTemplateShowsNothing)
+{
+    ui::test::ClearUnansweredDialogs();
+    ui::test::SetUnansweredDialogResult(99);
+    for (unsigned type : {0x06u, 0x07u, 0x50u, 0x60u, 0x76u}) {
+        EXPECT_EQ(MESSAGEBOX(nullptr, "tekst", "tytuł", type), -1) << std::hex << type;
+    }
+    EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
+    ui::test::SetUnansweredDialogResult(std::nullopt);
+}
+
+TEST(MessageBox, EmptyTextsAndOwner)
+{
+    QWidget owner;
+    owner.show();
+    Seen seen;
+    ui::test::OnNextDialog([&](ui::Dialog& box) {
+        seen = Look(box);
+        EXPECT_EQ(box.parentWidget(), &owner);
+        ui::test::Click(box, 1);
+    });
+    EXPECT_EQ(MESSAGEBOX(&owner, nullptr, "", 0x30), 1);
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(seen.text, "");
+}
+
+TEST(MessageBox, HookAnswersInPlaceOfTheUser)
+{
+    std::vector<std::string> asked;
+    SetMessageBoxHook([&](const std::string& text, const std::string& caption, unsigned type) {
+        asked.push_back(caption + ": " + text + " " + std::to_string(type));
+        return 7;
+    });
+    ui::test::SetUnansweredDialogResult(99);
+    EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x24), 7);
+    EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x06), -1); // still no box
+    SetMessageBoxHook(nullptr);
+    ui::test::SetUnansweredDialogResult(std::nullopt);
+    EXPECT_EQ(asked, std::vector<std::string>{"Sakwator: Usunąć? 36"});
+    EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
+}
+
+TEST(MessageBox, Screenshots)
+{
+    // Kept for looking at: build/message-box-<type>.png
+    for (unsigned type : {0x24u, 0x30u, 0x23u, 0x12u, 0x40u, 0x01u}) {
+        const std::string path = std::string(SK_BIN_DIR) + "/../message-box-" +
+                                 QString::number(type, 16).toStdString() + ".png";
+        bool saved = false;
+        Show(type, [&](ui::Dialog& box) {
+            saved = ui::test::SaveGrab(&box, path);
+            ui::test::PressKey(box, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(saved) << path;
+    }
+}
