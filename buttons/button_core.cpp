@@ -77,11 +77,6 @@ void ButtonCore::MouseUp()
         NotifyClick();
 }
 
-void ButtonCore::Click()
-{
-    NotifyClick();
-}
-
 unsigned ButtonCore::DialogCode() const
 {
     return kDlgcButton | ((bits_ & kStateDefault) ? kDlgcDefPushButton : kDlgcUndefPushButton);

@@ -79,7 +79,6 @@ public:
     void MouseDown(Point p); // also a double click
     void MouseMove(Point p);
     void MouseUp();
-    void Click(); // released at once, then the notification (a mnemonic)
 
     unsigned DialogCode() const;
     int GetState() const;          // BM_GETSTATE

@@ -78,7 +78,7 @@ GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.paren
         move(info.rect.topLeft());
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     resize(size.width, size.height);
-    SetWindowText(info.text);
+    SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
     core_.Create(info.style);
 }
 
@@ -88,22 +88,6 @@ void GuzikButton::Created(const ui::ControlCreateInfo&)
     // corner and takes its pressed face's size plus the border.
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     setGeometry(x(), y(), size.width, size.height);
-}
-
-void GuzikButton::SetWindowText(const std::string& text)
-{
-    ui::DialogControl::SetWindowText(text);
-    delete mnemonic_;
-    mnemonic_ = nullptr;
-    const QKeySequence keys = QKeySequence::mnemonic(QString::fromStdString(text));
-    if (keys.isEmpty())
-        return;
-    mnemonic_ = new QShortcut(keys, this);
-    mnemonic_->setContext(Qt::WindowShortcut);
-    QObject::connect(mnemonic_, &QShortcut::activated, this, [this] {
-        if (isEnabled())
-            core_.Click();
-    });
 }
 
 const QImage& GuzikButton::FaceImage(Face face) const

@@ -6,7 +6,6 @@
 #include "ui/window_class.h"
 
 #include <QImage>
-#include <QShortcut>
 #include <QWidget>
 
 #include <optional>
@@ -39,9 +38,6 @@ public:
     unsigned GetDlgCode() const override { return core_.DialogCode(); }
     void SetButtonStyle(ui::Style style) override { core_.SetStyle(style); }
     void Created(const ui::ControlCreateInfo& info) override;
-    // The window text is never drawn; a "&" before a letter makes Alt and
-    // that letter click the button.
-    void SetWindowText(const std::string& text) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,7 +61,6 @@ private:
     void NotifyParentClicked() override;
 
     ButtonCore core_{*this};
-    QShortcut* mnemonic_ = nullptr;
     QImage normal_, pressed_, focused_;
 };
 

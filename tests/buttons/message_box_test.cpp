@@ -143,18 +143,9 @@ TEST(MessageBox, Results)
         {0x100, "Enter", Key(Qt::Key_Return), 1},
         {0x100, "Close", Close(), 2},
         {0x02, "click Ignore", ClickOn(5), 5},
-        {0x24, "Alt+N",
-         [](ui::Dialog& box) {
-             // Shortcuts work in the active window.
-             box.activateWindow();
-             ui::test::WaitUntil([&] { return box.isActiveWindow(); }, 1000);
-             ui::test::PressKey(box, Qt::Key_N, Qt::AltModifier);
-             ui::test::ProcessEvents(20);
-             if (!box.HasEnded())
-                 box.EndDialog(-2); // the key did nothing
-
-         },
-         7},
+        {0x24, "Alt+N", [](ui::Dialog& box) { ui::test::PressKey(box, Qt::Key_N, Qt::AltModifier); }, 7},
+        {0x23, "N alone", Key(Qt::Key_N), 7},
+        {0x02, "R alone", Key(Qt::Key_R), 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(c.type, c.act), c.result) << std::hex << c.type << " " << c.what;
