@@ -1,7 +1,9 @@
 #include "buttons/guzik_button.h"
 
+#include "buttons/dib.h"
 #include "buttons/faces.h"
 #include "buttons/paint_button.h"
+#include "ui/dialog.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -18,6 +20,42 @@ QString LibraryBitmapPath(unsigned number)
 QString ApplicationBitmapPath(unsigned number)
 {
     return QStringLiteral(":/bitmap/%1.png").arg(number);
+}
+
+static EditorLoadCallback& EditorLoader()
+{
+    static EditorLoadCallback loader;
+    return loader;
+}
+
+void SetEditorLoadCallback(EditorLoadCallback callback)
+{
+    EditorLoader() = std::move(callback);
+}
+
+bool InResourceEditor(const QWidget* widget)
+{
+    const QWidget* top = widget;
+    while (top && top->parentWidget())
+        top = top->parentWidget();
+    const auto* window = dynamic_cast<const ui::Dialog*>(top);
+    return window && window->Template().className == kEditorWindowClass;
+}
+
+// A bitmap of the edited resource file; null when there is none or it is not
+// a device-independent bitmap with a 40-byte header.
+static QImage FaceFromEditor(std::uint16_t face)
+{
+    if (!EditorLoader())
+        return {};
+    const std::optional<DibImage> dib = DecodeDib(EditorLoader()(kRtBitmap, face));
+    if (!dib)
+        return {};
+    QImage image(dib->width, dib->height, QImage::Format_RGB32);
+    for (int y = 0; y < dib->height; ++y)
+        for (int x = 0; x < dib->width; ++x)
+            image.setPixel(x, y, dib->pixels[static_cast<std::size_t>(y) * dib->width + x]);
+    return image;
 }
 
 static std::optional<std::pair<int, int>> g_testScreen;
@@ -48,17 +86,23 @@ static QImage BlankFace(int base)
     return face;
 }
 
-static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base)
+static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insideEditor)
 {
+    QImage fromEditor;
     FaceLookup lookup;
     lookup.inLibrary = [](std::uint16_t n) { return QFile::exists(LibraryBitmapPath(n)); };
     lookup.inApplication = [](std::uint16_t n) { return QFile::exists(ApplicationBitmapPath(n)); };
+    lookup.inEditor = [&fromEditor](std::uint16_t n) {
+        fromEditor = FaceFromEditor(n);
+        return !fromEditor.isNull();
+    };
+    lookup.insideEditor = insideEditor;
     const FaceChoice choice = ChooseFace(face, id, lookup);
     switch (choice.source) {
     case FaceSource::Library:
     case FaceSource::LibraryFallback: return ReadBitmap(LibraryBitmapPath(choice.number));
     case FaceSource::Application: return ReadBitmap(ApplicationBitmapPath(choice.number));
-    case FaceSource::Editor:
+    case FaceSource::Editor: return fromEditor;
     case FaceSource::None: break;
     }
     return BlankFace(base);
@@ -71,9 +115,10 @@ GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.paren
     const auto id = static_cast<std::uint16_t>(info.id);
     const int base = ScreenFaceBase();
     const FaceNumbers faces = FaceNumbersFor(id, base);
-    normal_ = LoadFace(faces.normal, id, base);
-    pressed_ = LoadFace(faces.pressed, id, base);
-    focused_ = LoadFace(faces.focused, id, base);
+    const bool insideEditor = InResourceEditor(this);
+    normal_ = LoadFace(faces.normal, id, base, insideEditor);
+    pressed_ = LoadFace(faces.pressed, id, base, insideEditor);
+    focused_ = LoadFace(faces.focused, id, base, insideEditor);
     if (!info.rect.isNull())
         move(info.rect.topLeft());
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});

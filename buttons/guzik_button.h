@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace guzikbox {
 
@@ -17,6 +20,18 @@ inline constexpr const char* kClassName = "Guzikbox";
 // Where faces live: the library's own, and the application's.
 QString LibraryBitmapPath(unsigned number);
 QString ApplicationBitmapPath(unsigned number);
+
+// The resource editor's loader of the edited file's resources (resource type,
+// resource number): the resource's bytes, or nothing. One for the library;
+// empty until the editor hands one over.
+using EditorLoadCallback = std::function<std::vector<std::uint8_t>(unsigned type, unsigned name)>;
+void SetEditorLoadCallback(EditorLoadCallback callback);
+inline constexpr unsigned kRtBitmap = 2;
+// The class name of the resource editor's main window.
+inline constexpr const char* kEditorWindowClass = "rwswnd";
+// Whether the widget is shown inside the resource editor: its topmost
+// parent (or owner) is a window of the editor's class.
+bool InResourceEditor(const QWidget* widget);
 
 // The face base (1000 or 2000) of the screen the buttons are shown on.
 int ScreenFaceBase();

@@ -369,3 +369,81 @@ TEST_F(DialogFixture, TheDialogMayDeleteTheButtonOnItsClick)
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(dialog.commands.size(), 1u);
 }
+
+// ---- inside the resource editor -------------------------------------------------
+
+namespace {
+
+// A 4-bit device-independent bitmap of w x h pixels, all of colour (r, g, b).
+std::vector<std::uint8_t> SolidDib(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                   std::uint32_t headerSize = 40)
+{
+    std::vector<std::uint8_t> block(40, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, headerSize);
+    put32(4, static_cast<std::uint32_t>(w));
+    put32(8, static_cast<std::uint32_t>(h));
+    block[12] = 1;
+    block[14] = 4;
+    for (int i = 0; i < 16; ++i)
+        block.insert(block.end(), {b, g, r, 0}); // every entry the same colour
+    const std::size_t row = ((w * 4 + 31) / 32) * 4;
+    block.resize(block.size() + row * h, 0);
+    return block;
+}
+
+ui::DialogTemplate EditedDialog(const char* className)
+{
+    ui::DialogTemplate t;
+    t.name = "EDYTOR";
+    t.cx = 200;
+    t.cy = 80;
+    t.className = className;
+    t.controls = {{500, "Guzikbox", "", 10, 10, 37, 25, ui::WS_TABSTOP},
+                  {1, "Guzikbox", "", 60, 10, 37, 25, ui::WS_TABSTOP}};
+    return t;
+}
+
+} // namespace
+
+TEST(GuzikButtonInEditor, FacesComeFromTheEditedFile)
+{
+    std::vector<unsigned> asked;
+    SetEditorLoadCallback([&](unsigned type, unsigned name) -> std::vector<std::uint8_t> {
+        EXPECT_EQ(type, kRtBitmap);
+        asked.push_back(name);
+        if (name == 1500)
+            return SolidDib(50, 30, 0, 0, 255);
+        if (name == 3500)
+            return SolidDib(50, 30, 255, 0, 0, 12); // not a 40-byte header
+        return {};
+    });
+
+    ui::Dialog editor(nullptr, EditedDialog(kEditorWindowClass));
+    ASSERT_TRUE(editor.IsValid()) << editor.ErrorText();
+    auto* own = editor.ControlAs<GuzikButton>(500);
+    auto* ok = editor.ControlAs<GuzikButton>(1);
+    ASSERT_TRUE(own && ok);
+    EXPECT_TRUE(InResourceEditor(own));
+    QImage blue(50, 30, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    EXPECT_EQ(own->FaceImage(Face::Normal), blue);
+    EXPECT_EQ(own->FaceImage(Face::Pressed), LibraryFace(3000)); // refused: "NO BITMAP"
+    EXPECT_EQ(own->FaceImage(Face::Focused), LibraryFace(5000));
+    EXPECT_EQ(own->size(), QSize(65, 41));
+    EXPECT_EQ(ok->FaceImage(Face::Normal), LibraryFace(1001));
+    EXPECT_EQ(asked, (std::vector<unsigned>{1500, 3500, 5500})); // the library's own first
+
+    // Elsewhere the editor is not asked.
+    asked.clear();
+    ui::Dialog plain(nullptr, EditedDialog("BorDlg"));
+    auto* elsewhere = plain.ControlAs<GuzikButton>(500);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_FALSE(InResourceEditor(elsewhere));
+    EXPECT_EQ(elsewhere->FaceImage(Face::Normal), LibraryFace(1000));
+    EXPECT_TRUE(asked.empty());
+    SetEditorLoadCallback(nullptr);
+}
