@@ -12,10 +12,11 @@
 // "BorBtn", "BorRadio", "BorCheck".
 //
 // Creating a control from a template entry: the factory makes the widget as a
-// child of info.parent; the dialog then gives it the id, the template's
-// geometry (info.rect), the dialog font, the enabled and visible states of the
-// style, and stacks it; last it calls DialogControl::Created when the widget
-// is one, so that a control may change its own size there.
+// child of info.parent (the dialog's client area, whose font, the dialog
+// font, it inherits); CreateControl then gives it the id and style, the
+// template's geometry (info.rect) and the enabled and visible states of the
+// style; last it calls DialogControl::Created when the widget is one, so that
+// a control may change its own size there. The dialog stacks the controls.
 #include "ui/styles.h"
 
 #include <QRect>

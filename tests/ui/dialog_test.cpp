@@ -163,6 +163,30 @@ TEST_F(DialogTest, ModalRunsEndWithTheResultOfWhatTheUserDid)
     }
 }
 
+// Ends only by its own EndDialog, as a wait for a program does.
+class WaitDialog : public AskDialog {
+public:
+    void OnCommand(int id, int code) override
+    {
+        if (id != IDOK && id != IDCANCEL)
+            AskDialog::OnCommand(id, code);
+    }
+};
+
+TEST_F(DialogTest, ADialogThatLeavesOutOkAndCancelStaysOpenOnEnterEscAndClose)
+{
+    WaitDialog dialog;
+    test::OnNextDialog([&](Dialog&) {
+        test::PressKey(dialog, Qt::Key_Return);
+        test::PressKey(dialog, Qt::Key_Escape);
+        test::CloseWindow(&dialog);
+        EXPECT_FALSE(dialog.HasEnded());
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+}
+
 TEST_F(DialogTest, EnterWithTheDefaultButtonDisabledOnlyBeeps)
 {
     AskDialog dialog;
