@@ -1,6 +1,7 @@
 #include "ui/standard_controls.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace ui {
@@ -344,6 +345,16 @@ void ListBoxControl::ClearList()
     ++quiet_;
     clear();
     --quiet_;
+}
+
+void ListBoxControl::mousePressEvent(QMouseEvent* event)
+{
+    QListWidgetItem* pressed = itemAt(event->position().toPoint());
+    const bool wasSelected = pressed && pressed->isSelected();
+    QListWidget::mousePressEvent(event);
+    // A click on the selected entry selects it again: it notifies as well.
+    if (wasSelected && event->button() == Qt::LeftButton && notify_ && quiet_ == 0)
+        NotifyParent(this, LBN_SELCHANGE);
 }
 
 void ListBoxControl::focusInEvent(QFocusEvent* event)

@@ -6,7 +6,8 @@
 //
 // Notifications (through the owning dialog's OnCommand):
 //   button:   BN_CLICKED on a click (also Space on the focused button).
-//   listbox:  LBN_SELCHANGE when the user changes the selection and
+//   listbox:  LBN_SELCHANGE when the user selects an entry (also a click on
+//             the entry already selected) or moves the selection, and
 //             LBN_DBLCLK on a double click on an item (both with LBS_NOTIFY);
 //             LBN_SETFOCUS and LBN_KILLFOCUS always.
 //   edit:     EN_CHANGE whenever the text changes (by the user or the
@@ -136,6 +137,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool sorted_ = false;

@@ -113,6 +113,9 @@ TEST_F(DialogTest, NotificationsReachTheirHandlersByIdAndCode)
     test::ClickListItem(dialog, 102, 0);
     EXPECT_TRUE(dialog.Received(102, LBN_SELCHANGE));
     EXPECT_EQ(dialog.names.GetSelString(), "alfa");
+    dialog.received.clear();
+    test::ClickListItem(dialog, 102, 0);
+    EXPECT_TRUE(dialog.Received(102, LBN_SELCHANGE)) << "a click on the selected entry notifies too";
     test::DoubleClickListItem(dialog, 102, 0);
     EXPECT_EQ(doubleClicks, 1);
 
