@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +180,17 @@ TEST(MessageBox, EmptyTextsAndOwner)
     EXPECT_EQ(seen.text, "");
 }
 
+TEST(MessageBox, ExportedByItsName)
+{
+    void* library = dlopen(SK_BIN_DIR "/libguzikbox.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_TRUE(library) << dlerror();
+    using Entry = int (*)(void*, const char*, const char*, unsigned);
+    const auto entry = reinterpret_cast<Entry>(dlsym(library, "MESSAGEBOX"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry(nullptr, "x", "y", 0x07), -1);
+    dlclose(library);
+}
+
 TEST(MessageBox, HookAnswersInPlaceOfTheUser)
 {
     std::vector<std::string> asked;
@@ -207,4 +220,14 @@ TEST(MessageBox, Screenshots)
         });
         EXPECT_TRUE(saved) << path;
     }
+    // A long text wraps inside the frame.
+    ui::test::OnNextDialog([](ui::Dialog& box) {
+        ui::test::SaveGrab(&box, std::string(SK_BIN_DIR) + "/../message-box-long.png");
+        ui::test::PressKey(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MESSAGEBOX(nullptr,
+                         "Nie można utworzyć archiwum /home/użytkownik/programy/gra/gra.sk2: "
+                         "pakowarka zakończyła pracę z błędem.",
+                         "Błąd", 0x10),
+              2);
 }
