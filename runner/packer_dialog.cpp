@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "runner/resources.h"
@@ -42,11 +44,17 @@ public:
         auto* text = new QLabel(QString::fromUtf8("Pakowarka pracuje... poczekaj chwilkę..."), this);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        text->setGeometry(units(29, 3, 65, 22));
+        // The text wraps inside its 65 units; a font wider than "Helv" gets
+        // the height it needs.
+        QRect textRect = units(29, 3, 65, 22);
+        textRect.setHeight(std::max(textRect.height(), text->heightForWidth(textRect.width())));
+        text->setGeometry(textRect);
         auto* icon = new QLabel(this);
         icon->setPixmap(RunnerIcon().pixmap(32, 32));
-        icon->setGeometry(units(6, 4, 16, 16).topLeft().x(), units(6, 4, 16, 16).topLeft().y(), 32, 32);
-        setFixedSize(units(0, 0, 96, 27).size());
+        icon->setGeometry(QRect(units(6, 4, 0, 0).topLeft(), QSize(32, 32)));
+        QSize size = units(0, 0, 96, 27).size();
+        size.setHeight(std::max(size.height(), textRect.bottom() + int(3 * uy)));
+        setFixedSize(size);
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());
 

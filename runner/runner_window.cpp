@@ -1,5 +1,6 @@
 #include "runner/runner_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -110,7 +111,8 @@ void OdwijaczWindow::ReportKeptFiles(const PackerOutcome& outcome)
 
 void OdwijaczWindow::closeEvent(QCloseEvent* event)
 {
-    if (ending_) {
+    // While PRACA or a message box is open the window takes no close.
+    if (ending_ || QApplication::activeModalWidget()) {
         event->ignore();
         return;
     }

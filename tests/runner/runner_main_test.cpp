@@ -1,0 +1,359 @@
+// Whole runs of the runner in this process, with its message boxes answered
+// here and the real arj as packer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <tuple>
+
+#include "archive_fixture.h"
+#include "builder/archive/archive_set.h"
+#include "builder/shell/settings.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/runner_windows.h"
+#include "runner/runner_main.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+    unsigned type;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box)
+{
+    return out << "{" << box.caption << ", " << box.type << ", \"" << box.text << "\"}";
+}
+
+const std::string kQuitQuestion =
+    "Czy na pewno chcesz zakończyć\r\npracę programu Odwijacz ?\r\nUwaga !   Nie wszystkie\r\n"
+    "pliki archiwum zostały zamknięte";
+const std::string kDeleteQuestion = "Czy chcesz skasować rozpakowne pliki\r\nz archiwum Odwijacz ?";
+
+class RunnerMainTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cwd_ = GetCurrentDir();
+        sktest::WriteFile(flags / "hold", "");
+        SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) -> int {
+            std::lock_guard<std::mutex> lock(mutex_);
+            boxes.push_back({text, caption, type});
+            if (!answers.empty()) {
+                int answer = answers.front();
+                answers.pop_front();
+                return answer;
+            }
+            if ((type & MB_TYPEMASK) != MB_OK)
+                ADD_FAILURE() << "unexpected question: " << text;
+            return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDNO;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        SetCurrentDir(cwd_);
+        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini");
+        // Programs still waiting end now.
+        fs::remove(flags / "hold");
+    }
+
+    // lib/ and prog never change, data.txt does; prog is a script.
+    void MakeSet(const std::string& progBody, const std::vector<std::string>& runFiles = {"prog"})
+    {
+        sktest::WriteFile(arch() / "lib" / "core.dat", "core\n");
+        sktest::WriteFile(arch() / "data.txt", "start\n");
+        sktest::WriteScript(arch() / "prog", progBody);
+        sktest::MakeArchiveSet(arch(), {"TEST", {"[lib]", "prog"}, runFiles});
+    }
+
+    // Sets line `index` (0 based) of a descriptor.
+    void SetLine(const std::string& descriptor, std::size_t index, const std::string& text)
+    {
+        std::istringstream in(sktest::ReadFile(arch() / descriptor));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        lines.at(index) = text;
+        std::string bytes;
+        for (const std::string& line : lines)
+            bytes += line + "\n";
+        sktest::WriteFile(arch() / descriptor, bytes);
+    }
+
+    int Run(const std::vector<std::string>& args) { return runner::RunnerMain(args); }
+    int RunOn(const std::string& descriptor) { return Run({"odwijacz", (arch() / descriptor).string()}); }
+
+    // Closes the runner's window every 200 ms while the runner runs, once
+    // the program has started.
+    void CloseRepeatedly()
+    {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            if (!fs::exists(flags / "started"))
+                return;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == "Odwijacz" && widget->isVisible())
+                    widget->close();
+        });
+        timer->start(200);
+        closer_.reset(timer);
+    }
+
+    fs::path arch() const { return root / "arch"; }
+    std::string archDir() const { return arch().string(); }
+
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+    sktest::TempDir root;
+    sktest::TempDir flags;
+
+private:
+    std::string cwd_;
+    std::mutex mutex_;
+    std::unique_ptr<QTimer> closer_;
+};
+
+const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
+const std::vector<std::string> kUnpacked{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "lib", "prog", "prog.sk0"};
+
+} // namespace
+
+TEST_F(RunnerMainTest, ProgramThatCannotBeStartedIsReportedThenRepackedAndDeleted)
+{
+    MakeSet("exit 0\n", {"missing"});
+    EXPECT_EQ(RunOn("missing.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Nie mogę uruchomić pliku " + archDir() + "/missing\r\n- nie mogę odnaleźć pliku.",
+                                        "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "missing.sk0"}));
+}
+
+TEST_F(RunnerMainTest, FailedRepackKeepsTheUnpackedFiles)
+{
+    sktest::WriteScript(flags / "failing-packer", "exit 2\n");
+    struct Case {
+        std::string packer;
+        std::vector<Box> expected;
+    } cases[] = {
+        {"no-such-packer.exe",
+         {{"Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.", "Błąd", 48},
+          {"Archiwum TEST nie zostało uaktualnione.\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
+               archDir() + ".",
+           "Odwijacz", 48}}},
+        {(flags / "failing-packer").string(),
+         {{"Archiwum TEST nie zostało uaktualnione (pakowarka zakończyła pracę z kodem 2).\r\n"
+           "Rozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
+               archDir() + ".",
+           "Odwijacz", 48}}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(arch());
+        boxes.clear();
+        MakeSet("echo ran >> data.txt\n");
+        const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+        SetLine("prog.sk0", 2, c.packer);
+        EXPECT_EQ(RunOn("prog.sk0"), 0) << c.packer;
+        EXPECT_EQ(boxes, c.expected) << c.packer;
+        EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked) << c.packer;
+        EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    }
+}
+
+TEST_F(RunnerMainTest, PackerNotFoundIsTakenFromTheSettingsFile)
+{
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 2, "arj-old.exe");
+    SetLine("prog.sk0", 4, "unarj-old.exe");
+    sktest::WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini",
+                      "[ARJ]\nPlikPakowarki=arj\nPlikRozpakowarki=arj\n");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\n");
+}
+
+TEST_F(RunnerMainTest, ClosingAsksBothQuestionsAndCancelKeepsTheRunnerOpen)
+{
+    MakeSet("touch " + (flags / "started").string() + "\nwhile [ -e " + (flags / "hold").string() +
+            " ]; do sleep 0.05; done\n");
+    // Not now; then Yes and Cancel; then Yes and Yes.
+    answers = {IDNO, IDYES, IDCANCEL, IDYES, IDYES};
+    CloseRepeatedly();
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    const Box quit{kQuitQuestion, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2};
+    const Box erase{kDeleteQuestion, "Odwijacz", MB_YESNOCANCEL | MB_ICONQUESTION};
+    EXPECT_EQ(boxes, (std::vector<Box>{quit, quit, erase, quit, erase}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, ClosingWithoutDeletionLeavesTheFilesAndRepacks)
+{
+    MakeSet("echo changed >> data.txt\ntouch " + (flags / "started").string() + "\nwhile [ -e " +
+            (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    answers = {IDYES, IDNO};
+    CloseRepeatedly();
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), sktest::ReadFile(arch() / "data.txt"));
+}
+
+TEST_F(RunnerMainTest, IdleWindowWithoutExactlyOneArgumentClosesWithoutQuestion)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"odwijacz"}, std::vector<std::string>{"odwijacz", "a.sk0", "b.sk0"}}) {
+        std::string title;
+        bool minimized = false;
+        bool iconPainted = false;
+        QTimer::singleShot(300, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() != "Odwijacz")
+                    continue;
+                title = widget->windowTitle().toStdString();
+                minimized = widget->isMinimized();
+                widget->showNormal();
+                // The icon is painted at (5, 20) on the white background.
+                const QImage image = widget->grab().toImage();
+                iconPainted = image.pixelColor(21, 45) != QColor(Qt::white);
+                widget->close();
+            }
+        });
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(title, "Odwijacz");
+        EXPECT_TRUE(minimized);
+        EXPECT_TRUE(iconPainted);
+    }
+    EXPECT_EQ(boxes, std::vector<Box>{});
+}
+
+TEST_F(RunnerMainTest, ArchiveBeingUnpackedRefusesASecondRunner)
+{
+    MakeSet("exit 0\n");
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    auto unpacking = RunnerWindow::Create(*directory, "OZ - TEST -pracuje", archDir(), nullptr);
+    EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
+    EXPECT_EQ(boxes, (std::vector<Box>{{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, SecondRunnerHandsItsProgramOver)
+{
+    MakeSet("exit 0\n", {"prog", "tools/other"});
+    builder::WriteDescriptor((arch() / "TEST.sk0").string(), "TEST", 1, builder::DefaultProfiles[0],
+                             builder::UpdatedArchiveParams(builder::DefaultProfiles[0], "TEST"), "", archDir());
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    struct Case {
+        std::string descriptor;
+        bool accept;
+        std::vector<std::string> received;
+        std::vector<Box> expected;
+    } cases[] = {
+        {"other.sk0", true, {archDir() + "/tools/other"}, {}},
+        {"TEST.sk0", true, {}, {}},  // no program: nothing is sent
+        {"prog.sk0", false, {archDir() + "/prog"}, {{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        std::vector<std::string> received;
+        auto open = RunnerWindow::Create(*directory, "OZ - TEST", archDir(), [&](const std::string& program) {
+            received.push_back(program);
+            return c.accept;
+        });
+        ASSERT_TRUE(open);
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            while (!done) {
+                open->HandlePending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        EXPECT_EQ(RunOn(c.descriptor), runner::kExitHandedOver) << c.descriptor;
+        done = true;
+        server.join();
+        EXPECT_EQ(received, c.received) << c.descriptor;
+        EXPECT_EQ(boxes, c.expected) << c.descriptor;
+    }
+    EXPECT_EQ(sktest::NamesIn(arch()),
+              (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "other.sk0", "prog.sk0"}));
+}
+
+TEST_F(RunnerMainTest, RunnersOfOneNameInAnotherDirectoryDoNotMeet)
+{
+    MakeSet("echo ran >> data.txt\n");
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    bool called = false;
+    auto elsewhere = RunnerWindow::Create(*directory, "OZ - TEST", (root / "elsewhere").string(),
+                                          [&](const std::string&) { return called = true; });
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, RequestDuringTheFinalRepackIsRefused)
+{
+    MakeSet("exit 0\n");
+    sktest::WriteScript(flags / "slow-packer", "touch " + (flags / "packing").string() + "\nwhile [ ! -e " +
+                                                   (flags / "go-pack").string() + " ] && [ -e " +
+                                                   (flags / "hold").string() + " ]; do sleep 0.05; done\n"
+                                                   "exec arj \"$@\"\n");
+    SetLine("prog.sk0", 2, (flags / "slow-packer").string());
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    std::future<SendResult> late = std::async(std::launch::async, [&] {
+        sktest::WaitUntil([&] { return fs::exists(flags / "packing"); });
+        SendResult result = SendRunProgram(*directory, "OZ - TEST", archDir(), archDir() + "/prog");
+        sktest::WriteFile(flags / "go-pack", "");
+        return result;
+    });
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(late.get(), SendResult::Refused);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, UnreadableDescriptorEndsWithTheFatalReport)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    MakeSet("exit 0\n");
+    SetLine("prog.sk0", 1, "jeden");
+    struct Case {
+        std::string descriptor;
+        int code;
+        std::string text;
+    } cases[] = {
+        {(arch() / "none.sk0").string(), 2, "Runtime error 002 at 0000:0000."},
+        {(root / "no-folder" / "none.sk0").string(), 3, "Runtime error 003 at 0000:0000."},
+        {(arch() / "prog.sk0").string(), 106, "Runtime error 106 at 0000:0000."},
+    };
+    for (const Case& c : cases) {
+        const fs::path shown = flags / "shown.txt";
+        EXPECT_EXIT(
+            {
+                SetMessageBoxHook([&](const std::string& text, const std::string& caption, unsigned type) {
+                    sktest::WriteFile(shown, text + "|" + caption + "|" + std::to_string(type));
+                    return IDOK;
+                });
+                Run({"odwijacz", c.descriptor});
+            },
+            testing::ExitedWithCode(c.code), "")
+            << c.descriptor;
+        EXPECT_EQ(sktest::ReadFile(shown), c.text + "|Błąd|" + std::to_string(MB_OK | MB_ICONSTOP | MB_TASKMODAL));
+    }
+    // Line 2 is read after the window is made, and nothing was unpacked.
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
