@@ -1,0 +1,53 @@
+#include "builder/resources/archive_templates.h"
+
+#include "ui/styles.h"
+#include "ui/templates.h"
+
+namespace builder::resources {
+
+namespace {
+
+constexpr ui::Style kModalStyle = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME | ui::DS_SETFONT;
+
+ui::DialogTemplate PackerWaitTemplate()
+{
+    return {
+        .name = "STWORZ", .x = 53, .y = 51, .cx = 96, .cy = 40, .style = kModalStyle,
+        .caption = "Tworzenie archiwum", .fontName = "Helv", .pointSize = 10,
+        .controls = {
+            {101, "BorShade", "", 0, 0, 96, 40, 0x8006},
+            {102, "BorShade", "", 8, 8, 80, 24, 0x8001},
+            {103, "BorStatic", "Pakowarka pracuje, poczekaj chwilkę ...", 16, 11, 63, 18, 0},
+        }};
+}
+
+ui::DialogTemplate NamePromptTemplate()
+{
+    return {
+        .name = "PODAJNAZWE", .x = 31, .y = 28, .cx = 104, .cy = 55, .style = kModalStyle,
+        .caption = "Tworzenie archiwum...", .fontName = "Helv ", .pointSize = 8,
+        .controls = {
+            {-1, "BorStatic", "Podaj nazwę", 8, 7, 48, 8, 0},
+            {-1, "BorShade", "", 0, 0, 104, 55, 0x8006},
+            {101, "COMBOBOX", "", 8, 32, 51, 49,
+             ui::CBS_DROPDOWN | ui::CBS_AUTOHSCROLL | ui::CBS_SORT | ui::WS_TABSTOP},
+            {-1, "BorStatic", "archiwum:", 8, 17, 42, 8, 0},
+            {1, "Guzikbox", "Button", 67, 4, 32, 20, ui::WS_TABSTOP},
+            {2, "Guzikbox", "Button", 67, 30, 32, 20, ui::WS_TABSTOP},
+            {102, "BorShade", "", 5, 4, 59, 47, 0x8001},
+        }};
+}
+
+} // namespace
+
+void RegisterArchiveTemplates()
+{
+    static const bool registered = [] {
+        ui::RegisterDialogTemplate(PackerWaitTemplate());
+        ui::RegisterDialogTemplate(NamePromptTemplate());
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace builder::resources

@@ -1,0 +1,133 @@
+#include "builder/archive/name_dialog.h"
+
+#include "builder/shell/state.h"
+#include "buttons/guzikbox.h"
+#include "support/temp_dir.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace builder;
+
+namespace {
+
+TEST(ArchiveNameRules, TypedTextBecomesAStem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"verylongname", "verylong"}, {"Archiwum.sk3", "Archiwum"}, {"my.archive", "my"},
+        {"prog", "prog"}, {"żółtość1234", "żółtość1"}, {".ukryty", ""},
+    };
+    for (auto [typed, name] : cases)
+        EXPECT_EQ(ArchiveNameFromTyped(typed), name) << typed;
+    for (const char* bad : {"", "a b", "a/b", "a\\b", "a:b", "a*", "a?", "-r"})
+        EXPECT_NE(ArchiveNameProblem(bad), "") << bad;
+    for (const char* good : {"BezNazwy", "prog", "Gra-2", "żółw"})
+        EXPECT_EQ(ArchiveNameProblem(good), "") << good;
+}
+
+class NameDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        State() = BuilderState{};
+        State().ArchiveName = "STARA";
+        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned) {
+            messages.push_back(caption + ": " + text);
+            return 1;
+        });
+        ui::test::SetUnansweredDialogResult(std::nullopt);
+    }
+    void TearDown() override
+    {
+        guzikbox::SetMessageBoxHook(nullptr);
+        ui::test::ClearDialogActions();
+    }
+    int Run(ui::test::DialogAction action)
+    {
+        ui::test::OnNextDialog(std::move(action));
+        return ui::ExecDialog(new TArchiveNameDialog(nullptr));
+    }
+    static ui::ComboBox Box(ui::Dialog& d) { return ui::ComboBox(&d, TArchiveNameDialog::kNameBoxId); }
+
+    std::vector<std::string> messages;
+};
+
+TEST_F(NameDialogTest, ProposesBezNazwyWithoutRunFiles)
+{
+    EXPECT_EQ(Run([](ui::Dialog& d) {
+                  EXPECT_EQ(d.windowTitle().toStdString(), "Tworzenie archiwum...");
+                  EXPECT_EQ(Box(d).GetText(), "BezNazwy");
+                  EXPECT_EQ(Box(d).GetCount(), 0);
+                  ui::test::Click(d, ui::IDOK);
+              }),
+              1);
+    EXPECT_EQ(State().ArchiveName, "BezNazwy");
+}
+
+TEST_F(NameDialogTest, OffersRunFileNamesAndProposesTheFirst)
+{
+    State().RunFiles.Insert("/app/setup.exe");
+    State().RunFiles.Insert("/app/prog.exe");
+    State().RunFiles.Insert("/app/bin/prog.com");
+    EXPECT_EQ(Run([](ui::Dialog& d) {
+                  ui::ComboBox box = Box(d);
+                  ASSERT_EQ(box.GetCount(), 3);
+                  EXPECT_EQ(box.GetString(0), "prog");
+                  EXPECT_EQ(box.GetString(1), "prog");
+                  EXPECT_EQ(box.GetString(2), "setup");
+                  EXPECT_EQ(box.GetText(), "prog");
+                  ui::test::SaveGrab(&d, (sktest::TestRoot() / "name_prompt.png").string());
+                  ui::test::PressKey(d, Qt::Key_Return);
+              }),
+              1);
+    EXPECT_EQ(State().ArchiveName, "prog");
+    if (const char* keep = std::getenv("SK_SCREENSHOTS"))
+        std::filesystem::copy_file(sktest::TestRoot() / "name_prompt.png", std::string(keep) + "/name_prompt.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(NameDialogTest, TypedNameIsCutAndItsExtensionRemoved)
+{
+    for (auto [typed, name] : {std::pair{"verylongname", "verylong"}, {"Archiwum.sk3", "Archiwum"}}) {
+        EXPECT_EQ(Run([typed = typed](ui::Dialog& d) {
+                      ui::test::TypeText(d, TArchiveNameDialog::kNameBoxId, typed);
+                      ui::test::Click(d, ui::IDOK);
+                  }),
+                  1);
+        EXPECT_EQ(State().ArchiveName, name);
+    }
+}
+
+TEST_F(NameDialogTest, CancelEscAndCloseKeepTheOldName)
+{
+    const std::vector<ui::test::DialogAction> ways = {
+        [](ui::Dialog& d) { ui::test::Click(d, ui::IDCANCEL); },
+        [](ui::Dialog& d) { ui::test::PressKey(d, Qt::Key_Escape); },
+        [](ui::Dialog& d) { ui::test::CloseWindow(&d); },
+    };
+    for (const auto& way : ways) {
+        EXPECT_EQ(Run(way), 2);
+        EXPECT_EQ(State().ArchiveName, "STARA");
+    }
+}
+
+TEST_F(NameDialogTest, RefusedNameKeepsThePromptOpen)
+{
+    bool openAfterRefusal = false;
+    EXPECT_EQ(Run([&](ui::Dialog& d) {
+                  ui::test::TypeText(d, TArchiveNameDialog::kNameBoxId, "moje gry");
+                  ui::test::Click(d, ui::IDOK);
+                  openAfterRefusal = !d.HasEnded();
+                  ui::test::TypeText(d, TArchiveNameDialog::kNameBoxId, "gry");
+                  ui::test::Click(d, ui::IDOK);
+              }),
+              1);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Błąd: ", 0), 0u);
+    EXPECT_EQ(State().ArchiveName, "gry");
+}
+
+} // namespace

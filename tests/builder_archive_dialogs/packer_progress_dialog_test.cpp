@@ -1,0 +1,105 @@
+#include "builder/archive/packer_progress_dialog.h"
+
+#include "builder/shell/state.h"
+#include "buttons/guzikbox.h"
+#include "support/temp_dir.h"
+#include "ui/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+using namespace builder;
+
+namespace {
+
+class PackerProgressTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        State() = BuilderState{};
+        State().PackedDir = dir.str();
+        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
+            messages.push_back(caption + ": " + text + " " + std::to_string(type));
+            return 1;
+        });
+        ui::test::SetUnansweredDialogResult(std::nullopt);
+    }
+    void TearDown() override
+    {
+        guzikbox::SetMessageBoxHook(nullptr);
+        ui::test::ClearDialogActions();
+    }
+    PackerRun Run(const std::string& program, const std::string& params)
+    {
+        State().PackerProgram = program;
+        State().PackerParams = params;
+        return RunPackerProgress(nullptr);
+    }
+
+    sktest::TempDir dir;
+    std::vector<std::string> messages;
+};
+
+TEST_F(PackerProgressTest, ProgramThatCannotStartGivesOneMessageAndTwo)
+{
+    const PackerRun run = Run("nie-ma-takiej-pakowarki.exe", "u TEST.sk3");
+    EXPECT_EQ(run.result, 2);
+    EXPECT_FALSE(run.exitStatus);
+    EXPECT_EQ(messages, std::vector<std::string>{"Błąd: Wystąpił błąd podczas uruchamiania pakowarki. 48"});
+    EXPECT_EQ(ui::test::PendingDialogActions(), 0);
+}
+
+TEST_F(PackerProgressTest, EndsWithOneAndTheExitStatusOfItsProgram)
+{
+    struct Case {
+        const char* program;
+        const char* params;
+        int status;
+    } cases[] = {{"true", "", 0}, {"false", "", 1}, {"test", "1 -eq 2", 1}, {"test", "2 -eq 2", 0}};
+    for (const Case& c : cases) {
+        const PackerRun run = Run(c.program, c.params);
+        EXPECT_EQ(run.result, 1) << c.program;
+        ASSERT_TRUE(run.exitStatus) << c.program;
+        EXPECT_EQ(*run.exitStatus, c.status) << c.program << " " << c.params;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PackerProgressTest, RunsInThePackedDirectory)
+{
+    const PackerRun run = Run("touch", "zrobione.txt");
+    EXPECT_TRUE(run.Succeeded());
+    EXPECT_TRUE(std::filesystem::exists(dir / "zrobione.txt"));
+}
+
+TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
+{
+    State().PackerProgram = "sleep";
+    State().PackerParams = "0.6";
+    bool stillOpen = false;
+    bool timerOn = false;
+    ui::test::OnNextDialog([&](ui::Dialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Tworzenie archiwum");
+        ui::test::SaveGrab(&dialog, (sktest::TestRoot() / "packer_wait.png").string());
+        ui::test::PressKey(dialog, Qt::Key_Escape);
+        ui::test::PressKey(dialog, Qt::Key_Return);
+        ui::test::CloseWindow(&dialog);
+        ui::test::ProcessEvents(150);
+        stillOpen = !dialog.HasEnded();
+        timerOn = dialog.HasTimer(TPackerProgressDialog::kTimerId);
+    });
+    auto dialog = std::make_unique<TPackerProgressDialog>(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(dialog->Execute(), 1);
+    EXPECT_GE(clock.elapsed(), 550);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(timerOn);
+    EXPECT_FALSE(dialog->HasTimer(TPackerProgressDialog::kTimerId));
+    if (const char* keep = std::getenv("SK_SCREENSHOTS"))
+        std::filesystem::copy_file(sktest::TestRoot() / "packer_wait.png", std::string(keep) + "/packer_wait.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
