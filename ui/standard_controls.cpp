@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -239,6 +241,7 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
 {
     sorted_ = (info.style & LBS_SORT) != 0;
     notify_ = (info.style & LBS_NOTIFY) != 0;
+    integralHeight_ = (info.style & LBS_NOINTEGRALHEIGHT) == 0;
     setSelectionMode((info.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
                          ? QAbstractItemView::ExtendedSelection
                          : QAbstractItemView::SingleSelection);
@@ -263,12 +266,33 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
     });
 }
 
+void ListBoxControl::Created(const ControlCreateInfo&)
+{
+    if (!integralHeight_)
+        return;
+    const int frame = 2 * frameWidth();
+    const int whole = std::max(1, (height() - frame) / EntryHeight());
+    resize(width(), frame + whole * EntryHeight());
+}
+
+int ListBoxControl::EntryHeight() const
+{
+    return std::max(1, fontMetrics().height());
+}
+
+QListWidgetItem* ListBoxControl::NewEntry(const QString& text) const
+{
+    auto* entry = new QListWidgetItem(text);
+    entry->setSizeHint(QSize(fontMetrics().horizontalAdvance(text) + 4, EntryHeight()));
+    return entry;
+}
+
 int ListBoxControl::AddString(const QString& text)
 {
     const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return GetString(i); })
                               : count();
     ++quiet_;
-    insertItem(index, text);
+    insertItem(index, NewEntry(text));
     --quiet_;
     return index;
 }
@@ -280,7 +304,7 @@ int ListBoxControl::InsertString(const QString& text, int index)
     if (index == -1)
         index = count();
     ++quiet_;
-    insertItem(index, text);
+    insertItem(index, NewEntry(text));
     --quiet_;
     return index;
 }

@@ -117,10 +117,14 @@ private:
 
 // A list box. Sorted (LBS_SORT) lists insert added strings in order, without
 // regard to case; equal strings keep the order in which they came.
+// Entries are one line of the font high; without LBS_NOINTEGRALHEIGHT the box
+// shrinks to show whole entries only, as the template's height allows.
 class ListBoxControl : public QListWidget, public DialogControl {
 public:
     explicit ListBoxControl(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void Created(const ControlCreateInfo& info) override;
+    int EntryHeight() const;
 
     bool IsSorted() const { return sorted_; }
     int AddString(const QString& text);                 // index it went to
@@ -140,8 +144,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QListWidgetItem* NewEntry(const QString& text) const;
+
     bool sorted_ = false;
     bool notify_ = false;
+    bool integralHeight_ = true;
     int quiet_ = 0;  // >0 while the program changes the list
 };
 

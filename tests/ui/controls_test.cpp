@@ -57,6 +57,21 @@ TEST(ListBoxTest, SortedListsInsertInOrderWithoutRegardToCase)
     EXPECT_EQ(plain.InsertString("za daleko", 9), -1);
 }
 
+TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
+{
+    Dialog dialog(nullptr, kControls);
+    auto* list = dialog.ControlAs<ListBoxControl>(201);
+    ListBox(&dialog, 201).AddString("alfa");
+    ListBox(&dialog, 201).AddString("beta");
+    const int entry = list->EntryHeight();
+    EXPECT_EQ(entry, list->fontMetrics().height());
+    EXPECT_EQ(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(), entry);
+    const int templateHeight = dialog.MapDialogRect(0, 0, 60, 60).height();
+    EXPECT_LE(list->height(), templateHeight);
+    EXPECT_GT(list->height(), templateHeight - entry);
+    EXPECT_EQ((list->height() - 2 * list->frameWidth()) % entry, 0);
+}
+
 TEST(ListBoxTest, DeleteFindSelectAndClear)
 {
     Dialog dialog(nullptr, kControls);
