@@ -98,12 +98,12 @@ protected:
     int RunOn(const std::string& descriptor) { return Run({"odwijacz", (arch() / descriptor).string()}); }
 
     // Closes the runner's window every 200 ms while the runner runs, once
-    // the program has started.
-    void CloseRepeatedly()
+    // the marker file is there.
+    void CloseRepeatedly(const std::string& marker = "started")
     {
         auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [this] {
-            if (!fs::exists(flags / "started"))
+        QObject::connect(timer, &QTimer::timeout, [this, marker] {
+            if (!fs::exists(flags / marker))
                 return;
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->objectName() == "Odwijacz" && widget->isVisible())
@@ -356,4 +356,30 @@ TEST_F(RunnerMainTest, UnreadableDescriptorEndsWithTheFatalReport)
     }
     // Line 2 is read after the window is made, and nothing was unpacked.
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, ProgramHandedToARunnerWithoutProgramStartsNoEndCheck)
+{
+    MakeSet("touch " + (flags / "started").string() + "\n");
+    builder::WriteDescriptor((arch() / "TEST.sk0").string(), "TEST", 1, builder::DefaultProfiles[0],
+                             builder::UpdatedArchiveParams(builder::DefaultProfiles[0], "TEST"), "", archDir());
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    std::future<std::pair<SendResult, bool>> later = std::async(std::launch::async, [&] {
+        sktest::WaitUntil([&] { return RunnerWindowExists(*directory, "OZ - TEST", archDir()); });
+        SendResult sent = SendRunProgram(*directory, "OZ - TEST", archDir(), archDir() + "/prog");
+        sktest::WaitUntil([&] { return fs::exists(flags / "started"); });
+        // Programs ended long enough for two end checks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        bool stillOpen = RunnerWindowExists(*directory, "OZ - TEST", archDir());
+        sktest::WriteFile(flags / "close-now", "");
+        return std::make_pair(sent, stillOpen);
+    });
+    answers = {IDYES, IDYES};
+    CloseRepeatedly("close-now");
+    EXPECT_EQ(RunOn("TEST.sk0"), 0);
+    auto [sent, stillOpen] = later.get();
+    EXPECT_EQ(sent, SendResult::Handled);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
 }
