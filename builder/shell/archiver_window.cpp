@@ -1,6 +1,9 @@
 #include "builder/shell/archiver_window.h"
 
+#include "builder/archive/name_dialog.h"
+#include "builder/archive/packer_progress_dialog.h"
 #include "builder/dialogs/browse_dialog.h"
+#include "builder/icons/icon_library.h"
 #include "builder/resources/resources.h"
 #include "builder/resources/templates.h"
 #include "builder/shell/list_box_entries.h"
@@ -11,6 +14,7 @@
 #include "platform/dir_list.h"
 #include "platform/files.h"
 #include "platform/help.h"
+#include "buttons/guzikbox.h"
 
 #include <QIcon>
 
@@ -42,6 +46,9 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapChildNotify(ID_MOVE_ALL_RIGHT, ui::BN_CLICKED, [this] { MoveAll(NonUpdatedList, UpdatedList); });
     MapChildNotify(ID_MOVE_ALL_LEFT, ui::BN_CLICKED, [this] { MoveAll(UpdatedList, NonUpdatedList); });
 
+    MapChildNotify(ID_BROWSE, ui::BN_CLICKED, [this] { OpenArchive(*this); });
+    MapChildNotify(ID_CREATE, ui::BN_CLICKED, [this] { CreateArchive(*this); });
+    MapCommand(CM_CREATE_ARCHIVE, [this] { CreateArchive(*this); });
     MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
     MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
@@ -157,6 +164,53 @@ void TArchiverWindow::ShowHelpIndex()
 void TArchiverWindow::ShowAbout()
 {
     ui::ExecDialog(new ui::Dialog(this, resources::kAboutResource));
+}
+
+namespace {
+
+std::vector<std::string> EntriesOf(const ui::ListBox& list)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetString(i));
+    return entries;
+}
+
+} // namespace
+
+bool TArchiverWindow::PromptArchiveName()
+{
+    return ui::ExecDialog(new TArchiveNameDialog(this)) == ui::IDOK;
+}
+
+PackerRun TArchiverWindow::RunPacker()
+{
+    return RunPackerProgress(this);
+}
+
+int TArchiverWindow::Ask(const std::string& text, const std::string& caption, unsigned type)
+{
+    return MESSAGEBOX(this, text.c_str(), caption.c_str(), type);
+}
+
+bool TArchiverWindow::Browse()
+{
+    return ui::ExecDialog(new TBrowseDialog(this)) == ui::IDOK;
+}
+
+std::vector<std::string> TArchiverWindow::NonUpdatedEntries() const
+{
+    return EntriesOf(NonUpdatedList);
+}
+
+std::vector<std::string> TArchiverWindow::UpdatedEntries() const
+{
+    return EntriesOf(UpdatedList);
+}
+
+void TArchiverWindow::AddProgramIcon(const std::string& path)
+{
+    builder::AddProgramIcon(path);
 }
 
 } // namespace builder

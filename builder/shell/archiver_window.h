@@ -1,6 +1,7 @@
 #pragma once
 // The builder's main window: the two lists of the packed directory, the
 // run-file menu, the packer choice and the help and About commands.
+#include "builder/archive/archive_work.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 
@@ -38,15 +39,15 @@ enum MainControl : int {
 // The help document beside the program.
 inline constexpr const char* kHelpFile = "sakwator.html";
 
-class TArchiverWindow : public ui::DialogWindow {
+class TArchiverWindow : public ui::DialogWindow, private ArchiveHost {
 public:
     explicit TArchiverWindow(QWidget* parent = nullptr);
 
     // The current directory into the left list (the right one emptied), as
     // PackedDir; then the run-file menu and the packer check mark.
-    void RefreshLists();
+    void RefreshLists() override;
     // RunFiles behind the separator of the first popup.
-    void RebuildRunFileMenu();
+    void RebuildRunFileMenu() override;
 
 protected:
     void SetupWindow() override;
@@ -63,6 +64,15 @@ private:
     void ToggleSaveIcon();
     void ShowHelpIndex();
     void ShowAbout();
+
+    // What creating and opening an archive ask of the window.
+    bool PromptArchiveName() override;
+    PackerRun RunPacker() override;
+    int Ask(const std::string& text, const std::string& caption, unsigned type) override;
+    bool Browse() override;
+    std::vector<std::string> NonUpdatedEntries() const override;
+    std::vector<std::string> UpdatedEntries() const override;
+    void AddProgramIcon(const std::string& path) override;
 
     ui::ListBox NonUpdatedList;
     ui::ListBox UpdatedList;

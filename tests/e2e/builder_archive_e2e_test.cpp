@@ -1,0 +1,261 @@
+// The road of one archive through the builder's window with the real arj,
+// then through the runner.
+#include "builder/shell/archiver_window.h"
+
+#include "builder/icons/icon_library.h"
+#include "builder/icons/icon_reader.h"
+#include "builder/shell/settings.h"
+#include "builder_shell/gui_fixture.h"
+#include "buttons/guzikbox.h"
+#include "ne_fixture.h"
+#include "platform/messagebox.h"
+#include "platform/profile.h"
+#include "support/arj.h"
+
+#include <QProcess>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using builder::State;
+using Entries = std::vector<std::string>;
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+    unsigned type;
+};
+
+class BuilderRoadTest : public sktest::BuilderGuiTest {
+protected:
+    void SetUp() override
+    {
+        if (!sktest::HaveArj())
+            GTEST_SKIP() << "arj is not installed";
+        BuilderGuiTest::SetUp();
+        // Packer waits must run to their end, not be answered.
+        ui::test::SetUnansweredDialogResult(std::nullopt);
+        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
+            boxes.push_back({text, caption, type});
+            if (answers.empty())
+                return 2;
+            const int a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        });
+        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
+            platformBoxes.push_back(text);
+            return platform::IDOK;
+        });
+        // Icons only where a test asks for them.
+        platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "0", builder::kSettingsFile);
+        sktest::WriteFile(dir_ / "prog.exe", "#!/bin/sh\necho uruchomiony >> save/wynik.dat\necho nowy > save/nowy.txt\n");
+        fs::permissions(dir_ / "prog.exe", fs::perms::owner_all);
+        sktest::WriteFile(dir_ / "lib.dll", "library");
+        sktest::WriteFile(dir_ / "save" / "wynik.dat", "start\n");
+        // Files as a user has them: older than the run that follows.
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+            fs::last_write_time(e.path(), past);
+    }
+    void TearDown() override
+    {
+        guzikbox::SetMessageBoxHook({});
+        platform::SetMessageBoxHook({});
+        BuilderGuiTest::TearDown();
+    }
+
+    std::unique_ptr<builder::TArchiverWindow> Open()
+    {
+        auto w = std::make_unique<builder::TArchiverWindow>();
+        w->Show();
+        return w;
+    }
+
+    // Moves [save] to the right list and adds prog.exe as run file through the browse dialog.
+    void SortTheDirectory(builder::TArchiverWindow& w)
+    {
+        ui::ListBox left(&w, builder::ID_NON_UPDATED_LIST);
+        ui::test::ClickListItem(w, builder::ID_NON_UPDATED_LIST, left.FindExactString("[save]"));
+        ui::test::Click(w, builder::ID_MOVE_RIGHT);
+        answers = {6};
+        ui::test::OnNextDialog([](ui::Dialog& d) {
+            ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("prog.exe"));
+        });
+        w.DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
+        ASSERT_EQ(State().RunFiles.Count(), 1u);
+        boxes.clear();
+    }
+
+    void CreateWithName(builder::TArchiverWindow& w, const std::string& name, std::vector<int> replies)
+    {
+        answers = std::move(replies);
+        ui::test::OnNextDialog([name](ui::Dialog& d) {
+            ui::ComboBox box(&d, 101);
+            box.SetText(name);
+            ui::test::Click(d, ui::IDOK);
+        });
+        ui::test::Click(w, builder::ID_CREATE);
+    }
+
+    std::vector<Box> boxes;
+    std::vector<int> answers;
+    std::vector<std::string> platformBoxes;
+};
+
+TEST_F(BuilderRoadTest, CreatesTheSetDeletesWhatItPackedAndTheRunnerRunsIt)
+{
+    auto w = Open();
+    SortTheDirectory(*w);
+    EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST), Entries{"[save]"});
+
+    std::string proposed;
+    answers = {6};
+    ui::test::OnNextDialog([&](ui::Dialog& d) {
+        proposed = ui::ComboBox(&d, 101).GetText();
+        ui::test::Click(d, ui::IDOK);
+    });
+    ui::test::Click(*w, builder::ID_CREATE);
+    EXPECT_EQ(proposed, "prog");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Uwaga !");
+    EXPECT_EQ(boxes[0].type, 36u);
+
+    EXPECT_EQ(sktest::ReadFile(dir_ / "prog.sk1"), "lib.dll\nprog.exe\n");
+    EXPECT_EQ(sktest::ReadFile(dir_ / "prog.sk0"),
+              "prog\n1\narj.exe\nu -m1  -r prog.sk3 * -x!prog.sk1 -x!prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk4 \n"
+              "arj.exe\nx -r -y prog\nprog.exe\n");
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk2").string()), (Entries{"lib.dll", "prog.exe"}));
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), Entries{"save/wynik.dat"});
+    Entries left;
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
+    EXPECT_EQ(State().RunFiles.Count(), 0u);
+
+    // The runner, started elsewhere, runs the program from the set and packs its changes.
+    sktest::TempDir elsewhere;
+    QProcess runner;
+    runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
+    runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), (Entries{"save/nowy.txt", "save/wynik.dat"}));
+    sktest::TempDir out;
+    ASSERT_EQ(sktest::RunIn(out.str(), "arj", {"x", "-y", (dir_ / "prog.sk3").string()}), 0);
+    EXPECT_EQ(sktest::ReadFile(out / "save" / "wynik.dat"), "start\nuruchomiony\n");
+}
+
+TEST_F(BuilderRoadTest, SecondCreationAsksAndNoKeepsTheOldSet)
+{
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "GRA", {7});
+    const std::string sk3 = sktest::ReadFile(dir_ / "GRA.sk3");
+    ASSERT_FALSE(sk3.empty());
+    boxes.clear();
+    CreateWithName(*w, "GRA", {2});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Archiwum już istnieje. Czy chcesz utworzyć nowe na starym ?");
+    EXPECT_EQ(boxes[0].type, 35u);
+    EXPECT_EQ(sktest::ReadFile(dir_ / "GRA.sk3"), sk3);
+    EXPECT_TRUE(fs::exists(dir_ / "prog.exe"));
+}
+
+TEST_F(BuilderRoadTest, PackerThatCannotBeFoundOffersNoDeletion)
+{
+    platform::WritePrivateProfileString("ARJ", "PlikPakowarki", "nie-ma-arj.exe", builder::kSettingsFile);
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "GRA", {1, 1, 1});
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Wystąpił błąd podczas uruchamiania pakowarki.");
+    EXPECT_EQ(boxes[1].text, "Wystąpił błąd podczas uruchamiania pakowarki.");
+    EXPECT_EQ(boxes[2].caption, "Błąd");
+    EXPECT_NE(boxes[2].text.find("GRA.sk3"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "prog.exe"));
+    EXPECT_TRUE(fs::exists(dir_ / "save" / "wynik.dat"));
+}
+
+TEST_F(BuilderRoadTest, OpeningUnpacksAndRestoresRunFilesAndPacker)
+{
+    {
+        auto w = Open();
+        SortTheDirectory(*w);
+        CreateWithName(*w, "GRA", {6});
+        ASSERT_FALSE(fs::exists(dir_ / "prog.exe"));
+    }
+    // A set whose descriptor names ZIP (unpacked here by arj).
+    std::string descriptor = sktest::ReadFile(dir_ / "prog.sk0");
+    descriptor.replace(descriptor.find("\n1\n"), 3, "\n2\n");
+    sktest::WriteFile(dir_ / "prog.sk0", descriptor);
+
+    State() = builder::BuilderState{};
+    auto w = Open();
+    EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ARJ));
+    boxes.clear();
+    answers = {6};
+    ui::test::OnNextDialog([](ui::Dialog& d) {
+        ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("GRA.sk2"));
+    });
+    ui::test::Click(*w, builder::ID_BROWSE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Czy rozpakować archiwum GRA.sk2 ?");
+
+    EXPECT_EQ(sktest::ReadFile(dir_ / "lib.dll"), "library");
+    EXPECT_EQ(sktest::ReadFile(dir_ / "save" / "wynik.dat"), "start\n");
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "lib.dll", "prog.exe"}));
+    EXPECT_EQ(State().RunFiles.Texts(), Entries{dir_.str() + "/prog.exe"});
+    ui::PopupMenu popup = w->GetMenu()->GetSubMenu(0);
+    EXPECT_EQ(popup.GetMenuString(popup.GetMenuItemCount() - 1), dir_.str() + "/prog.exe");
+    EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ZIP));
+    EXPECT_FALSE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ARJ));
+}
+
+TEST_F(BuilderRoadTest, DirectoryWithArchivesButNoDescriptorUnpacksNothing)
+{
+    {
+        auto w = Open();
+        SortTheDirectory(*w);
+        CreateWithName(*w, "GRA", {6});
+    }
+    fs::remove(dir_ / "prog.sk0");
+    auto w = Open();
+    boxes.clear();
+    answers = {6, 1};
+    ui::test::OnNextDialog([](ui::Dialog& d) {
+        ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("GRA.sk3"));
+    });
+    ui::test::Click(*w, builder::ID_BROWSE);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.");
+    EXPECT_EQ(boxes[1].caption, "Błąd !");
+    EXPECT_FALSE(fs::exists(dir_ / "lib.dll"));
+    EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
+}
+
+TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
+{
+    sktest::WriteFile(dir_ / "gra.exe", sktest::BuildNeProgram({.icons = {sktest::IconOf(1, 7)},
+                                                                  .groups = {{sktest::MakeIconEntry(1)}}}));
+    fs::permissions(dir_ / "gra.exe", fs::perms::owner_all);
+    platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "1", builder::kSettingsFile);
+    auto w = Open();
+    ASSERT_TRUE(State().SaveIcon);
+    State().RunFiles.Insert(dir_.str() + "/gra.exe");
+    w->RebuildRunFileMenu();
+    CreateWithName(*w, "GRA", {7});
+    // First use: the library could not be read yet.
+    ASSERT_EQ(platformBoxes.size(), 1u);
+    EXPECT_NE(platformBoxes[0].find("skikony.dll"), std::string::npos);
+    ASSERT_TRUE(fs::exists(builder::IconLibraryPath()));
+    builder::CollectIcons(builder::IconLibraryPath(), true);
+    EXPECT_EQ(builder::CollectedIcons().size(), 1u);
+}
+
+} // namespace
