@@ -17,7 +17,7 @@ ui::DialogTemplate PackerWaitTemplate()
         .controls = {
             {101, "BorShade", "", 0, 0, 96, 40, 0x8006},
             {102, "BorShade", "", 8, 8, 80, 24, 0x8001},
-            {103, "BorStatic", "Pakowarka pracuje, poczekaj chwilkę ...", 16, 11, 63, 18, 0},
+            {103, "BorStatic", kPackerWaitText, 16, 11, 63, 18, 0},
         }};
 }
 

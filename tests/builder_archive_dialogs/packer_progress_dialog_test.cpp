@@ -81,6 +81,12 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
     bool timerOn = false;
     ui::test::OnNextDialog([&](ui::Dialog& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Tworzenie archiwum");
+        // The whole text shows, however wide the font wraps it.
+        QWidget* text = dialog.Control(103);
+        const QRect wrapped = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap,
+                                                               "Pakowarka pracuje, poczekaj chwilkę ...");
+        EXPECT_GE(text->height(), wrapped.height());
+        EXPECT_LE(text->geometry().bottom(), dialog.ClientArea()->height());
         ui::test::SaveGrab(&dialog, (sktest::TestRoot() / "packer_wait.png").string());
         ui::test::PressKey(dialog, Qt::Key_Escape);
         ui::test::PressKey(dialog, Qt::Key_Return);
