@@ -125,7 +125,7 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
     lines.Skip();
     out.UnpackerExe = lines.Next(kPathLimit);
     out.UnpackParams = lines.Next(kUnpackParamsLimit);
-    out.RunFile = lines.Next(kPathLimit);
+    out.RunFile = lines.Next();  // a path: kept whole
     return true;
 }
 
@@ -138,7 +138,7 @@ bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRe
     out.ArchiveName = lines.Next(kPathLimit);
     for (int i = 2; i <= 6; ++i)
         lines.Skip();
-    out.RunFile = lines.Next(kPathLimit);
+    out.RunFile = lines.Next();  // a path: kept whole
     return true;
 }
 

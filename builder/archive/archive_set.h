@@ -51,7 +51,7 @@ struct DescriptorForOpening {
     int PackerIndex = 0;      // line 2; 0 when it is no number
     std::string UnpackerExe;  // line 5, 79
     std::string UnpackParams; // line 6, 120
-    std::string RunFile;      // line 7, 79
+    std::string RunFile;      // line 7, whole
 };
 // False when the file cannot be read; missing lines read as empty.
 bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out);
@@ -59,7 +59,7 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
 // What the builder reads of a descriptor when it removes stale ones.
 struct DescriptorForStaleRemoval {
     std::string ArchiveName;  // line 1, 79
-    std::string RunFile;      // line 7, 79
+    std::string RunFile;      // line 7, whole
 };
 bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out);
 

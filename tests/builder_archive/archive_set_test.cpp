@@ -123,12 +123,12 @@ TEST(Descriptor, ReadersKeepTheirLimitsWhateverTheLineEnds)
             EXPECT_EQ(opened.PackerIndex, 3);
             EXPECT_EQ(opened.UnpackerExe, std::string(79, 'u'));
             EXPECT_EQ(opened.UnpackParams, stem.substr(0, 120));
-            EXPECT_EQ(opened.RunFile, run.substr(0, 79));
+            EXPECT_EQ(opened.RunFile, run);  // a path is not cut
 
             DescriptorForStaleRemoval stale;
             ASSERT_TRUE(ReadDescriptorForStaleRemoval(path, stale));
             EXPECT_EQ(stale.ArchiveName, name);
-            EXPECT_EQ(stale.RunFile, run.substr(0, 79));
+            EXPECT_EQ(stale.RunFile, run);
         }
     }
 }

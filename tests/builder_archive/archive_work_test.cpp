@@ -231,6 +231,18 @@ TEST_F(ArchiveWorkTest, WithoutRunFilesOneDescriptorWithEmptyLine7)
     EXPECT_FALSE(fs::exists(app / "prog.sk0"));
 }
 
+TEST_F(ArchiveWorkTest, RunFileOfALongPathKeepsItsDescriptorWhole)
+{
+    const std::string far = "/opt/" + std::string(90, 'p') + "/gra.exe";
+    State().RunFiles.Insert(far);
+    host.answers = {platform::IDNO};
+    CreateArchive(host);
+    DescriptorForOpening d;
+    ASSERT_TRUE(ReadDescriptorForOpening((app / "gra.sk0").string(), d));
+    EXPECT_EQ(d.RunFile, far);
+    EXPECT_TRUE(fs::exists(app / "prog.sk0"));
+}
+
 TEST(DeleteSubtree, ErasesEverythingInsideAndFollowsNoLink)
 {
     sktest::TempDir dir;
@@ -295,6 +307,17 @@ TEST_F(OpenArchiveTest, ChosenArchiveIsUnpackedWithItsRunFilesAndPacker)
                   (std::vector<std::string>{State().PackedDir + "/prog.exe", State().PackedDir + "/setup.exe"}));
         EXPECT_EQ(State().PackerIndex, 1);
     }
+}
+
+TEST_F(OpenArchiveTest, LongRunFileLineComesBackWhole)
+{
+    const std::string deep = std::string(60, 'k') + "/" + std::string(30, 'g') + "/setup.exe";
+    WriteDescriptor((app / "setup.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", app.str() + "/" + deep,
+                    app.str());
+    host.browseTo = app.str() + "/TEST.sk2";
+    OpenArchive(host);
+    EXPECT_EQ(State().RunFiles.Texts(),
+              (std::vector<std::string>{State().PackedDir + "/" + deep, State().PackedDir + "/prog.exe"}));
 }
 
 TEST_F(OpenArchiveTest, DescriptorOfAnotherPackerMovesTheChoice)
