@@ -75,7 +75,10 @@ TEST_F(PackerProgressTest, RunsInThePackedDirectory)
 
 TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
 {
-    State().PackerProgram = "sleep";
+    // A copy of its own, so that sleeps of other programs on this machine do not count as its module.
+    const std::filesystem::path packer = dir / "pakowarka";
+    std::filesystem::copy_file("/bin/sleep", packer);
+    State().PackerProgram = packer.string();
     State().PackerParams = "0.6";
     bool stillOpen = false;
     bool timerOn = false;
