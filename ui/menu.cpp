@@ -49,6 +49,8 @@ void AddItems(QMenu* menu, const std::vector<MenuItemTemplate>& items);
 QMenu* AddPopup(QWidget* container, QWidget* parent, const MenuItemTemplate& popup)
 {
     auto* menu = new QMenu(QString::fromStdString(popup.text), parent);
+    // Every separator is drawn, also one that ends a popup.
+    menu->setSeparatorsCollapsible(false);
     menu->menuAction()->setProperty(kMenuIdProperty, -1);
     menu->setEnabled((popup.flags & (MF_GRAYED | MF_DISABLED)) == 0);
     AddItems(menu, popup.items);

@@ -214,6 +214,18 @@ TEST_F(MainWindowTest, RunFilesAddedThroughBrowseAreShownSortedWithoutDuplicates
     EXPECT_EQ(RunFileItems(*w).size(), 6u);
 }
 
+TEST_F(MainWindowTest, EmptyRunFilePopupShowsItsSeparator)
+{
+    auto w = Open();
+    QMenu* popup = w->GetMenu()->GetSubMenu(0).Widget();
+    ASSERT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-"}));
+    popup->popup(w->mapToGlobal(QPoint(0, 0)));
+    ui::test::ProcessEvents(20);
+    // a separator at the end of the popup takes its line, as the last item
+    EXPECT_GT(popup->actionGeometry(popup->actions().at(2)).height(), 0);
+    popup->hide();
+}
+
 TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
 {
     auto w = Open();
