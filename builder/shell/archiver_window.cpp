@@ -16,6 +16,7 @@
 #include "platform/help.h"
 #include "buttons/guzikbox.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 
 namespace builder {
@@ -54,6 +55,8 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
     MapCommand(CM_HELP_INDEX, [this] { ShowHelpIndex(); });
     MapCommand(CM_ABOUT, [this] { ShowAbout(); });
+    // The end of the session asks the close check too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { CanClose(); });
 }
 
 void TArchiverWindow::SetupWindow()

@@ -7,7 +7,9 @@
 #include "platform/messagebox.h"
 #include "platform/profile.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMetaMethod>
 #include <QMenu>
 
 #include <memory>
@@ -182,6 +184,21 @@ TEST_F(MainWindowTest, ExitCommandClosesAndSaves)
     w->DispatchMenuCommand(205);
     w->DispatchMenuCommand(ui::CM_EXIT);
     EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
+                                                "?", 80, builder::kSettingsFile),
+              "0");
+}
+
+TEST_F(MainWindowTest, SessionEndSavesTheSetting)
+{
+    std::filesystem::remove(SettingsFile());
+    auto w = Open();
+    w->DispatchMenuCommand(205);
+    // the session manager asks before the session ends; its argument is not read
+    const QMetaMethod request = QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest);
+    void* args[] = {nullptr, nullptr};
+    const QMetaObject* meta = request.enclosingMetaObject();
+    QMetaObject::activate(qApp, meta, request.methodIndex() - meta->methodOffset(), args);
     EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
                                                 "?", 80, builder::kSettingsFile),
               "0");
