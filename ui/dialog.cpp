@@ -703,12 +703,11 @@ void Dialog::OnFocusChanged(QWidget* now)
             AsDialogControl(focusedButton)->SetButtonStyle(BS_DEFPUSHBUTTON);
         return;
     }
-    if (defaultId_ <= 0)
-        return;
+    // Without a default button of its own the dialog has none now.
     for (QWidget* control : controls_) {
         if (!IsPushButton(control))
             continue;
-        const bool shouldBeDefault = ControlId(control) == defaultId_;
+        const bool shouldBeDefault = defaultId_ > 0 && ControlId(control) == defaultId_;
         if (shouldBeDefault != IsDefaultPushButton(control))
             AsDialogControl(control)->SetButtonStyle(shouldBeDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     }

@@ -125,6 +125,23 @@ TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
     EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "data.dat", "prog.exe"}));
 }
 
+TEST_F(MainWindowTest, EnterInAListPressesNoButtonThatHadTheFocus)
+{
+    MakeFiles({"prog.exe"}, {});
+    auto w = Open();
+    w->activateWindow();
+    ui::test::ProcessEvents(20);
+    ui::test::ClearUnansweredDialogs();
+    for (int id : {309, 310}) {
+        ASSERT_TRUE(w->SetFocusTo(id));
+        ASSERT_TRUE(w->SetFocusTo(303));
+        ui::test::ClickListItem(*w, 303, 0);
+        ui::test::PressKey(*w, Qt::Key_Return);
+        EXPECT_TRUE(ui::test::UnansweredDialogs().empty()) << id;
+        EXPECT_EQ(ListEntries(*w, 303), Entries{"prog.exe"});
+    }
+}
+
 TEST_F(MainWindowTest, PackerCheckMarkFollowsTheChoice)
 {
     auto w = Open();
