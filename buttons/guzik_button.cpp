@@ -111,7 +111,9 @@ static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insi
 GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a mouse press takes the focus only inside the border
+    // (the press cycle asks for it), so Qt must not give it on every click.
+    setFocusPolicy(Qt::TabFocus);
     const auto id = static_cast<std::uint16_t>(info.id);
     const int base = ScreenFaceBase();
     const FaceNumbers faces = FaceNumbersFor(id, base);

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QResource>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 #include <vector>
@@ -73,6 +76,19 @@ bool AllBorderPixels(const QImage& image, QRgb colour)
         if (image.pixel(0, y) != colour || image.pixel(image.width() - 1, y) != colour)
             return false;
     return true;
+}
+
+// A press and release as the window system delivers them (spontaneous), so
+// that Qt applies the widget's focus policy as it does for a user's click.
+void UserClick(QWidget* widget, QPoint at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const bool press = type == QEvent::MouseButtonPress;
+        QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
+                          press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(widget, &event); // sendEvent would clear the spontaneous mark
+    }
 }
 
 } // namespace
@@ -299,12 +315,18 @@ TEST_F(DialogFixture, ClickReachesTheDialogAfterTheButtonDrewItselfReleased)
 
 TEST_F(DialogFixture, PressOnTheBorderDoesNothing)
 {
-    ui::test::Click(no, QPoint(0, 0));
-    ui::test::Click(no, QPoint(64, 40));
+    ASSERT_EQ(dialog.FocusedControlId(), 1);
+    UserClick(no, QPoint(0, 0));
+    UserClick(no, QPoint(64, 40));
     EXPECT_TRUE(dialog.commands.empty());
     EXPECT_FALSE(no->StateBits() & kStateTracking);
-    ui::test::Click(no, QPoint(1, 1));
+    // Nor does it take the focus or the default frame.
+    EXPECT_EQ(dialog.FocusedControlId(), 1);
+    EXPECT_FALSE(no->StateBits() & (kStateFocus | kStateDefault));
+    EXPECT_TRUE(ok->StateBits() & kStateDefault);
+    UserClick(no, QPoint(1, 1));
     EXPECT_EQ(dialog.commands.size(), 1u);
+    EXPECT_EQ(dialog.FocusedControlId(), 7);
 }
 
 TEST_F(DialogFixture, DragOutAndBackWithRealEvents)
