@@ -75,3 +75,29 @@ TEST(FacesGenerator, SizesAndSixteenColours)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(checker.pixel(x, y), (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
 }
+
+TEST(FacesGenerator, UnderlinedLetterStandsApartFromTheDottedFrame)
+{
+    // In the pressed and focused faces of the captions with an underlined
+    // letter, the lowest black row right of the picture is the frame's
+    // dotted line: the underline must not run along it.
+    for (int series : {3000, 5000, 4000, 6000}) {
+        for (int id : {3, 4, 5, 6, 7}) {
+            const QString file = QString("%1/bitmap/%2.png").arg(kResources).arg(series + id);
+            const QImage face = QImage(file).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(face.isNull()) << file.toStdString();
+            auto black = [&](int x, int y) { return face.pixel(x, y) == qRgb(0, 0, 0); };
+            int lowest = -1;
+            for (int y = 2; y < face.height() - 2 && lowest < 0; ++y)
+                for (int x = 25; x < face.width() - 3; ++x)
+                    if (black(x, face.height() - 1 - y))
+                        lowest = face.height() - 1 - y;
+            ASSERT_GT(lowest, 0) << file.toStdString();
+            int solidAt = -1; // an underline is three pixels or more
+            for (int x = 25; x < face.width() - 5 && solidAt < 0; ++x)
+                if (black(x, lowest) && black(x + 1, lowest) && black(x + 2, lowest))
+                    solidAt = x;
+            EXPECT_EQ(solidAt, -1) << file.toStdString() << ": solid run in row " << lowest;
+        }
+    }
+}

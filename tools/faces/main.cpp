@@ -176,7 +176,7 @@ QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Re
         const QRect letters =
             DrawCaption(p, caption, textArea.translated(shift, shift), underline, high ? 11 : 10);
         if (s != State::Normal)
-            DottedRect(p, letters.adjusted(-2, -2, 2, 0));
+            DottedRect(p, letters.adjusted(-2, -2, 2, 1)); // below the underline, not on it
     }
     return image;
 }
