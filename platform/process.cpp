@@ -260,6 +260,13 @@ bool RunsScript(const std::string& procDir, const FileId& module)
     return false;
 }
 
+// Another user's programs are no instances of ours.
+bool OwnedByThisUser(const std::string& procDir)
+{
+    struct stat st;
+    return stat(procDir.c_str(), &st) == 0 && st.st_uid == geteuid();
+}
+
 bool RunsModule(const std::string& procDir, const StartedProcess& started)
 {
     if (started.script)
@@ -328,7 +335,8 @@ int GetModuleUsage(Instance instance)
             long pid = std::strtol(d->d_name, &end, 10);
             if (pid <= 0 || *end != '\0')
                 continue;
-            if (RunsModule(std::string("/proc/") + d->d_name, started)) {
+            const std::string procDir = std::string("/proc/") + d->d_name;
+            if (OwnedByThisUser(procDir) && RunsModule(procDir, started)) {
                 ++count;
                 if (pid == started.pid)
                     ownCounted = true;

@@ -33,7 +33,7 @@ using Instance = unsigned;
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show);
 
-// How many live processes run the module that `instance` was started from:
+// How many live processes of this user run the module that `instance` was started from:
 // the same executable image, or for a script the same script. The started
 // process counts while it lives, whatever it has become. 0 when none is left.
 int GetModuleUsage(Instance instance);

@@ -10,6 +10,11 @@
 
 #include "support/temp_dir.h"
 
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace platform;
 
@@ -198,6 +203,45 @@ TEST(GetModuleUsage, CountsAnExecutableImageByItsFile)
     ASSERT_TRUE(WaitUntilEnded(longRun));
     EXPECT_EQ(GetModuleUsage(shortRun), 0);
     EXPECT_EQ(ExitStatus(longRun), 0);
+}
+
+TEST(GetModuleUsage, CountsNoProgramOfAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a program as another user";
+    // A folder the other user may enter, with our own copy of sleep.
+    std::string folder = (fs::temp_directory_path() / "sk-usage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string image = folder + "/own-sleep";
+    fs::copy_file("/bin/sleep", image);
+    fs::permissions(image, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+
+    const pid_t other = fork();
+    if (other == 0) {
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
+            execl(image.c_str(), image.c_str(), "5", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    // Wait until the other user's process runs the image.
+    bool running = false;
+    for (int i = 0; i < 500 && !running; ++i) {
+        std::error_code ec;
+        running = fs::equivalent(fs::read_symlink("/proc/" + std::to_string(other) + "/exe", ec), image, ec);
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    Instance mine = ShellExecute(image, "0.2", folder, SW_HIDE);
+    ASSERT_GE(mine, 32u);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(GetModuleUsage(mine), 1);
+    EXPECT_TRUE(WaitUntilEnded(mine));
+
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    fs::remove_all(folder);
 }
 
 TEST(InSendMessage, IsTrueOnlyInsideASentMessage)
