@@ -26,27 +26,30 @@ struct HelpTest : testing::Test {
     {
         platform::SetHelpOpener({});
         platform::SetMessageBoxHook({});
-        std::filesystem::remove(platform::HelpFilePath("help_test.html"));
+        std::filesystem::remove(platform::HelpFilePath(kShown));
     }
+    // Cases run side by side as processes: each has a document name of its own.
+    static constexpr const char* kShown = "help_test_shown.html";
+    static constexpr const char* kMissing = "help_test_missing.html";
     std::vector<std::string> opened, boxes;
 };
 
 TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)
 {
-    const std::string path = platform::HelpFilePath("help_test.html");
+    const std::string path = platform::HelpFilePath(kShown);
     sktest::WriteFile(path, "<html></html>");
-    EXPECT_TRUE(platform::WinHelp("help_test.html", platform::HELP_INDEX));
-    EXPECT_TRUE(platform::WinHelp("help_test.html", platform::HELP_CONTEXT, 3));
+    EXPECT_TRUE(platform::WinHelp(kShown, platform::HELP_INDEX));
+    EXPECT_TRUE(platform::WinHelp(kShown, platform::HELP_CONTEXT, 3));
     EXPECT_EQ(opened, (std::vector<std::string>{"file://" + path, "file://" + path + "#3"}));
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(HelpTest, MissingDocumentIsReported)
 {
-    EXPECT_FALSE(platform::WinHelp("help_test.html", platform::HELP_INDEX));
+    EXPECT_FALSE(platform::WinHelp(kMissing, platform::HELP_INDEX));
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("help_test.html"), std::string::npos);
+    EXPECT_NE(boxes[0].find(kMissing), std::string::npos);
 }
 
 } // namespace
