@@ -4,6 +4,8 @@
 #include "buttons/message_box_layout.h"
 #include "buttons/message_box_templates.h"
 
+#include <QWindow>
+
 namespace guzikbox {
 
 static MessageBoxHook& Hook()
@@ -39,6 +41,17 @@ void MessageBoxDialog::SetupWindow()
         }
     }
     setWindowTitle(QString::fromStdString(caption_));
+    if (caption_.empty())
+        KeepTitleBarEmpty();
+}
+
+// Qt's platform windows show the application's name in place of an empty
+// title; a blank title keeps the title bar empty.
+void MessageBoxDialog::KeepTitleBarEmpty()
+{
+    winId(); // the native window, whose title is set alone
+    if (QWindow* native = windowHandle())
+        native->setTitle(QStringLiteral(" "));
 }
 
 void MessageBoxDialog::OnCommand(int id, int)

@@ -18,6 +18,8 @@ public:
     void OnCommand(int id, int code) override;
 
 private:
+    void KeepTitleBarEmpty();
+
     std::string text_;
     std::string caption_;
     unsigned type_;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QWindow>
 
 #include <dlfcn.h>
 
@@ -173,6 +174,11 @@ TEST(MessageBox, EmptyTextsAndOwner)
     ui::test::OnNextDialog([&](ui::Dialog& box) {
         seen = Look(box);
         EXPECT_EQ(box.parentWidget(), &owner);
+        // The platform window would show the application's name for an
+        // empty title: it gets a blank one.
+        ASSERT_TRUE(box.windowHandle());
+        EXPECT_FALSE(box.windowHandle()->title().isEmpty());
+        EXPECT_TRUE(box.windowHandle()->title().trimmed().isEmpty());
         ui::test::Click(box, 1);
     });
     EXPECT_EQ(MESSAGEBOX(&owner, nullptr, "", 0x30), 1);
