@@ -48,9 +48,11 @@ void ShowBusy()
 platform::LineReader OpenDescriptor(RunnerSession& session, const std::string& argument)
 {
     session.DescriptorPath = FullPath(argument);
-    session.ArchiveDir = DirectoryOf(session.DescriptorPath);
-    if (!platform::SetCurrentDir(session.ArchiveDir))
+    if (!platform::SetCurrentDir(DirectoryOf(session.DescriptorPath)))
         platform::FatalIoError(platform::IoErrorNumber(ENOTDIR));
+    // The directory as the system names it, whatever ".." or links led here,
+    // so that runners of one archive meet.
+    session.ArchiveDir = platform::GetCurrentDir();
     std::string bytes;
     if (int error = LoadDescriptor(session.DescriptorPath, bytes))
         platform::FatalIoError(error);

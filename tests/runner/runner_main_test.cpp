@@ -258,15 +258,19 @@ TEST_F(RunnerMainTest, SecondRunnerHandsItsProgramOver)
     builder::WriteDescriptor((arch() / "TEST.sk0").string(), "TEST", 1, builder::DefaultProfiles[0],
                              builder::UpdatedArchiveParams(builder::DefaultProfiles[0], "TEST"), "", archDir());
     std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
+    fs::create_directories(root / "elsewhere");
     struct Case {
         std::string descriptor;
         bool accept;
         std::vector<std::string> received;
         std::vector<Box> expected;
+        std::string cwd;  // when set, descriptor is relative to it
     } cases[] = {
-        {"other.sk0", true, {archDir() + "/tools/other"}, {}},
-        {"TEST.sk0", true, {}, {}},  // no program: nothing is sent
-        {"prog.sk0", false, {archDir() + "/prog"}, {{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}},
+        {"other.sk0", true, {archDir() + "/tools/other"}, {}, ""},
+        {"TEST.sk0", true, {}, {}, ""},  // no program: nothing is sent
+        {"prog.sk0", false, {archDir() + "/prog"}, {{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}, ""},
+        // A path through ".." names the same archive directory.
+        {"../arch/./other.sk0", true, {archDir() + "/tools/other"}, {}, (root / "elsewhere").string()},
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -283,7 +287,10 @@ TEST_F(RunnerMainTest, SecondRunnerHandsItsProgramOver)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-        EXPECT_EQ(RunOn(c.descriptor), runner::kExitHandedOver) << c.descriptor;
+        if (!c.cwd.empty())
+            SetCurrentDir(c.cwd);
+        EXPECT_EQ(c.cwd.empty() ? RunOn(c.descriptor) : Run({"odwijacz", c.descriptor}), runner::kExitHandedOver)
+            << c.descriptor;
         done = true;
         server.join();
         EXPECT_EQ(received, c.received) << c.descriptor;
