@@ -14,11 +14,11 @@ enum DirListKind : unsigned {
 
 struct DirListing {
     std::string directory;             // the current directory after the listing
-    std::string pattern;               // the pattern part that remained of the spec
+    std::string pattern;               // the pattern part that remained of the file spec
     std::vector<std::string> entries;  // in the order of the file system
 };
 
-// Lists spec. Its path part (or spec itself when it names a folder, which
+// Lists a file spec. Its path part (or all of it when it names a folder, which
 // leaves the pattern kAllFiles) first becomes the current directory. Empty
 // when that folder cannot be entered; nothing has changed then.
 std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds);
