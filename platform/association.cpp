@@ -217,8 +217,8 @@ int MissingFileError(const std::string& path)
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !fs::is_directory(parent, ec))
-        return kErrorPathNotFound;
-    return kErrorFileNotFound;
+        return SE_ERR_PNF;
+    return SE_ERR_FNF;
 }
 
 } // namespace
@@ -303,7 +303,7 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         command.error = MissingFileError(file);
         return command;
     }
-    command.error = kErrorNoAssociation;
+    command.error = SE_ERR_NOASSOC;
     const std::string mime = FirstLineOf(RunAndRead({"xdg-mime", "query", "filetype", file}));
     if (mime.empty())
         return command;
@@ -320,7 +320,7 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         return command;
     command.program = FindOnPath(argv.front());
     if (command.program.empty()) {
-        command.error = kErrorFileNotFound;
+        command.error = SE_ERR_FNF;
         return command;
     }
     command.error = 0;
@@ -333,7 +333,7 @@ int FindExecutable(const std::string& file, const std::string& directory, std::s
     result.clear();
     std::error_code ec;
     if (!directory.empty() && !IsFullPath(file) && !fs::is_directory(directory, ec))
-        return kErrorPathNotFound;
+        return SE_ERR_PNF;
     const std::string path = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
     if (!fs::exists(path, ec))
         return MissingFileError(path);

@@ -7,15 +7,19 @@
 
 namespace platform {
 
-// Error codes of the shell functions (results of 32 or less).
+// Error codes of the shell functions (results below 32).
 enum : int {
-    kErrorFileNotFound = 2,
-    kErrorPathNotFound = 3,
-    kErrorNoAssociation = 31,
+    SE_ERR_OOM = 0,  // the system is out of resources
+    SE_ERR_FNF = 2,
+    SE_ERR_PNF = 3,
+    SE_ERR_ACCESSDENIED = 5,
+    SE_ERR_NOMEMORY = 8,
+    SE_ERR_EXEFORMAT = 11,
+    SE_ERR_NOASSOC = 31,
 };
 
 struct AssociatedCommand {
-    int error = 0;                  // 0, or kErrorFileNotFound / kErrorPathNotFound / kErrorNoAssociation
+    int error = 0;                  // 0, or SE_ERR_FNF / SE_ERR_PNF / SE_ERR_NOASSOC
     std::string program;            // full path of the program that opens the file
     std::vector<std::string> argv;  // its command line for the file, argv[0] as the entry names it
 };

@@ -314,7 +314,7 @@ Instance ShellExecute(const std::string& file, const std::string& params,
     std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
     AssociatedCommand command = AssociatedProgram(full);
     if (command.error != 0 || command.program.empty())
-        return command.error != 0 ? static_cast<Instance>(command.error) : SE_ERR_NOASSOC;
+        return static_cast<Instance>(command.error != 0 ? command.error : SE_ERR_NOASSOC);
     return Spawn(command.program, command.argv, directory, show);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Starting programs and watching them: ShellExecute, GetModuleUsage and the
 // exit status of what was started.
+#include "platform/association.h"
+
 #include <optional>
 #include <string>
 
@@ -8,17 +10,6 @@ namespace platform {
 
 // Show commands: how the started program's window should come up.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5 };
-
-// Start error codes (results below 32).
-enum : unsigned {
-    SE_ERR_OOM = 0,  // the system is out of resources
-    SE_ERR_FNF = 2,
-    SE_ERR_PNF = 3,
-    SE_ERR_ACCESSDENIED = 5,
-    SE_ERR_NOMEMORY = 8,
-    SE_ERR_EXEFORMAT = 11,
-    SE_ERR_NOASSOC = 31,
-};
 
 // An instance handle (32 or more) or a start error code (below 32).
 using Instance = unsigned;

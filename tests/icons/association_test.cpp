@@ -69,12 +69,12 @@ TEST_F(AssociationTest, ExecutableFileGivesItself)
 TEST_F(AssociationTest, MissingFileOrFolderGivesErrorCode)
 {
     std::string result = "old";
-    EXPECT_EQ(platform::FindExecutable("none.txt", dir.str(), result), platform::kErrorFileNotFound);
+    EXPECT_EQ(platform::FindExecutable("none.txt", dir.str(), result), platform::SE_ERR_FNF);
     EXPECT_EQ(result, "");
     EXPECT_EQ(platform::FindExecutable("none.txt", (dir / "nofolder").string(), result),
-              platform::kErrorPathNotFound);
+              platform::SE_ERR_PNF);
     EXPECT_EQ(platform::AssociatedProgram((dir / "nofolder" / "x.txt").string()).error,
-              platform::kErrorPathNotFound);
+              platform::SE_ERR_PNF);
 }
 
 TEST_F(AssociationTest, DocumentGivesItsAssociatedProgram)
@@ -110,7 +110,7 @@ TEST_F(AssociationTest, ProgramOnPathIsFound)
     // An entry whose program is nowhere is no association.
     Associate("text/plain", "sktest-gone.desktop", "Exec=sktest-no-such-program %f\n");
     EXPECT_EQ(platform::FindExecutable((dir / "notes.txt").string(), "", result),
-              platform::kErrorNoAssociation);
+              platform::SE_ERR_NOASSOC);
     EXPECT_EQ(result, "");
     setenv("PATH", oldPath.c_str(), 1);
 }
@@ -129,7 +129,7 @@ TEST_F(AssociationTest, TypeWithoutDefaultHasNoAssociation)
     ASSERT_EQ(std::system(("update-mime-database " + (data / "mime").string() + " >/dev/null 2>&1").c_str()), 0);
     sktest::WriteFile(dir / "data.skorphan", std::string("\x01\x02\x03", 3));
     std::string result;
-    EXPECT_EQ(platform::FindExecutable("data.skorphan", dir.str(), result), platform::kErrorNoAssociation);
+    EXPECT_EQ(platform::FindExecutable("data.skorphan", dir.str(), result), platform::SE_ERR_NOASSOC);
     EXPECT_EQ(result, "");
     fs::remove_all(data / "mime");
 }
