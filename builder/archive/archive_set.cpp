@@ -2,6 +2,7 @@
 
 #include "builder/shell/path_helpers.h"
 #include "platform/conventions.h"
+#include "platform/dir_list.h"
 #include "platform/text.h"
 
 namespace builder {
@@ -146,12 +147,11 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& entr
 {
     std::vector<std::string> lines;
     for (const std::string& entry : entries) {
-        const bool folder = entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
-        if (!folder) {
+        if (!platform::IsFolderEntry(entry)) {
             lines.push_back(entry);
             continue;
         }
-        std::string line = entry.substr(1, entry.size() - 2) + platform::kPathSeparator;
+        std::string line = platform::DlgDirSelect(entry) + platform::kPathSeparator;
         if (form == ListForm::Patterns)
             line += platform::kAllFiles;
         lines.push_back(line);

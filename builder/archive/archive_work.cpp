@@ -4,6 +4,7 @@
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
 #include "platform/conventions.h"
+#include "platform/dir_list.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
@@ -19,17 +20,6 @@ using platform::MB_ICONQUESTION;
 using platform::MB_OK;
 using platform::MB_YESNO;
 using platform::MB_YESNOCANCEL;
-
-bool IsFolderEntry(const std::string& entry)
-{
-    return !entry.empty() && entry.front() == '[';
-}
-
-// The folder name of an entry such as [data].
-std::string FolderOfEntry(const std::string& entry)
-{
-    return entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : std::string();
-}
 
 bool CanOpenForReading(const std::string& path)
 {
@@ -76,8 +66,8 @@ void DeleteEntries(const std::vector<std::string>& entries)
 {
     const std::string& dir = State().PackedDir;
     for (const std::string& entry : entries) {
-        if (IsFolderEntry(entry))
-            DeleteSubtree(platform::JoinPath(dir, FolderOfEntry(entry)));
+        if (platform::IsFolderEntry(entry))
+            DeleteSubtree(platform::JoinPath(dir, platform::DlgDirSelect(entry)));
         else
             EraseFile(platform::JoinPath(dir, entry));
     }

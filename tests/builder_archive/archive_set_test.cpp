@@ -152,11 +152,11 @@ TEST(Descriptor, MissingLinesReadEmptyAndBadNumbersAreZero)
 TEST(ListFiles, FolderAndPatternForms)
 {
     sktest::TempDir dir;
-    const std::vector<std::string> entries = {"[data]", "prog.exe", "README"};
+    const std::vector<std::string> entries = {"[data]", "[uwagi.txt", "prog.exe", "README"};
     ASSERT_TRUE(WriteListFile((dir / "T.sk1").string(), entries, ListForm::Folders));
     ASSERT_TRUE(WriteListFile((dir / "T.sk4").string(), entries, ListForm::Patterns));
-    EXPECT_EQ(ReadFile(dir / "T.sk1"), "data/\nprog.exe\nREADME\n");
-    EXPECT_EQ(ReadFile(dir / "T.sk4"), "data/*\nprog.exe\nREADME\n");
+    EXPECT_EQ(ReadFile(dir / "T.sk1"), "data/\n[uwagi.txt\nprog.exe\nREADME\n");
+    EXPECT_EQ(ReadFile(dir / "T.sk4"), "data/*\n[uwagi.txt\nprog.exe\nREADME\n");
     ASSERT_TRUE(WriteListFile((dir / "E.sk1").string(), {}, ListForm::Folders));
     EXPECT_EQ(ReadFile(dir / "E.sk1"), "");
 }

@@ -260,7 +260,8 @@ TEST(DeleteSubtree, ErasesEverythingInsideAndFollowsNoLink)
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
 {
-    host.updated = {"[save]", "ro.txt"};
+    host.updated = {"[save]", "ro.txt", "[uwagi.txt"};
+    WriteFile(app / "[uwagi.txt", "a file, not a folder");
     WriteFile(app / "ro.txt", "r");
     WriteFile(app / "save" / "ro2.txt", "r");
     fs::permissions(app / "ro.txt", fs::perms::owner_read);
@@ -269,6 +270,7 @@ TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
     CreateArchive(host);
     EXPECT_TRUE(fs::exists(app / "ro.txt"));
     EXPECT_FALSE(fs::exists(app / "save"));
+    EXPECT_FALSE(fs::exists(app / "[uwagi.txt"));
 }
 
 class OpenArchiveTest : public ArchiveWorkTest {
