@@ -27,6 +27,17 @@ bool CanOpenForReading(const std::string& path)
     return static_cast<bool>(in);
 }
 
+// The descriptors of the current directory, whatever their attributes.
+std::vector<std::string> DescriptorFilesHere()
+{
+    std::vector<std::string> files;
+    for (const platform::DirEntry& entry :
+         platform::FindFiles(".", "*" + std::string(kDescriptorExt), platform::kAttrAnyFile))
+        if (!(entry.attributes & platform::kAttrDirectory))
+            files.push_back(entry.name);
+    return files;
+}
+
 void WriteDescriptors(const std::string& name, const PackerProfile& profile, const std::string& packParams)
 {
     BuilderState& s = State();
@@ -44,14 +55,13 @@ void WriteDescriptors(const std::string& name, const PackerProfile& profile, con
 void RemoveStaleDescriptors(const std::string& name)
 {
     const BuilderState& s = State();
-    for (const platform::DirEntry& entry : platform::FindFiles(".", "*" + std::string(kDescriptorExt),
-                                                               platform::kAttrAnyFile)) {
+    for (const std::string& file : DescriptorFilesHere()) {
         DescriptorForStaleRemoval d;
-        if (entry.attributes & platform::kAttrDirectory || !ReadDescriptorForStaleRemoval(entry.name, d))
+        if (!ReadDescriptorForStaleRemoval(file, d))
             continue;
         if (d.ArchiveName == name && !d.RunFile.empty() &&
             s.RunFiles.IndexOf(DecodeRunFile(d.RunFile, s.PackedDir)) < 0)
-            EraseFile(entry.name);
+            EraseFile(file);
     }
 }
 
@@ -93,10 +103,9 @@ FoundArchive FindDescriptors(const std::string& chosen)
 {
     FoundArchive archive;
     BuilderState& s = State();
-    for (const platform::DirEntry& entry : platform::FindFiles(".", "*" + std::string(kDescriptorExt),
-                                                               platform::kAttrAnyFile)) {
+    for (const std::string& file : DescriptorFilesHere()) {
         DescriptorForOpening d;
-        if (entry.attributes & platform::kAttrDirectory || !ReadDescriptorForOpening(entry.name, d))
+        if (!ReadDescriptorForOpening(file, d))
             continue;
         s.ArchiveName = d.ArchiveName;
         if (platform::ToLowerAscii(ReplaceExtension(d.ArchiveName, "")) != chosen)
