@@ -1,5 +1,6 @@
 #include "buttons/dib.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace guzikbox {
@@ -59,6 +60,65 @@ std::optional<DibImage> DecodeDib(const std::vector<std::uint8_t>& block)
         }
     }
     return image;
+}
+
+static void PutLe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The 40-byte header of an uncompressed bottom-up bitmap, with room for a
+// colour table of the given entries and the pixel rows.
+static std::vector<std::uint8_t> NewDib(const DibImage& image, unsigned bits, std::size_t entries,
+                                        std::size_t rowBytes)
+{
+    constexpr std::size_t kHeader = 40;
+    std::vector<std::uint8_t> block(kHeader + 4 * entries + rowBytes * image.height, 0);
+    PutLe32(block, 0, kHeader);
+    PutLe32(block, 4, static_cast<std::uint32_t>(image.width));
+    PutLe32(block, 8, static_cast<std::uint32_t>(image.height));
+    block[12] = 1; // planes
+    block[14] = static_cast<std::uint8_t>(bits);
+    PutLe32(block, 20, static_cast<std::uint32_t>(rowBytes * image.height));
+    return block;
+}
+
+std::vector<std::uint8_t> EncodeDib4(const DibImage& image)
+{
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t pixel : image.pixels) {
+        const std::uint32_t rgb = pixel & 0xFFFFFFu;
+        if (std::find(colours.begin(), colours.end(), rgb) == colours.end())
+            colours.push_back(rgb);
+    }
+    if (colours.size() > 16)
+        return {};
+    const std::size_t rowBytes = ((std::size_t(image.width) * 4 + 31) / 32) * 4;
+    std::vector<std::uint8_t> block = NewDib(image, 4, 16, rowBytes);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        PutLe32(block, 40 + 4 * i, colours[i]);
+    const std::size_t start = 40 + 4 * 16;
+    for (int row = 0; row < image.height; ++row) {
+        const std::size_t line = start + rowBytes * (image.height - 1 - row);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t rgb = image.pixels[std::size_t(row) * image.width + x] & 0xFFFFFFu;
+            const auto index = static_cast<unsigned>(std::find(colours.begin(), colours.end(), rgb) - colours.begin());
+            block[line + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+        }
+    }
+    return block;
+}
+
+std::vector<std::uint8_t> EncodeDib32(const DibImage& image)
+{
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    std::vector<std::uint8_t> block = NewDib(image, 32, 0, rowBytes);
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x)
+            PutLe32(block, 40 + rowBytes * (image.height - 1 - row) + 4 * std::size_t(x),
+                    image.pixels[std::size_t(row) * image.width + x]);
+    return block;
 }
 
 } // namespace guzikbox

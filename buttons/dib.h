@@ -19,4 +19,10 @@ struct DibImage {
 // the header's count of used colours is not consulted.
 std::optional<DibImage> DecodeDib(const std::vector<std::uint8_t>& block);
 
+// A bottom-up bitmap of 4 bits per pixel with a colour table of the image's
+// colours, or empty when it has more than sixteen.
+std::vector<std::uint8_t> EncodeDib4(const DibImage& image);
+// A bottom-up bitmap of 32 bits per pixel, the top byte holding the alpha.
+std::vector<std::uint8_t> EncodeDib32(const DibImage& image);
+
 } // namespace guzikbox

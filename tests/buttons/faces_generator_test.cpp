@@ -16,7 +16,7 @@ const QString kResources = QStringLiteral(SK_SOURCE_DIR "/buttons/resources");
 QStringList Pngs(const QString& root)
 {
     QStringList files;
-    for (const char* folder : {"bitmap", "icon"})
+    for (const char* folder : {"bitmap", "icon", "cursor"})
         for (const QString& name : QDir(root + "/" + folder).entryList({"*.png"}, QDir::Files))
             files << QString(folder) + "/" + name;
     files.sort();

@@ -1,5 +1,6 @@
-// Draws the bitmaps of libguzikbox: the button faces, the message-box icons
-// and the checkerboard of the disabled look, as 16-colour PNGs, and the Qt
+// Draws the bitmaps of libguzikbox: the button faces, the message-box icons,
+// the resource editor's toolbox pictures and drag cursors, the checkerboard
+// of the disabled look, as 16-colour PNGs, and the Qt
 // resource file that lists them.
 //
 //   guzikbox-faces OUTPUT_DIR
@@ -14,7 +15,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -382,6 +385,80 @@ QImage DrawIcon(int number)
     return image;
 }
 
+// ---- resource editor: toolbox pictures and drag cursors --------------------
+
+// Letters of 3 x 5 pixels for the tiny captions.
+void TinyText(QPainter& p, int x, int y, const char* text, const QColor& c)
+{
+    static const std::map<char, std::array<const char*, 5>> glyphs = {
+        {'O', {"###", "#.#", "#.#", "#.#", "###"}},
+        {'K', {"#.#", "##.", "#..", "##.", "#.#"}},
+        {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
+        {'n', {"...", "##.", "#.#", "#.#", "#.#"}},
+    };
+    for (const char* ch = text; *ch; ++ch, x += 4) {
+        const auto& rows = glyphs.at(*ch);
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (rows[row][col] == '#')
+                    p.fillRect(x + col, y + row, 1, 1, c);
+    }
+}
+
+// A check mark or an X of single pixels in a 5 x 5 square.
+void TinySign(QPainter& p, int x, int y, bool check, const QColor& c)
+{
+    static const char* checkRows[] = {"....#", "...#.", "#.#..", ".#...", "....."};
+    static const char* crossRows[] = {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"};
+    const char* const* rows = check ? checkRows : crossRows;
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 5; ++col)
+            if (rows[row][col] == '#')
+                p.fillRect(x + col, y + row, 1, 1, c);
+}
+
+// Toolbox bitmap 101 (default push button: thick frame, check mark, "OK")
+// and 102 (push button: thin frame, X, "An"), 24 x 24.
+QImage DrawToolboxBitmap(int number)
+{
+    const bool isDefault = number == 101;
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(kLightGrey);
+    QPainter p(&image);
+    const QRect button(1, 5, 22, 14);
+    const int frame = isDefault ? 2 : 1;
+    p.fillRect(button, kBlack);
+    const QRect face = button.adjusted(frame, frame, -frame, -frame);
+    p.fillRect(face, kLightGrey);
+    Line(p, face.left(), face.top(), face.right(), face.top(), kWhite);
+    Line(p, face.left(), face.top(), face.left(), face.bottom(), kWhite);
+    Line(p, face.left(), face.bottom(), face.right(), face.bottom(), kDarkGrey);
+    Line(p, face.right(), face.top(), face.right(), face.bottom(), kDarkGrey);
+    const int y = face.top() + (face.height() - 5) / 2;
+    TinySign(p, face.left() + 2, y, isDefault, kDarkGrey);
+    TinyText(p, face.left() + 9, y, isDefault ? "OK" : "An", kBlack);
+    return image;
+}
+
+// Drag cursor 100 (cross and a small button with a check mark and "OK") and
+// 101 (the same with an X and "An"): 32 x 32, black and white on
+// transparent. The hot spot, the centre of the cross, is at (2, 4).
+QImage DrawDragCursor(int number)
+{
+    const bool isDefault = number == 100;
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    Line(p, 0, 4, 4, 4, kBlack);
+    Line(p, 2, 2, 2, 6, kBlack);
+    const QRect button(7, 7, 19, 11);
+    p.fillRect(button, kBlack);
+    p.fillRect(button.adjusted(1, 1, -1, -1), kWhite);
+    TinySign(p, button.left() + 2, button.top() + 3, isDefault, kBlack);
+    TinyText(p, button.left() + 9, button.top() + 3, isDefault ? "OK" : "An", kBlack);
+    return image;
+}
+
 QImage Checkerboard()
 {
     QImage image(8, 8, QImage::Format_RGB32);
@@ -419,6 +496,18 @@ struct Output {
         }
         files << name;
     }
+
+    // Black, white and transparent pixels only, kept as they are.
+    void SaveMonochrome(const QString& name, const QImage& image)
+    {
+        const QList<QRgb> table = {qRgba(0, 0, 0, 0), kBlack.rgb(), kWhite.rgb()};
+        if (!image.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither)
+                 .save(dir.filePath(name), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(dir.filePath(name)));
+            ok = false;
+        }
+        files << name;
+    }
 };
 
 } // namespace
@@ -433,7 +522,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Output out{QDir(QString::fromLocal8Bit(argv[1])), {}};
-    if (!out.dir.mkpath("bitmap") || !out.dir.mkpath("icon")) {
+    if (!out.dir.mkpath("bitmap") || !out.dir.mkpath("icon") || !out.dir.mkpath("cursor")) {
         std::fprintf(stderr, "cannot make folders in %s\n", argv[1]);
         return 1;
     }
@@ -454,6 +543,10 @@ int main(int argc, char** argv)
         }
     }
     out.Save("bitmap/100.png", Checkerboard());
+    for (int number : {101, 102})
+        out.Save(QString("bitmap/%1.png").arg(number), DrawToolboxBitmap(number));
+    for (int number : {100, 101})
+        out.SaveMonochrome(QString("cursor/%1.png").arg(number), DrawDragCursor(number));
     for (int number : {1901, 1902, 1903, 1904, 2901, 2902, 2903, 2904})
         out.Save(QString("icon/%1.png").arg(number), DrawIcon(number));
 
