@@ -6,14 +6,8 @@ namespace runner {
 
 // Deletes every entry of dir except the .sk0 to .sk3 files of any archive
 // (and folders with such an extension); the folder itself stays. A file
-// that cannot be erased stops the runner with the fatal I/O report.
+// that cannot be erased stops the runner with the fatal I/O report; a
+// folder that cannot be removed is left. Links are removed, never followed.
 void DeleteUnpackedFiles(const std::string& dir);
-
-// Deletes dir with everything below it; a folder that cannot be removed
-// is left. Symbolic links are removed, never followed.
-void DeleteSubtree(const std::string& dir);
-
-// Whether DeleteUnpackedFiles keeps an entry of this name.
-bool IsArchiveSetFile(const std::string& name);
 
 } // namespace runner

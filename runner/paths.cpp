@@ -1,6 +1,7 @@
 #include "runner/paths.h"
 
 #include "platform/conventions.h"
+#include "platform/set_files.h"
 #include "platform/text.h"
 
 namespace runner {
@@ -13,9 +14,7 @@ std::string_view FileNamePart(std::string_view path)
 
 std::size_t ExtensionStart(std::string_view text)
 {
-    const std::size_t nameStart = text.size() - FileNamePart(text).size();
-    std::size_t dot = text.rfind('.');
-    return dot == std::string_view::npos || dot < nameStart ? text.size() : dot;
+    return text.size() - platform::LastExtension(text).size();
 }
 
 std::string ReplaceExtension(std::string_view text, std::string_view ext, std::size_t limit)

@@ -41,21 +41,3 @@ TEST(DeleteUnpackedFiles, SparesTheArchiveSetsAndDeletesTheRest)
     EXPECT_EQ(sktest::ReadFile(root / "outside" / "keep.txt"), "keep");
     EXPECT_EQ(sktest::ReadFile(root / "outside.txt"), "keep");
 }
-
-TEST(DeleteSubtree, RemovesTheFolderItself)
-{
-    sktest::TempDir root;
-    sktest::WriteFile(root / "tree" / "a" / "b.sk2", "x");
-    sktest::WriteFile(root / "tree" / ".c", "x");
-    runner::DeleteSubtree((root / "tree").string());
-    EXPECT_FALSE(fs::exists(root / "tree"));
-}
-
-TEST(IsArchiveSetFile, LooksAtTheLastExtensionWithoutCase)
-{
-    EXPECT_TRUE(runner::IsArchiveSetFile("a.b.SK2"));
-    EXPECT_FALSE(runner::IsArchiveSetFile("a.sk2.b"));
-    EXPECT_FALSE(runner::IsArchiveSetFile("a.sk4"));
-    EXPECT_FALSE(runner::IsArchiveSetFile("sk0"));
-    EXPECT_FALSE(runner::IsArchiveSetFile("a.sk00"));
-}

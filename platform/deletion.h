@@ -1,0 +1,29 @@
+#pragma once
+// Deleting files and folders as the system does after packing them: the
+// one walk that the builder and the runner share.
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Which step of a deletion failed.
+enum class DeletionStep {
+    EraseFile,     // a file or a link could not be erased
+    RemoveFolder,  // a folder could not be removed (something in it stayed)
+};
+
+// Told of every failure with the path, the step and the errno value. It
+// decides: go on (return), or stop the program (never return).
+using DeletionFailure = std::function<void(const std::string& path, DeletionStep step, int error)>;
+
+// Deletes one entry: a symbolic link is removed as a link and never
+// followed; a file is erased whatever its attributes; a folder goes with
+// everything below it. A folder whose owner may not write it is given that
+// permission first, so that its entries can go as under DOS; one that the
+// owner may write keeps its mode untouched. Every failure is passed to
+// onFailure (which may be empty); an entry that cannot go stops nothing
+// else, but the folders above it stay. True when nothing is left; an entry
+// that does not exist counts as gone.
+bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure = {});
+
+} // namespace platform

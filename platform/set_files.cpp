@@ -1,0 +1,34 @@
+#include "platform/set_files.h"
+
+#include "platform/conventions.h"
+#include "platform/text.h"
+
+namespace platform {
+
+bool IsSetExtension(std::string_view ext)
+{
+    for (std::string_view set : kSetExtensions)
+        if (EqualsNoCase(ext, set))
+            return true;
+    return false;
+}
+
+std::string_view LastExtension(std::string_view name)
+{
+    const std::size_t slash = name.rfind(kPathSeparator);
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot < nameStart ? std::string_view() : name.substr(dot);
+}
+
+bool IsSetFile(std::string_view name)
+{
+    return IsSetExtension(LastExtension(name));
+}
+
+bool IsLastingSetFile(std::string_view name)
+{
+    return IsSetFile(name) && !EqualsNoCase(LastExtension(name), kPatternExt);
+}
+
+} // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/set_proof.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/conventions.h"
+#include "platform/deletion.h"
+#include "platform/set_files.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kParamsCapacity = 79;
+constexpr std::size_t kChunk = 1 << 16;
+
+// A fresh directory below $TMPDIR (else /tmp), or empty with errno set.
+std::string MakeWorkDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = JoinPath(tmp && IsFullPath(tmp) ? tmp : "/tmp", "sakwator-proof-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+// Removes the work directory when the proof ends, however it ends.
+class WorkDir {
+public:
+    WorkDir() : path_(MakeWorkDir()) {}
+    ~WorkDir()
+    {
+        if (!path_.empty())
+            DeleteEntry(path_);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool SameContent(const std::string& a, const std::string& b)
+{
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb)
+        return false;
+    std::string ba(kChunk, '\0'), bb(kChunk, '\0');
+    for (;;) {
+        fa.read(ba.data(), kChunk);
+        fb.read(bb.data(), kChunk);
+        if (fa.gcount() != fb.gcount())
+            return false;
+        if (fa.gcount() == 0)
+            return fa.eof() && fb.eof();
+        if (ba.compare(0, fa.gcount(), bb, 0, fb.gcount()) != 0)
+            return false;
+    }
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Unpacks every archive into work; a result that is not Proven on failure.
+ProofResult UnpackInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run)
+{
+    ProofResult result;
+    for (const std::string& archive : request.archives) {
+        const std::string source = JoinPath(request.archiveDir, archive);
+        const std::string link = JoinPath(work, archive);
+        result.archive = archive;
+        result.run = {};
+        if (!Exists(source)) {
+            result.outcome = ProofResult::Outcome::ArchiveMissing;
+            return result;
+        }
+        if (symlink(source.c_str(), link.c_str()) != 0) {
+            result.outcome = ProofResult::Outcome::NoWorkDir;
+            result.error = errno;
+            return result;
+        }
+        const std::string ext(LastExtension(archive));
+        result.run = run(request.unpacker, ProofUnpackParams(request.unpackStem, ext), work);
+        unlink(link.c_str());
+        if (!result.run.Succeeded()) {
+            result.outcome = ProofResult::Outcome::UnpackFailed;
+            return result;
+        }
+    }
+    result.archive.clear();
+    result.run = {};
+    return result;
+}
+
+} // namespace
+
+std::string ProofUnpackParams(const std::string& stem, const std::string& ext)
+{
+    const std::string_view kept = std::string_view(stem).substr(0, stem.size() - LastExtension(stem).size());
+    return CutToChars(std::string(kept) + ext, kParamsCapacity);
+}
+
+bool SameAsCopy(const std::string& path, const std::string& copy)
+{
+    struct stat original, unpacked;
+    if (stat(path.c_str(), &original) != 0 || lstat(copy.c_str(), &unpacked) != 0)
+        return false;
+    if (S_ISDIR(original.st_mode) || S_ISDIR(unpacked.st_mode))
+        return S_ISDIR(original.st_mode) && S_ISDIR(unpacked.st_mode);
+    if (!S_ISREG(original.st_mode) || !S_ISREG(unpacked.st_mode))
+        return false;
+    return original.st_size == unpacked.st_size && SameContent(path, copy);
+}
+
+ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
+{
+    WorkDir work;
+    if (work.path().empty()) {
+        ProofResult result;
+        result.outcome = ProofResult::Outcome::NoWorkDir;
+        result.error = errno;
+        return result;
+    }
+    ProofResult result = UnpackInto(request, work.path(), run);
+    if (!result.Proven())
+        return result;
+    for (const std::string& file : request.files) {
+        const std::string copy = JoinPath(work.path(), file);
+        if (SameAsCopy(JoinPath(request.archiveDir, file), copy))
+            continue;
+        if (result.failing++ == 0) {
+            result.outcome = ProofResult::Outcome::FilesDiffer;
+            result.firstFile = file;
+            result.firstMissing = !Exists(copy);
+        }
+    }
+    return result;
+}
+
+std::string ProofFailureText(const ProofResult& result)
+{
+    using Outcome = ProofResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Proven:
+        return {};
+    case Outcome::FilesDiffer: {
+        std::string text = result.firstMissing
+                               ? "Archiwum nie odtwarza pliku " + result.firstFile + "."
+                               : "Plik " + result.firstFile + " różni się od swojej kopii w archiwum.";
+        if (result.failing > 1)
+            text += "\r\nTakich plików jest " + std::to_string(result.failing) + ".";
+        return text;
+    }
+    case Outcome::ArchiveMissing:
+        return "Brak archiwum " + result.archive + ".";
+    case Outcome::UnpackFailed: {
+        std::string reason;
+        if (!result.run.started)
+            reason = "nie dało się uruchomić programu rozpakowującego";
+        else if (result.run.exitStatus)
+            reason = "program rozpakowujący zakończył pracę z kodem " + std::to_string(*result.run.exitStatus);
+        else
+            reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
+        return "Nie udało się rozpakować archiwum " + result.archive + " (" + reason + ").";
+    }
+    case Outcome::NoWorkDir:
+        return "Nie można sprawdzić archiwum: brak miejsca na katalog tymczasowy (błąd " +
+               std::to_string(result.error) + ").";
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/deletion.h"
+#include "platform/set_files.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Failure {
+    std::string path;
+    DeletionStep step;
+    bool operator==(const Failure&) const = default;
+};
+
+} // namespace
+
+TEST(DeleteEntry, RemovesLinksAsLinksAndOpensReadOnlyFolders)
+{
+    sktest::TempDir root;
+    const fs::path tree = root / "tree";
+    sktest::WriteFile(tree / "a.txt", "x");
+    sktest::WriteFile(tree / "ro" / "inner" / "b.txt", "x");
+    fs::permissions(tree / "ro" / "inner" / "b.txt", fs::perms::owner_read);
+    fs::permissions(tree / "ro" / "inner", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(tree / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    sktest::WriteFile(root / "outside" / "keep.txt", "keep");
+    fs::create_directory_symlink(root / "outside", tree / "to-folder");
+    fs::create_symlink(root / "outside" / "keep.txt", tree / "to-file");
+    fs::create_symlink(root / "nowhere", tree / "dangling");
+    fs::permissions(root / "outside", fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::vector<Failure> failures;
+    EXPECT_TRUE(DeleteEntry(tree.string(), [&](const std::string& path, DeletionStep step, int) {
+        failures.push_back({path, step});
+    }));
+    EXPECT_EQ(failures, std::vector<Failure>{});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_EQ(sktest::ReadFile(root / "outside" / "keep.txt"), "keep");
+    // The folder a link pointed to keeps its mode: nothing walked into it.
+    EXPECT_EQ(fs::status(root / "outside").permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(root / "outside", fs::perms::owner_all);
+
+    // A link given itself goes as a link; a missing entry counts as gone.
+    fs::create_directory_symlink(root / "outside", root / "link");
+    EXPECT_TRUE(DeleteEntry((root / "link").string()));
+    EXPECT_TRUE(fs::exists(root / "outside" / "keep.txt"));
+    EXPECT_TRUE(DeleteEntry((root / "never-was").string()));
+}
+
+TEST(DeleteEntry, ReportsWhatStaysAndLeavesAWritableFolderItsMode)
+{
+    sktest::TempDir root;
+    const fs::path tree = root / "tree";
+    sktest::WriteFile(tree / "a.txt", "x");
+    sktest::WriteFile(tree / "stuck" / "b.txt", "x");
+    sktest::WriteFile(tree / "z.txt", "x");
+    // Something in "stuck" cannot go: for root an immutable file, for
+    // others a folder that its owner may write but not list.
+    std::vector<Failure> expected;
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        if (std::system(("chattr +i '" + (tree / "stuck" / "b.txt").string() + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "no immutable files here";
+        expected.push_back({(tree / "stuck" / "b.txt").string(), DeletionStep::EraseFile});
+    } else {
+        fs::permissions(tree / "stuck", fs::perms::owner_write, fs::perm_options::replace);
+    }
+    expected.push_back({(tree / "stuck").string(), DeletionStep::RemoveFolder});
+    expected.push_back({tree.string(), DeletionStep::RemoveFolder});
+    struct stat before, after;
+    ASSERT_EQ(stat((tree / "stuck").c_str(), &before), 0);
+
+    std::vector<Failure> failures;
+    EXPECT_FALSE(DeleteEntry(tree.string(), [&](const std::string& path, DeletionStep step, int error) {
+        failures.push_back({path, step});
+        EXPECT_NE(error, 0);
+    }));
+    EXPECT_EQ(failures, expected);
+    EXPECT_FALSE(fs::exists(tree / "a.txt"));
+    EXPECT_FALSE(fs::exists(tree / "z.txt"));
+    // The writable folder's mode was never set: a chmod would move its
+    // change time.
+    ASSERT_EQ(stat((tree / "stuck").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    if (asRoot)
+        std::system(("chattr -i '" + (tree / "stuck" / "b.txt").string() + "'").c_str());
+    else
+        fs::permissions(tree / "stuck", fs::perms::owner_all);
+}
+
+TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
+{
+    struct Case {
+        const char* name;
+        bool set, lasting;
+    } cases[] = {
+        {"TEST.sk0", true, true},   {"TEST.SK0", true, true},   {"old.Sk3", true, true},
+        {"a.b.SK2", true, true},    {"TEST.sk4", true, false},  {"OLD.SK4", true, false},
+        {"TEST.sk0.bak", false, false}, {"a.sk00", false, false}, {"sk0", false, false},
+        {"dir.sk2/file", false, false}, {".sk1", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSetFile(c.name), c.set) << c.name;
+        EXPECT_EQ(IsLastingSetFile(c.name), c.lasting) << c.name;
+    }
+    EXPECT_TRUE(IsSetExtension(".SK1"));
+    EXPECT_FALSE(IsSetExtension(".sk5"));
+    EXPECT_EQ(LastExtension("x -r -y TEST"), "");
+    EXPECT_EQ(LastExtension("a.b/c"), "");
+    EXPECT_EQ(LastExtension("u -r TEST.sk3 -xTEST.sk4"), ".sk4");
+}
