@@ -95,6 +95,11 @@ public:
         }
     }
     std::uint16_t Count(std::uint64_t type) const { return Word(type + 2); }
+    // Whether size bytes from offset lie within the file.
+    bool Holds(std::uint64_t offset, std::uint64_t size) const
+    {
+        return offset <= image_.Length() && size <= image_.Length() - offset;
+    }
     std::uint64_t Record(std::uint64_t type, std::uint32_t index) const
     {
         return type + kTypeRecordSize + kResourceRecordSize * index;
@@ -108,20 +113,29 @@ private:
     std::uint64_t unit_ = 1;
 };
 
+// Entries that one walk looks at, at most: as many as the largest file
+// holds when no two groups share bytes. Groups made to overlap end the walk
+// there instead of after billions of steps.
+constexpr std::uint64_t kMaxEntriesWalked = FileImage::kMaxLength / kIconEntrySize;
+
 // The icon that a group entry names: the record at the position of its
 // identifier in the icon type (counted from 1), not a search by identifier.
-std::optional<IconRecord> TakeIcon(const ResourceWalk& walk, std::uint64_t entry)
+// Nothing when there is no such record or its image lies outside the file.
+std::optional<IconRecord> TakeIcon(const ResourceWalk& walk, std::optional<std::uint64_t> iconType,
+                                   std::uint64_t entry)
 {
     IconRecord icon;
     for (std::size_t i = 0; i < kIconEntrySize; ++i)
         icon.entry[i] = walk.Byte(entry + i);
-    auto iconType = walk.FindType(kIconType);
-    if (!iconType)
-        return std::nullopt;
     const std::uint16_t id = walk.Word(entry + kEntryIdField);
-    if (id == 0 || id > walk.Count(*iconType))
+    if (!iconType || id == 0 || id > walk.Count(*iconType))
         return std::nullopt;
-    const std::uint64_t data = walk.DataOf(walk.Record(*iconType, id - 1u));
+    const std::uint64_t record = walk.Record(*iconType, id - 1u);
+    if (!walk.Holds(record, 2))
+        return std::nullopt;
+    const std::uint64_t data = walk.DataOf(record);
+    if (!walk.Holds(data, kIconImageSize))
+        return std::nullopt;
     for (std::size_t i = 0; i < kIconImageSize; ++i)
         icon.image[i] = walk.Byte(data + i);
     return icon;
@@ -132,19 +146,23 @@ void WalkGroupIcons(const ResourceWalk& walk, bool takeAll, IconTable& icons)
     auto groupType = walk.FindType(kGroupIconType);
     if (!groupType)
         return;
+    const auto iconType = walk.FindType(kIconType);
+    std::uint64_t walked = 0;
     const std::uint16_t groups = walk.Count(*groupType);
     for (std::uint32_t g = 0; g < groups; ++g) {
         const std::uint64_t group = walk.DataOf(walk.Record(*groupType, g));
         const std::uint16_t entries = walk.Word(group + 4);
         for (std::uint32_t e = 0; e < entries; ++e) {
+            if (++walked > kMaxEntriesWalked)
+                return;
             const std::uint64_t entry = group + kGroupEntriesStart + kIconEntrySize * e;
             if (walk.Word(entry + kEntrySizeField) != kIconImageSize)
                 continue;
             if (icons.size() >= kMaxIcons)
                 return;
-            auto icon = TakeIcon(walk, entry);
+            auto icon = TakeIcon(walk, iconType, entry);
             if (!icon)
-                return;
+                continue;  // an entry naming a missing icon gives way to the next
             icons.push_back(*icon);
             if (!takeAll)
                 return;  // a program gives only its first such icon
@@ -159,13 +177,15 @@ void CollectIconsFromImage(const FileImage& image, bool takeAll, IconTable& icon
     if (image.Length() <= 60)
         return;
     try {
-        const std::uint16_t ne = *ReadImageWord(image, kNeOffsetField);
-        if (ne + kResourceTableField >= image.Length() || ReadImageWord(image, ne) != kNeSignature)
+        // Only the low word of the NE offset counts; the table's offset is
+        // added to it in 16 bits.
+        const auto ne = ReadImageWord(image, kNeOffsetField);
+        if (!ne || *ne + kResourceTableField >= image.Length() || ReadImageWord(image, *ne) != kNeSignature)
             return;
-        auto tableOffset = ReadImageWord(image, ne + kResourceTableField);
+        const auto tableOffset = ReadImageWord(image, *ne + kResourceTableField);
         if (!tableOffset)
             return;
-        const std::uint16_t table = static_cast<std::uint16_t>(ne + *tableOffset);
+        const auto table = static_cast<std::uint16_t>(*ne + *tableOffset);
         WalkGroupIcons(ResourceWalk(image, table), takeAll, icons);
     } catch (const OutsideFile&) {
         // no further icons in this file

@@ -51,7 +51,9 @@ std::optional<std::uint16_t> ReadImageWord(const FileImage& image, std::uint64_t
 
 // Appends the file's 32 x 32 icons with 16 colours to `icons`: every one
 // when takeAll, else only the first. A field outside the file ends the walk
-// with what was complete by then; the table never grows past kMaxIcons.
+// with what was complete by then; an entry naming an icon that is not there
+// is passed over. The walk is bounded, and the table never grows past
+// kMaxIcons.
 void CollectIconsFromImage(const FileImage& image, bool takeAll, IconTable& icons);
 
 // Reads the file and collects its icons into CollectedIcons(). A file that

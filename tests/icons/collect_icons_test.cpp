@@ -118,6 +118,8 @@ TEST_F(CollectIconsTest, FilesWithoutIconsGiveNothingSilently)
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"60 bytes", std::string("MZ") + std::string(58, '\0')},
+        {"61 bytes", std::string("MZ") + std::string(59, '\0')},  // half the NE offset
+        {"62 bytes", std::string("MZ") + std::string(60, '\0')},
         {"dos", sktest::DosProgram()},
         {"elf", elf},
         {"no NE signature", notNe},
@@ -160,6 +162,116 @@ TEST_F(CollectIconsTest, FieldsOutsideTheFileEndTheWalk)
             counts.push_back(icons.size());
     }
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes.at(at) = static_cast<char>(value & 0xFF);
+    bytes.at(at + 1) = static_cast<char>(value >> 8);
+}
+
+// The format's words are 16 bits wide, whatever a field could hold.
+TEST_F(CollectIconsTest, SixteenBitRulesOfTheFormat)
+{
+    const std::string whole = sktest::BuildNeProgram(ProgramWithSeveralGroups());
+    constexpr std::size_t ne = 0x40;
+
+    // The NE offset's high word is not looked at.
+    std::string highLfanew = whole;
+    Put16(highLfanew, 0x3E, 0x0001);
+
+    // The NE header sits high, and its table offset reaches the table at
+    // 0x80 only when the sum wraps at 16 bits.
+    std::string wrappedTable = whole;
+    wrappedTable.resize(0xF100, '\0');
+    std::copy_n(whole.begin() + ne, 0x40, wrappedTable.begin() + 0xF000);
+    Put16(wrappedTable, 0x3C, 0xF000);
+    Put16(wrappedTable, 0xF000 + 0x24, 0x1080);
+
+    // An entry's size counts by its low word: 0x102E8 is 744, 0x2E9 is not.
+    sktest::NeProgram sizes = ProgramWithSeveralGroups();
+    sizes.groups = {{MakeIconEntry(1, 0x102E8), MakeIconEntry(2, 0x2E9), MakeIconEntry(3, 0x2E8)}};
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint8_t> seeds;  // of the images collected, in order
+    } cases[] = {
+        {"as built", whole, {10, 20, 40}},
+        {"NE offset with a high word", highLfanew, {10, 20, 40}},
+        {"table offset summed in 16 bits", wrappedTable, {10, 20, 40}},
+        {"size field's high word", sktest::BuildNeProgram(sizes), {30, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto icons = CollectFrom(c.bytes, true);
+        ASSERT_EQ(icons.size(), c.seeds.size());
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            EXPECT_EQ(icons[i].image, MakeIconImage(c.seeds[i])) << i;
+    }
+}
+
+TEST_F(CollectIconsTest, EntryNamingAMissingIconIsPassedOver)
+{
+    // Identifiers 0 and 5 name no record of the four.
+    sktest::NeProgram program = ProgramWithSeveralGroups();
+    program.groups = {{MakeIconEntry(0), MakeIconEntry(5)}, {MakeIconEntry(4), MakeIconEntry(2)}};
+    const std::string bytes = sktest::BuildNeProgram(program);
+    auto icons = CollectFrom(bytes, false);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].image, MakeIconImage(40));
+    icons = CollectFrom(bytes, true);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[1].image, MakeIconImage(10));
+
+    // The image of identifier 4 runs past the end of the file.
+    program.icons.back().data.clear();
+    icons = CollectFrom(sktest::BuildNeProgram(program), true);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].image, MakeIconImage(10));
+}
+
+// 1 MiB whose 65,535 group icons all name one group of 65,535 entries laid
+// over the resource records, with a whole icon in the last group: a walk
+// that looked at every entry would take billions of steps to reach it.
+TEST_F(CollectIconsTest, WalkOfOverlappingGroupsIsBounded)
+{
+    std::string bytes(builder::FileImage::kMaxLength, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    Put16(bytes, 0x3C, 0x40);
+    bytes[0x40] = 'N';
+    bytes[0x41] = 'E';
+    Put16(bytes, 0x64, 0x40);   // resource table at 0x80
+    Put16(bytes, 0x80, 4);      // units of 16 bytes
+    Put16(bytes, 0x82, 0x800E);
+    Put16(bytes, 0x84, 0xFFFF);
+    std::size_t record = 0x8A;
+    for (unsigned g = 0; g < 0xFFFF; ++g, record += 12) {
+        Put16(bytes, record, g + 1 == 0xFFFF ? 0xFF00 : 0x0A);  // group data at 0xA0
+        Put16(bytes, record + 2, 0xFFFF);  // at 0xA4 the group's entry count
+        Put16(bytes, record + 4, 0x1C30);
+        Put16(bytes, record + 6, 0x8001);
+    }
+    Put16(bytes, record, 0x8003);  // the icon type: one icon at 0xFE000
+    Put16(bytes, record + 2, 1);
+    Put16(bytes, record + 8, 0xFE00);
+    Put16(bytes, record + 10, 0x2F);
+    const auto image = MakeIconImage(7);
+    std::copy(image.begin(), image.end(), bytes.begin() + 0xFE000);
+    Put16(bytes, 0xFF000 + 2, 1);
+    Put16(bytes, 0xFF000 + 4, 1);
+    const auto entry = MakeIconEntry(1);
+    std::copy(entry.begin(), entry.end(), bytes.begin() + 0xFF006);
+
+    // With the shared group empty, the walk reaches the last one.
+    std::string emptyShared = bytes;
+    Put16(emptyShared, 0xA4, 0);
+    const auto icons = CollectFrom(emptyShared, true);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].image, image);
+
+    EXPECT_TRUE(CollectFrom(bytes, true).empty());
 }
 
 TEST_F(CollectIconsTest, FilesUpTo1MiBAreRead)
