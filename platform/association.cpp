@@ -1,6 +1,7 @@
 #include "platform/association.h"
 
 #include "platform/conventions.h"
+#include "platform/text.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -198,6 +199,21 @@ bool IsExecutableFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// A program file of Windows: named .exe or .com, or beginning with "MZ".
+// Files copied from Windows rarely carry the execute bit.
+bool IsWindowsProgramFile(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::string ext = fs::path(path).extension().string();
+    if (EqualsNoCase(ext, ".exe") || EqualsNoCase(ext, ".com"))
+        return true;
+    char magic[2] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, sizeof magic) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
 // A program named without "/" is looked for on PATH.
 std::string FindOnPath(const std::string& name)
 {
@@ -337,7 +353,7 @@ int FindExecutable(const std::string& file, const std::string& directory, std::s
     const std::string path = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
     if (!fs::exists(path, ec))
         return MissingFileError(path);
-    if (IsExecutableFile(path)) {
+    if (IsExecutableFile(path) || IsWindowsProgramFile(path)) {
         result = fs::absolute(path).string();
         return kFound;
     }

@@ -30,8 +30,9 @@ struct AssociatedCommand {
 AssociatedCommand AssociatedProgram(const std::string& file);
 
 // The program that opens `file` (relative to `directory` unless it is a
-// full path): the file itself when it is an executable file, else its
-// associated program. Returns a value above 32 with `result` set, or one of
+// full path): the file itself when it is an executable file or a Windows
+// program file (.exe, .com, or beginning with "MZ"), else its associated
+// program. Returns a value above 32 with `result` set, or one of
 // the error codes above with `result` empty.
 int FindExecutable(const std::string& file, const std::string& directory, std::string& result);
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace builder {
 
@@ -86,6 +87,33 @@ void PutTypeRecord(std::string& out, std::uint16_t type, std::size_t count)
     PutWord(out, 0);
 }
 
+struct LibraryLayout {
+    std::size_t len;         // resource table and names, from the NE header on
+    std::size_t dataStart;   // the first icon image
+    std::size_t groupStart;  // the first group icon
+    std::size_t size;        // the whole file
+};
+
+constexpr LibraryLayout LayoutFor(std::size_t n)
+{
+    LibraryLayout layout{};
+    layout.len = 24 * n + 82;
+    // The data starts after the names, on the next multiple of 16.
+    const std::size_t namesEnd = kNeHeader + layout.len + kNamesTemplateSize;
+    layout.dataStart = namesEnd + (16 - namesEnd % 16);
+    layout.groupStart = layout.dataStart + kIconBlock * n;
+    layout.size = layout.groupStart + kGroupBlock * n;
+    return layout;
+}
+
+// Whether the last group icon of n still has a 16-bit offset in units.
+constexpr bool Addressable(std::size_t n)
+{
+    return n == 0 || (LayoutFor(n).groupStart + kGroupBlock * (n - 1)) / 16 <= 0xFFFF;
+}
+static_assert(Addressable(kMaxLibraryIcons) && !Addressable(kMaxLibraryIcons + 1));
+static_assert(LayoutFor(kMaxLibraryIcons).size <= FileImage::kMaxLength);
+
 // The DOS-style error number of a failed write.
 int IoErrorCode(int error)
 {
@@ -96,6 +124,34 @@ int IoErrorCode(int error)
     case EROFS: return 150;                 // disk is write-protected
     default: return 101;                    // disk write error
     }
+}
+
+// The file that path names at the end of its links; false, with errno
+// set, for a loop of links.
+bool FollowLinks(const std::string& path, std::string& target)
+{
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int step = 0; step < kMaxLinks; ++step) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(target, ec))
+            return true;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+        target = (std::filesystem::path(target).parent_path() / next).string();
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A file that exists without write permission for its owner.
+bool IsReadOnly(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
 } // namespace
@@ -111,12 +167,15 @@ void StampIconBadge(IconImage& image)
     }
 }
 
-std::string BuildIconLibrary(const IconTable& icons)
+std::optional<std::string> BuildIconLibrary(const IconTable& icons)
 {
     const std::size_t n = icons.size();
-    const std::size_t len = 24 * n + 82;
+    if (n > kMaxLibraryIcons)
+        return std::nullopt;
+    const LibraryLayout layout = LayoutFor(n);
+    const std::size_t len = layout.len;
     std::string out;
-    out.reserve(0x190 + len + 784 * n);
+    out.reserve(layout.size);
 
     PutBytes(out, LoadRcData("HEADER").first(kHeaderTemplateSize));
     PatchWord(out, kNeHeader + 0x04, static_cast<std::uint16_t>(len + 0x0D));   // entry table
@@ -125,10 +184,8 @@ std::string BuildIconLibrary(const IconTable& icons)
     PatchWord(out, kNeHeader + 0x2A, static_cast<std::uint16_t>(len + 0x0D));   // imported names
     PatchWord(out, kNeHeader + 0x2C, static_cast<std::uint16_t>(len + 0x10F));  // non-resident names
 
-    // The data starts after the names, on the next multiple of 16.
-    const std::size_t namesEnd = kNeHeader + len + kNamesTemplateSize;
-    const std::size_t dataStart = namesEnd + (16 - namesEnd % 16);
-    const std::size_t groupStart = dataStart + kIconBlock * n;
+    const std::size_t dataStart = layout.dataStart;
+    const std::size_t groupStart = layout.groupStart;
 
     PutWord(out, 4);  // alignment shift
     PutTypeRecord(out, kIntegerId | 0x03, n);
@@ -159,13 +216,21 @@ std::string BuildIconLibrary(const IconTable& icons)
     return out;
 }
 
-void WriteIconLibrary(const std::string& path)
+bool WriteIconLibrary(const std::string& path)
 {
-    const std::string bytes = BuildIconLibrary(CollectedIcons());
-    errno = 0;
-    if (!platform::ReplaceFileAtomically(path, bytes))
-        platform::FatalIoError(IoErrorCode(errno));
+    const std::optional<std::string> bytes = BuildIconLibrary(CollectedIcons());
     CollectedIcons().clear();
+    if (!bytes)
+        return false;
+    std::string target;
+    if (!FollowLinks(path, target))
+        platform::FatalIoError(IoErrorCode(errno));
+    if (IsReadOnly(target))
+        platform::FatalIoError(IoErrorCode(EACCES));
+    errno = 0;
+    if (!platform::ReplaceFileAtomically(target, *bytes))
+        platform::FatalIoError(IoErrorCode(errno));
+    return true;
 }
 
 std::string IconLibraryPath()
@@ -180,7 +245,8 @@ void AddProgramIcon(const std::string& runFile)
     const std::string library = IconLibraryPath();
 
     CollectedIcons().clear();
-    CollectIcons(library, true);
+    if (std::filesystem::exists(library, ec))
+        CollectIcons(library, true);
 
     const std::size_t slash = runFile.rfind(platform::kPathSeparator);
     const std::string directory =

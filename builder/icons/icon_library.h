@@ -3,6 +3,7 @@
 // icon for every program icon collected so far.
 #include "builder/icons/icon_reader.h"
 
+#include <optional>
 #include <string>
 
 namespace builder {
@@ -21,20 +22,28 @@ extern const IconBadgeTables IconBadge;
 // changes nothing more.
 void StampIconBadge(IconImage& image);
 
-// The bytes of a library holding these icons, each stamped with the badge.
-std::string BuildIconLibrary(const IconTable& icons);
+// The most icons a library holds: its resource offsets are 16-bit counts
+// of 16-byte units.
+inline constexpr std::size_t kMaxLibraryIcons = 1297;
+
+// The bytes of a library holding these icons, each stamped with the badge;
+// nothing for more than kMaxLibraryIcons.
+std::optional<std::string> BuildIconLibrary(const IconTable& icons);
 
 // Writes CollectedIcons() as the library at path, by way of a temporary
-// file renamed over the old one, and empties the table. A library that
-// cannot be written stops the program with the fatal I/O error report.
-void WriteIconLibrary(const std::string& path);
+// file renamed over the old one, and empties the table. A link is followed
+// and its target replaced. A library that is read-only or cannot be written
+// stops the program with the fatal I/O error report and stays as it was.
+// False, and nothing written, for more icons than a library holds.
+bool WriteIconLibrary(const std::string& path);
 
 // Where the library lives: skikony.dll in the builder's data directory.
 std::string IconLibraryPath();
 
-// Reads the library back, adds the first icon of the program that opens
-// runFile (the file itself, or the program associated with a document)
-// and writes the library anew.
+// Reads the library back (a library that does not exist yet holds no
+// icons), adds the first icon of the program that opens runFile (the file
+// itself, or the program associated with a document) and writes the
+// library anew.
 void AddProgramIcon(const std::string& runFile);
 
 } // namespace builder

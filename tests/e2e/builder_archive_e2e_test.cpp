@@ -250,9 +250,8 @@ TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
     State().RunFiles.Insert(dir_.str() + "/gra.exe");
     w->RebuildRunFileMenu();
     CreateWithName(*w, "GRA", {7});
-    // First use: the library could not be read yet.
-    ASSERT_EQ(platformBoxes.size(), 1u);
-    EXPECT_NE(platformBoxes[0].find("skikony.dll"), std::string::npos);
+    // First use: the library is made without a message.
+    EXPECT_TRUE(platformBoxes.empty());
     ASSERT_TRUE(fs::exists(builder::IconLibraryPath()));
     builder::CollectIcons(builder::IconLibraryPath(), true);
     EXPECT_EQ(builder::CollectedIcons().size(), 1u);

@@ -20,9 +20,9 @@ int main(int argc, char** argv)
         icons[i].image = sktest::MakeIconImage(static_cast<std::uint8_t>(i));
         icons[i].entry = sktest::MakeIconEntry(static_cast<std::uint16_t>(i + 1));
     }
-    write("library0", builder::BuildIconLibrary({}));
-    write("library1", builder::BuildIconLibrary({icons[0]}));
-    write("library3", builder::BuildIconLibrary(icons));
+    write("library0", *builder::BuildIconLibrary({}));
+    write("library1", *builder::BuildIconLibrary({icons[0]}));
+    write("library3", *builder::BuildIconLibrary(icons));
 
     sktest::NeProgram program;
     program.icons = {sktest::IconOf(2, 1), sktest::IconOf(1, 2)};

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using builder::CollectedIcons;
@@ -67,7 +70,7 @@ TEST(IconLibrary, LayoutFollowsTheIconCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         const IconTable icons = SomeIcons(c.n);
-        const std::string lib = builder::BuildIconLibrary(icons);
+        const std::string lib = builder::BuildIconLibrary(icons).value();
         ASSERT_EQ(lib.size(), c.size);
         EXPECT_EQ(c.dataStart + 784 * c.n, c.size);
 
@@ -128,7 +131,7 @@ TEST(IconLibrary, LayoutFollowsTheIconCount)
 
 TEST(IconLibrary, FirstIconSitsAtTheOffsetsOfTheTemplate)
 {
-    const std::string lib = builder::BuildIconLibrary(SomeIcons(1));
+    const std::string lib = builder::BuildIconLibrary(SomeIcons(1)).value();
     EXPECT_EQ(Word(lib, 0x14A), 0x1Bu);
     EXPECT_EQ(Word(lib, 0x15E), 0x4Au);
     EXPECT_EQ(Word(lib, 0x104), 0x77u);
@@ -138,7 +141,7 @@ TEST(IconLibrary, FirstIconSitsAtTheOffsetsOfTheTemplate)
 
 TEST(IconLibrary, StubAndModuleNames)
 {
-    const std::string lib = builder::BuildIconLibrary({});
+    const std::string lib = builder::BuildIconLibrary({}).value();
     EXPECT_EQ(lib.substr(0, 2), "MZ");
     EXPECT_EQ(Word(lib, 0x02), 0xF7u);
     EXPECT_EQ(lib[0xF6], '$');
@@ -189,7 +192,7 @@ TEST(IconLibrary, ReadsBackItsIconsInOrder)
     for (std::size_t n : {0, 1, 2, 7}) {
         SCOPED_TRACE(n);
         const IconTable icons = SomeIcons(n);
-        const std::string lib = builder::BuildIconLibrary(icons);
+        const std::string lib = builder::BuildIconLibrary(icons).value();
         const IconTable back = sktest::CollectFrom(lib, true);
         ASSERT_EQ(back.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -204,7 +207,7 @@ TEST(IconLibrary, ReadsBackItsIconsInOrder)
 
 TEST(IconLibrary, CollectionStopsAt1024Icons)
 {
-    const std::string lib = builder::BuildIconLibrary(SomeIcons(1030));
+    const std::string lib = builder::BuildIconLibrary(SomeIcons(1030)).value();
     ASSERT_LE(lib.size(), builder::FileImage::kMaxLength);
     IconTable back = sktest::CollectFrom(lib, true);
     EXPECT_EQ(back.size(), builder::kMaxIcons);
@@ -214,6 +217,19 @@ TEST(IconLibrary, CollectionStopsAt1024Icons)
     image.Append(reinterpret_cast<const std::uint8_t*>(lib.data()), lib.size());
     builder::CollectIconsFromImage(image, false, back);
     EXPECT_EQ(back.size(), builder::kMaxIcons);
+}
+
+// Resource offsets are 16-bit counts of 16-byte units: the last group icon
+// of the largest library still has one, one icon more would not.
+TEST(IconLibrary, WriterRefusesMoreIconsThanItsOffsetsAddress)
+{
+    const std::size_t most = builder::kMaxLibraryIcons;
+    const auto lib = builder::BuildIconLibrary(SomeIcons(most));
+    ASSERT_TRUE(lib.has_value());
+    const std::size_t lastGroup = 0x152 + 12 * most + 12 * (most - 1);
+    EXPECT_EQ(Word(*lib, lastGroup) * 16u + 32u, lib->size());
+    EXPECT_LE(lib->size(), builder::FileImage::kMaxLength);
+    EXPECT_EQ(builder::BuildIconLibrary(SomeIcons(most + 1)), std::nullopt);
 }
 
 class IconLibraryFileTest : public testing::Test {
@@ -259,7 +275,7 @@ TEST_F(IconLibraryFileTest, WriteReplacesTheOldLibraryAndEmptiesTheTable)
     const std::string path = (dir / "skikony.dll").string();
     sktest::WriteFile(path, std::string(5000, 'x'));
     CollectedIcons() = SomeIcons(2);
-    builder::WriteIconLibrary(path);
+    EXPECT_TRUE(builder::WriteIconLibrary(path));
     EXPECT_TRUE(CollectedIcons().empty());
     EXPECT_EQ(sktest::ReadFile(path), builder::BuildIconLibrary(SomeIcons(2)));
     std::size_t files = 0;
@@ -287,8 +303,8 @@ TEST_F(IconLibraryFileTest, EachArchivedProgramAddsItsIcon)
 {
     const std::string prog = Program("prog.exe", 60);
     builder::AddProgramIcon(prog);
-    // First use: the missing library is reported, then written with one icon.
-    ASSERT_EQ(texts, std::vector<std::string>{"Nie mogę odczytać pliku: \r\n" + builder::IconLibraryPath()});
+    // First use: the library is made with one icon, without a message.
+    EXPECT_TRUE(texts.empty());
     EXPECT_EQ(builder::IconLibraryPath(), platform::DataDirectory() + "/skikony.dll");
     EXPECT_EQ(fs::file_size(builder::IconLibraryPath()), 1216u);
     EXPECT_TRUE(CollectedIcons().empty());
@@ -296,7 +312,6 @@ TEST_F(IconLibraryFileTest, EachArchivedProgramAddsItsIcon)
     // The same program again: a second icon, nothing removes duplicates.
     builder::AddProgramIcon(prog);
     EXPECT_EQ(fs::file_size(builder::IconLibraryPath()), 2016u);
-    EXPECT_EQ(texts.size(), 1u);
 
     // A program without icons, and a file that is not there, add nothing.
     fs::path script = dir / "run.sh";
@@ -308,7 +323,100 @@ TEST_F(IconLibraryFileTest, EachArchivedProgramAddsItsIcon)
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons[0].image, Stamped(MakeIconImage(61)));
     EXPECT_EQ(icons[1].image, Stamped(MakeIconImage(61)));
-    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts.empty());
+}
+
+// Files copied from Windows rarely carry the execute bit.
+TEST_F(IconLibraryFileTest, WindowsProgramGivesItsIconWithoutTheExecuteBit)
+{
+    const std::pair<const char*, std::uint8_t> programs[] = {{"prog.exe", 10}, {"PROG.COM", 20}, {"winprog", 30}};
+    for (const auto& [name, seed] : programs) {
+        fs::permissions(Program(name, seed), fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
+        builder::AddProgramIcon((dir / name).string());
+    }
+    const IconTable icons = Library();
+    ASSERT_EQ(icons.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(icons[i].image, Stamped(MakeIconImage(programs[i].second + 1))) << i;
+    EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(IconLibraryFileTest, LinkedLibraryHasItsTargetReplaced)
+{
+    fs::create_directories(dir / "real");
+    sktest::WriteFile(dir / "real" / "icons.dll", builder::BuildIconLibrary(SomeIcons(1)).value());
+    fs::create_directories(platform::DataDirectory());
+    fs::create_symlink("../real/icons.dll", dir / "real" / "link.dll");
+    fs::create_symlink(dir / "real" / "link.dll", builder::IconLibraryPath());
+
+    builder::AddProgramIcon(Program("prog.exe", 50));
+    EXPECT_TRUE(fs::is_symlink(builder::IconLibraryPath()));
+    EXPECT_TRUE(fs::is_symlink(dir / "real" / "link.dll"));
+    const IconTable icons = sktest::CollectFrom(sktest::ReadFile(dir / "real" / "icons.dll"), true);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[1].image, Stamped(MakeIconImage(51)));
+
+    // A link to a library not made yet: the library is made there.
+    fs::remove(dir / "real" / "icons.dll");
+    builder::AddProgramIcon(Program("prog.exe", 50));
+    EXPECT_EQ(sktest::CollectFrom(sktest::ReadFile(dir / "real" / "icons.dll"), true).size(), 1u);
+    EXPECT_TRUE(texts.empty());
+}
+
+// A write that fails leaves the old library as it was, byte for byte, and
+// no temporary file beside it.
+TEST_F(IconLibraryFileTest, FailedWriteKeepsTheOldLibrary)
+{
+    const std::string old = builder::BuildIconLibrary(SomeIcons(1)).value();
+    const struct {
+        const char* name;
+        int code;
+        std::function<void(const std::string&)> prepare;  // in the process that writes
+    } cases[] = {
+        {"read-only library", 5, [](const std::string& path) {
+             fs::permissions(path, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+         }},
+        {"file size limit", 101, [](const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{2048, 2048};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        const std::string path = (folder / "skikony.dll").string();
+        sktest::WriteFile(path, old);
+        EXPECT_EXIT(
+            {
+                c.prepare(path);
+                platform::SetMessageBoxHook([](const std::string& text, const std::string&, unsigned) {
+                    std::fprintf(stderr, "[%s]\n", text.c_str());
+                    return platform::IDOK;
+                });
+                CollectedIcons() = SomeIcons(3);  // 2832 bytes
+                builder::WriteIconLibrary(path);
+            },
+            testing::ExitedWithCode(c.code), "\\[Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\\]");
+        EXPECT_EQ(sktest::ReadFile(path), old);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+            ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+TEST_F(IconLibraryFileTest, TooManyIconsLeaveTheLibraryAlone)
+{
+    const std::string path = (dir / "skikony.dll").string();
+    const std::string old = builder::BuildIconLibrary(SomeIcons(1)).value();
+    sktest::WriteFile(path, old);
+    CollectedIcons() = SomeIcons(builder::kMaxLibraryIcons + 1);
+    EXPECT_FALSE(builder::WriteIconLibrary(path));
+    EXPECT_EQ(sktest::ReadFile(path), old);
+    EXPECT_TRUE(CollectedIcons().empty());
 }
 
 TEST_F(IconLibraryFileTest, DocumentGivesTheIconOfItsProgram)
