@@ -114,19 +114,25 @@ GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.paren
     // Tab reaches it; a mouse press takes the focus only inside the border
     // (the press cycle asks for it), so Qt must not give it on every click.
     setFocusPolicy(Qt::TabFocus);
-    const auto id = static_cast<std::uint16_t>(info.id);
+    if (!info.rect.isNull())
+        move(info.rect.topLeft());
+    LoadFaces(info.id);
+    SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
+    core_.Create(info.style);
+}
+
+void GuzikButton::LoadFaces(int controlId)
+{
+    const auto id = static_cast<std::uint16_t>(controlId);
     const int base = ScreenFaceBase();
     const FaceNumbers faces = FaceNumbersFor(id, base);
     const bool insideEditor = InResourceEditor(this);
     normal_ = LoadFace(faces.normal, id, base, insideEditor);
     pressed_ = LoadFace(faces.pressed, id, base, insideEditor);
     focused_ = LoadFace(faces.focused, id, base, insideEditor);
-    if (!info.rect.isNull())
-        move(info.rect.topLeft());
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     resize(size.width, size.height);
-    SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
-    core_.Create(info.style);
+    update();
 }
 
 void GuzikButton::Created(const ui::ControlCreateInfo&)

@@ -55,6 +55,11 @@ public:
     void Created(const ui::ControlCreateInfo& info) override;
 
 protected:
+    // Loads the faces of another control id and takes their size.
+    void LoadFaces(int id);
+    // A click: BN_CLICKED to the dialog that holds the button.
+    void NotifyParentClicked() override;
+
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -73,7 +78,6 @@ private:
     void TakeFocus() override;
     void CaptureMouse() override;
     void ReleaseMouse() override;
-    void NotifyParentClicked() override;
 
     ButtonCore core_{*this};
     QImage normal_, pressed_, focused_;

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need.
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-libgtest-dev libgmock-dev arj icoutils clang xdg-utils shared-mime-info \
+libgtest-dev libgmock-dev qt6-tools-dev libqt6opengl6-dev arj icoutils clang xdg-utils shared-mime-info \
 desktop-file-utils fonts-dejavu-core xvfb"
 missing=""
 for p in $PACKAGES; do
