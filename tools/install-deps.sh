@@ -1,9 +1,26 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need.
 set -e
-PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-libgtest-dev libgmock-dev qt6-tools-dev libqt6opengl6-dev arj icoutils clang xdg-utils shared-mime-info \
-desktop-file-utils fonts-dejavu-core xvfb"
+# One package a line, so that changes to the list merge cleanly.
+PACKAGES="
+build-essential
+cmake
+ninja-build
+qt6-base-dev
+qt6-base-dev-tools
+libgl-dev
+libgtest-dev
+qt6-tools-dev
+libqt6opengl6-dev
+arj
+icoutils
+clang
+libclang-rt-dev
+xdg-utils
+shared-mime-info
+fonts-dejavu-core
+fonts-dejavu-extra
+"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -237,7 +237,7 @@ void TypeText(Dialog& dialog, int id, const std::string& text)
         target = combo->lineEdit();
     for (const QChar c : QString::fromStdString(text)) {
         const QChar upper = c.toUpper();
-        const int key = upper.unicode() >= 0x20 && upper.unicode() < 0x7f ? upper.unicode() : Qt::Key_unknown;
+        const int key = upper.unicode() >= 0x20 && upper.unicode() < 0x7f ? int(upper.unicode()) : int(Qt::Key_unknown);
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

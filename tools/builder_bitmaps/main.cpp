@@ -1,5 +1,7 @@
 // Draws the builder's button faces, the browse dialog's picture and the
 // program icon into <out>/bitmap/<n>.png and <out>/icon/IkonaSakwator.png.
+#include "generator_font.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
@@ -98,7 +100,7 @@ QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, co
 
 QFont CaptionFont(int pixelSize)
 {
-    QFont f("DejaVu Sans");
+    QFont f = RequiredFont("DejaVu Sans");
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(true);
@@ -385,7 +387,7 @@ QImage DrawBrowsePicture()
     sky.setColorAt(1, QColor(0, 128, 192));
     p.fillRect(QRect(2, 2, w - 4, h - 4), sky);
     DrawPouch(p, QRectF(8, 5, h - 12, h - 10));
-    QFont title("DejaVu Serif");
+    QFont title = RequiredFont("DejaVu Serif");
     title.setPixelSize(20);
     title.setBold(true);
     title.setItalic(true);

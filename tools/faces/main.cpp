@@ -4,6 +4,8 @@
 // resource file that lists them.
 //
 //   guzikbox-faces OUTPUT_DIR
+#include "generator_font.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -46,7 +48,7 @@ QImage To16Colours(const QImage& image)
 
 QFont CaptionFont(int pixelSize, bool condensed = false)
 {
-    QFont font(condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
+    QFont font = RequiredFont(condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -317,7 +319,7 @@ void NoEntrySign(QPainter& p, QRect r, bool)
 void Symbol(QPainter& p, QRect r, const QString& text, const QColor& fill, const QColor& edge,
             bool serif = false)
 {
-    QFont font(serif ? "DejaVu Serif" : "DejaVu Sans");
+    QFont font = RequiredFont(serif ? "DejaVu Serif" : "DejaVu Sans");
     font.setBold(true);
     font.setPixelSize(r.height() * 5 / 4);
     font.setStyleStrategy(QFont::NoAntialias);
