@@ -2,8 +2,6 @@
 
 #include "ui/styles.h"
 
-#include <QPointer>
-
 namespace guzikbox {
 
 static ui::ControlCreateInfo FormControl(QWidget* parent, int id)
@@ -15,17 +13,13 @@ static ui::ControlCreateInfo FormControl(QWidget* parent, int id)
     return info;
 }
 
-FormButton::FormButton(QWidget* parent) : GuzikButton(FormControl(parent, 1))
-{
-    ui::SetControlId(this, id_);
-}
+FormButton::FormButton(QWidget* parent) : GuzikButton(FormControl(parent, 1)) {}
 
 void FormButton::setControlId(int id)
 {
     if (id == id_)
         return;
     id_ = id;
-    ui::SetControlId(this, id);
     LoadFaces(id);
 }
 
@@ -49,13 +43,9 @@ void FormButton::setDefaultButton(bool on)
     SetButtonStyle(on ? ui::BS_DEFPUSHBUTTON : ui::BS_PUSHBUTTON);
 }
 
-bool FormButton::HasTabStop() const
-{
-    return focusPolicy() != Qt::NoFocus;
-}
-
 void FormButton::setTabStop(bool on)
 {
+    tabStop_ = on;
     setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
@@ -73,14 +63,11 @@ std::uint32_t FormButton::Style() const
     return style;
 }
 
+// Forms hear clicks as the signal; the framework's dialogs place the
+// "Guzikbox" class of their templates instead.
 void FormButton::NotifyParentClicked()
 {
-    // A dialog of the framework hears it as BN_CLICKED and may end, freeing
-    // the button.
-    const QPointer<FormButton> self(this);
-    GuzikButton::NotifyParentClicked();
-    if (self)
-        emit clicked();
+    emit clicked();
 }
 
 FormDefaultButton::FormDefaultButton(QWidget* parent) : FormButton(parent)

@@ -32,7 +32,7 @@ public:
     void setCaption(const QString& caption);
     bool IsDefaultButton() const;
     void setDefaultButton(bool on);
-    bool HasTabStop() const;
+    bool HasTabStop() const { return tabStop_; }
     void setTabStop(bool on);
     bool IsDisabled() const { return !isEnabled(); } // set by QWidget::setDisabled
     bool StartsGroup() const { return group_; }
@@ -49,7 +49,8 @@ protected:
     void NotifyParentClicked() override;
 
 private:
-    int id_ = 1;
+    int id_ = 1; // kept here: a dynamic property would be saved into forms
+    bool tabStop_ = true; // kept apart from the focus policy, which a designer sets as it needs
     bool group_ = false;
 };
 
