@@ -1,7 +1,6 @@
 #include "ui/dialog.h"
 
 #include "ui/bwcc.h"
-#include "ui/test_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +21,12 @@ namespace ui {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+DialogOpeningHook& OpeningHook()
+{
+    static DialogOpeningHook hook = nullptr;
+    return hook;
+}
 
 DialogControl* AsDialogControl(QWidget* widget)
 {
@@ -274,7 +279,8 @@ int Dialog::Execute()
     RunSetupOnce();
     if (ended_)
         return result_;
-    test::DialogOpening(*this);
+    if (OpeningHook())
+        OpeningHook()(*this);
     if (ended_)
         return result_;
     runningModal_ = true;
@@ -723,6 +729,11 @@ DialogWindow::DialogWindow(QWidget* parent, const ResourceId& templateName)
 DialogWindow::DialogWindow(QWidget* parent, const DialogTemplate& dialogTemplate)
     : Dialog(parent, dialogTemplate, AsMainWindow{})
 {
+}
+
+void SetDialogOpeningHook(DialogOpeningHook hook)
+{
+    OpeningHook() = hook;
 }
 
 int ExecDialog(Dialog* dialog)

@@ -194,6 +194,12 @@ public:
 // a dialog that could not be built).
 int ExecDialog(Dialog* dialog);
 
+// The seam for tests: called by every modal run after SetupWindow, just
+// before the dialog is shown; the hook may end the dialog, which then is
+// never shown. Null (the default) calls nothing.
+using DialogOpeningHook = void (*)(Dialog& dialog);
+void SetDialogOpeningHook(DialogOpeningHook hook);
+
 // The platform's default beep.
 void MessageBeep();
 

@@ -3,7 +3,7 @@
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
 #include "support/temp_dir.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

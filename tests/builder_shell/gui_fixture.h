@@ -7,7 +7,7 @@
 #include "support/temp_dir.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

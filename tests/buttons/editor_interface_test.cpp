@@ -2,7 +2,7 @@
 // library and calls its entry points as an editor does.
 #include "buttons/guzikbox_editor.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "buttons/guzik_button.h"
 #include "support/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 #include "ui/window_class.h"
 
 #include <gtest/gtest.h>

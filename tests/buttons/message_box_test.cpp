@@ -3,7 +3,7 @@
 #include "buttons/message_box.h"
 #include "support/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/bwcc.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include "support/temp_dir.h"
 

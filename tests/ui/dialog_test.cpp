@@ -1,7 +1,7 @@
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 #include "ui/standard_controls.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/dialog.h"
 #include "ui/menu.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // widgets that show the real faces, and "Styl…" in their task menu.
 #include "buttons/form_button.h"
 #include "ui/dialog.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A form made with the two kinds of button, compiled by uic, shown offscreen.
 #include "ui_form.h"
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/test_driver.h"
+#include "support/dialog_driver.h"
 
 #include "ui/dialog.h"
 #include "ui/standard_controls.h"
@@ -99,10 +99,32 @@ void RunWhenActive(Dialog* dialog, DialogAction action, int tries)
     });
 }
 
+// Every modal run asks here for its action before its event loop starts.
+void DialogOpening(Dialog& dialog)
+{
+    if (Actions().empty()) {
+        if (UnansweredResult()) {
+            Unanswered().push_back(dialog.windowTitle().toStdString());
+            dialog.EndDialog(*UnansweredResult());
+        }
+        return;
+    }
+    DialogAction action = std::move(Actions().front());
+    Actions().pop_front();
+    RunWhenActive(&dialog, std::move(action), 0);
+}
+
+// The driver answers dialogs from its first use on.
+void UseDriver()
+{
+    SetDialogOpeningHook(&DialogOpening);
+}
+
 } // namespace
 
 void OnNextDialog(DialogAction action)
 {
+    UseDriver();
     Actions().push_back(std::move(action));
 }
 
@@ -118,6 +140,7 @@ void ClearDialogActions()
 
 void SetUnansweredDialogResult(std::optional<int> result)
 {
+    UseDriver();
     UnansweredResult() = result;
 }
 
@@ -131,19 +154,6 @@ void ClearUnansweredDialogs()
     Unanswered().clear();
 }
 
-void DialogOpening(Dialog& dialog)
-{
-    if (Actions().empty()) {
-        if (UnansweredResult()) {
-            Unanswered().push_back(dialog.windowTitle().toStdString());
-            dialog.EndDialog(*UnansweredResult());
-        }
-        return;
-    }
-    DialogAction action = std::move(Actions().front());
-    Actions().pop_front();
-    RunWhenActive(&dialog, std::move(action), 0);
-}
 
 void MousePress(QWidget* control, QPoint at)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Driving dialogs from tests.
+// Driving dialogs from tests, through the dialog framework's opening hook.
 //
 // Modal dialogs block the caller, so a test says beforehand what to do with
 // the next dialog that opens:
@@ -47,9 +47,6 @@ void ClearDialogActions();
 void SetUnansweredDialogResult(std::optional<int> result);
 const std::vector<std::string>& UnansweredDialogs();
 void ClearUnansweredDialogs();
-
-// Called by every modal run just before its event loop starts.
-void DialogOpening(Dialog& dialog);
 
 // Mouse: a left click (press and release) in the middle of a control, or at
 // a point in its own coordinates; a double click is press, release, double
