@@ -20,6 +20,11 @@ xdg-utils
 shared-mime-info
 fonts-dejavu-core
 fonts-dejavu-extra
+pkg-config
+libzip-dev
+zip
+unzip
+libarchive-tools
 "
 missing=""
 for p in $PACKAGES; do

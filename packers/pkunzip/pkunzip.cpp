@@ -1,0 +1,448 @@
+#include "packers/pkunzip/pkunzip.h"
+
+#include "packers/common/entry_meta.h"
+#include "packers/common/patterns.h"
+#include "packers/pkunzip/safe_paths.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pkunzip {
+
+namespace {
+
+using packers::EntryKind;
+using packers::EntryMeta;
+using Segments = std::vector<std::string>;
+
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kLinkTargetLimit = 4096;
+
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+}
+
+void Complain(const std::string& line)
+{
+    std::fflush(stdout);
+    std::fputs(("pkunzip: " + line + "\n").c_str(), stderr);
+}
+
+struct Status {
+    int code = kOk;
+    void Fail(int c)
+    {
+        if (code == kOk || c == kNoSpace)
+            code = c;
+    }
+};
+
+// A file descriptor closed with the object.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            fd_ = o.fd_;
+            o.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int Release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+class ZipFile {
+public:
+    ZipFile(zip_t* za, zip_uint64_t index) : f_(zip_fopen_index(za, index, 0)) {}
+    ~ZipFile()
+    {
+        if (f_)
+            zip_fclose(f_);
+    }
+    ZipFile(const ZipFile&) = delete;
+    ZipFile& operator=(const ZipFile&) = delete;
+    zip_file_t* get() const { return f_; }
+
+private:
+    zip_file_t* f_;
+};
+
+// Reads an entry's data to its end through `sink`; libzip checks the CRC at the end.
+template <typename Sink>
+bool ReadEntry(zip_t* za, zip_uint64_t index, std::string& error, Sink sink)
+{
+    ZipFile file(za, index);
+    if (!file.get()) {
+        error = zip_strerror(za);
+        return false;
+    }
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            error = packers::ZipErrorText(zip_file_get_error(file.get()));
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!sink(buffer.data(), static_cast<std::size_t>(n), error))
+            return false;
+    }
+}
+
+std::string EntryName(zip_t* za, zip_uint64_t index)
+{
+    const char* name = zip_get_name(za, index, 0);
+    return name ? name : "";
+}
+
+bool Encrypted(zip_t* za, zip_uint64_t index)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    return zip_stat_index(za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+           st.encryption_method != ZIP_EM_NONE;
+}
+
+bool NamedByPatterns(const std::vector<packers::PathPattern>& patterns, const Segments& s, bool isFolder)
+{
+    if (patterns.empty())
+        return true;
+    for (const packers::PathPattern& p : patterns)
+        if (p.Covers(s, isFolder, true))
+            return true;
+    return false;
+}
+
+struct FolderTimes {
+    Segments path;
+    mode_t permissions;
+    std::time_t mtime;
+};
+
+class Extractor {
+public:
+    Extractor(zip_t* za, const Options& o, Status& status) : za_(za), o_(o), status_(status) {}
+
+    void Entry(zip_uint64_t index, const Segments& path, const EntryMeta& meta)
+    {
+        const std::string shown = packers::JoinSegments(path, path.size());
+        if (Encrypted(za_, index))
+            return Refuse(shown, "zaszyfrowany plik, nie umiem go rozpakować");
+        std::string error;
+        Fd parent = OpenFolder(path, path.size() - (meta.kind == EntryKind::Folder ? 0 : 1), error);
+        if (!parent.ok())
+            return Refuse(shown, error);
+        if (meta.kind == EntryKind::Folder) {
+            folders_.push_back({path, meta.permissions, meta.mtime});
+            return;
+        }
+        const std::string& leaf = path.back();
+        struct stat existing;
+        if (fstatat(parent.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!o_.overwrite)
+                return Refuse(shown, "plik już istnieje, pominięto (zastąpi go przełącznik -o)");
+            if (S_ISDIR(existing.st_mode))
+                return Refuse(shown, "w tym miejscu jest katalog");
+        }
+        const bool written = meta.kind == EntryKind::Link ? WriteLink(index, parent.get(), path, meta, error)
+                                                           : WriteFile(index, parent.get(), leaf, meta, error);
+        if (!written)
+            return Refuse(shown, error);
+        Say("  Rozpakowuję: " + shown);
+    }
+
+    // Folder modes and times once their contents are in place, deepest first.
+    void FinishFolders()
+    {
+        std::stable_sort(folders_.begin(), folders_.end(),
+                         [](const FolderTimes& a, const FolderTimes& b) { return a.path.size() > b.path.size(); });
+        for (const FolderTimes& f : folders_) {
+            std::string error;
+            Fd parent = OpenFolder(f.path, f.path.size() - 1, error);
+            if (!parent.ok())
+                continue;
+            const std::string& leaf = f.path.back();
+            fchmodat(parent.get(), leaf.c_str(), f.permissions, 0);
+            const timespec times[2] = {{f.mtime, 0}, {f.mtime, 0}};
+            utimensat(parent.get(), leaf.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+    }
+
+private:
+    void Refuse(const std::string& shown, const std::string& why)
+    {
+        Complain(shown + ": " + why);
+        status_.Fail(kEntryFailed);
+    }
+
+    // Opens the first `count` segments as folders, making those that are
+    // missing; fails on a link or a file on the way.
+    Fd OpenFolder(const Segments& path, std::size_t count, std::string& error)
+    {
+        Fd fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (std::size_t i = 0; fd.ok() && i < count; ++i) {
+            const char* name = path[i].c_str();
+            int next = openat(fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT && mkdirat(fd.get(), name, 0777) == 0)
+                next = openat(fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                const int e = errno;
+                error = (e == ELOOP || e == ENOTDIR)
+                            ? "ścieżka prowadzi przez dowiązanie lub plik " + packers::JoinSegments(path, i + 1)
+                            : "nie mogę utworzyć katalogu " + packers::JoinSegments(path, i + 1) + ": " +
+                                  std::strerror(e);
+                if (e == ENOSPC)
+                    status_.Fail(kNoSpace);
+            }
+            fd = Fd(next);
+        }
+        return fd;
+    }
+
+    std::string TempName()
+    {
+        return ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++temps_);
+    }
+
+    bool SystemError(const std::string& what, std::string& error)
+    {
+        const int e = errno;
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG) {
+            status_.Fail(kNoSpace);
+            error = "brak miejsca na dysku";
+        } else {
+            error = what + ": " + std::strerror(e);
+        }
+        return false;
+    }
+
+    bool WriteFile(zip_uint64_t index, int parent, const std::string& leaf, const EntryMeta& meta,
+                   std::string& error)
+    {
+        const std::string temp = TempName();
+        Fd out(openat(parent, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.ok())
+            return SystemError("nie mogę utworzyć pliku", error);
+        bool ok = ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string& e) {
+            while (size > 0) {
+                const ssize_t n = write(out.get(), data, size);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return SystemError("błąd zapisu", e);
+                }
+                data += n;
+                size -= static_cast<std::size_t>(n);
+            }
+            return true;
+        });
+        if (ok) {
+            fchmod(out.get(), meta.permissions);
+            const timespec times[2] = {{meta.mtime, 0}, {meta.mtime, 0}};
+            futimens(out.get(), times);
+            if (close(out.Release()) != 0)
+                ok = SystemError("błąd zapisu", error);
+        }
+        if (ok && renameat(parent, temp.c_str(), parent, leaf.c_str()) != 0)
+            ok = SystemError("nie mogę zapisać pliku", error);
+        if (!ok)
+            unlinkat(parent, temp.c_str(), 0);
+        return ok;
+    }
+
+    bool WriteLink(zip_uint64_t index, int parent, const Segments& path, const EntryMeta& meta,
+                   std::string& error)
+    {
+        std::string target;
+        if (!ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string& e) {
+                target.append(data, size);
+                if (target.size() <= kLinkTargetLimit)
+                    return true;
+                e = "za długi cel dowiązania";
+                return false;
+            }))
+            return false;
+        if (!SafeLinkTarget(path, target)) {
+            error = "dowiązanie prowadzi poza katalog (" + target + ")";
+            return false;
+        }
+        const std::string temp = TempName();
+        if (symlinkat(target.c_str(), parent, temp.c_str()) != 0)
+            return SystemError("nie mogę utworzyć dowiązania", error);
+        if (renameat(parent, temp.c_str(), parent, path.back().c_str()) != 0) {
+            unlinkat(parent, temp.c_str(), 0);
+            return SystemError("nie mogę utworzyć dowiązania", error);
+        }
+        const timespec times[2] = {{meta.mtime, 0}, {meta.mtime, 0}};
+        utimensat(parent, path.back().c_str(), times, AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+
+    zip_t* za_;
+    const Options& o_;
+    Status& status_;
+    std::vector<FolderTimes> folders_;
+    unsigned temps_ = 0;
+};
+
+std::string DateTimeText(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+    return text;
+}
+
+void ViewEntry(zip_t* za, zip_uint64_t index, const std::string& name)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(za, index, 0, &st);
+    const EntryMeta meta = packers::ReadEntryMeta(za, index);
+    const int ratio = st.size > 0 ? static_cast<int>(100 - (st.comp_size * 100) / st.size) : 0;
+    char line[128];
+    std::snprintf(line, sizeof line, "%10llu  %-8s %10llu %4d%%  %s  %08x  ",
+                  static_cast<unsigned long long>(st.size), st.comp_method == ZIP_CM_STORE ? "Zapisany" : "Deflate",
+                  static_cast<unsigned long long>(st.comp_size), ratio, DateTimeText(meta.mtime).c_str(),
+                  static_cast<unsigned>(st.crc));
+    Say(line + name + (meta.kind == EntryKind::Link ? " (dowiązanie)" : ""));
+}
+
+// Opens the archive; a name without extension that is missing is tried with ".zip".
+zip_t* OpenArchive(const std::string& name, int& exitCode)
+{
+    std::string path = name;
+    struct stat st;
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    const bool noExtension = dot == std::string::npos || (slash != std::string::npos && dot < slash);
+    if (stat(path.c_str(), &st) != 0 && noExtension)
+        path += ".zip";
+    if (stat(path.c_str(), &st) != 0) {
+        Complain("nie ma archiwum " + name);
+        exitCode = kNotFound;
+        return nullptr;
+    }
+    int zerr = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &zerr);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, zerr);
+        Complain(zerr == ZIP_ER_NOZIP ? name + " nie jest archiwum ZIP"
+                                      : "nie mogę odczytać archiwum " + name + ": " + packers::ZipErrorText(&error));
+        zip_error_fini(&error);
+        exitCode = zerr == ZIP_ER_OPEN || zerr == ZIP_ER_READ ? kNotFound : kBadArchive;
+    }
+    return za;
+}
+
+} // namespace
+
+int Run(const Options& options)
+{
+    int code = kOk;
+    zip_t* za = OpenArchive(options.archive, code);
+    if (!za)
+        return code;
+    std::vector<packers::PathPattern> patterns(options.patterns.begin(), options.patterns.end());
+
+    Status status;
+    Extractor extractor(za, options, status);
+    std::size_t named = 0;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (options.command == Command::View)
+        Say("   Długość  Metoda      Rozmiar Stop.  Data       Czas   CRC-32    Nazwa");
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const std::string name = EntryName(za, index);
+        const EntryMeta meta = packers::ReadEntryMeta(za, index);
+        std::optional<Segments> path = SafeEntryPath(name);
+        const bool isFolder = meta.kind == EntryKind::Folder;
+        if (path && !NamedByPatterns(patterns, *path, isFolder))
+            continue;
+        if (!path && !patterns.empty() && !NamedByPatterns(patterns, packers::SplitPath(name), isFolder))
+            continue;
+        ++named;
+        switch (options.command) {
+        case Command::View:
+            ViewEntry(za, index, name);
+            break;
+        case Command::Test: {
+            std::string error;
+            if (ReadEntry(za, index, error, [](const char*, std::size_t, std::string&) { return true; })) {
+                Say("  Sprawdzam: " + name + "  OK");
+            } else {
+                Complain(name + ": " + error);
+                status.Fail(kBadArchive);
+            }
+            break;
+        }
+        case Command::Extract:
+            if (!path) {
+                Complain(name + ": ścieżka prowadzi poza katalog, pominięto");
+                status.Fail(kEntryFailed);
+                break;
+            }
+            if (path->empty())
+                break;
+            if (!options.restoreFolders) {
+                if (isFolder)
+                    break;
+                path = Segments{path->back()};
+            }
+            extractor.Entry(index, *path, meta);
+            break;
+        }
+    }
+    extractor.FinishFolders();
+    zip_discard(za);
+    if (!patterns.empty() && named == 0) {
+        Complain("żaden plik archiwum nie pasuje do podanych wzorców");
+        status.Fail(kNoEntries);
+    }
+    return status.code;
+}
+
+int Main(const std::vector<std::string>& args)
+{
+    ParseResult parsed = ParseArguments(args);
+    if (!parsed.error.empty()) {
+        Complain(parsed.error);
+        std::fputs(kUsage, stderr);
+        return kBadParameters;
+    }
+    return Run(parsed.options);
+}
+
+} // namespace pkunzip

@@ -1,0 +1,47 @@
+#pragma once
+// The pkunzip command line.
+//
+//   -e        extract into the working directory (the default)
+//   -t        test the archive: read every entry and check it
+//   -v        list the archive
+//   -d        restore folders (without it every file lands in the working directory)
+//   -o        overwrite existing files without asking
+//   -J<hrs>   hidden, read-only and system files are restored like any other
+//   ARCHIVE [PATTERN]...   only the entries that the patterns name
+// Switch letters are taken in either case.
+#include <string>
+#include <vector>
+
+namespace pkunzip {
+
+enum class Command { Extract, Test, View };
+
+struct Options {
+    Command command = Command::Extract;
+    bool restoreFolders = false;
+    bool overwrite = false;
+    std::string archive;
+    std::vector<std::string> patterns;
+};
+
+// Exit statuses.
+enum Exit : int {
+    kOk = 0,
+    kEntryFailed = 1,     // an entry was refused, skipped or not written whole
+    kBadArchive = 3,      // no ZIP archive, or a broken one
+    kNotFound = 9,        // the archive does not exist
+    kBadParameters = 10,  // an unknown switch, no archive name
+    kNoEntries = 11,      // the patterns name no entry
+    kNoSpace = 50,        // the disk is full
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+} // namespace pkunzip

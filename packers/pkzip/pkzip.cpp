@@ -1,0 +1,380 @@
+#include "packers/pkzip/pkzip.h"
+
+#include "packers/common/entry_meta.h"
+#include "packers/common/list_file.h"
+#include "packers/common/patterns.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pkzip {
+
+namespace {
+
+using packers::PathPattern;
+using Segments = std::vector<std::string>;
+
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+}
+
+void Complain(const std::string& line)
+{
+    std::fflush(stdout);
+    std::fputs(("pkzip: " + line + "\n").c_str(), stderr);
+}
+
+// Keeps the first failure's status: it names what went wrong first.
+struct Status {
+    int code = kOk;
+    void Fail(int c)
+    {
+        if (code == kOk)
+            code = c;
+    }
+};
+
+struct Patterns {
+    std::vector<PathPattern> includes;
+    std::vector<PathPattern> excludes;
+};
+
+bool AddPatterns(const std::vector<ListArgument>& args, std::vector<PathPattern>& out)
+{
+    for (const ListArgument& a : args) {
+        if (!a.isList) {
+            out.emplace_back(a.text);
+            continue;
+        }
+        auto lines = packers::ReadListFile(a.text);
+        if (!lines) {
+            Complain("nie mogę odczytać listy plików " + a.text + ": " + std::strerror(errno ? errno : ENOENT));
+            return false;
+        }
+        for (const std::string& line : *lines)
+            out.emplace_back(line);
+    }
+    return true;
+}
+
+// A file found on disk that the command line takes.
+struct Found {
+    Segments segments;
+    std::string path;
+    struct stat st;
+};
+
+class Walker {
+public:
+    Walker(const Options& o, const Patterns& p, Status& status) : o_(o), p_(p), status_(status)
+    {
+        struct stat st;
+        if (stat(ArchivePath(o.archive).c_str(), &st) == 0) {
+            archiveDev_ = st.st_dev;
+            archiveIno_ = st.st_ino;
+            haveArchive_ = true;
+        }
+        namedFound_.assign(p.includes.size(), false);
+    }
+
+    std::vector<Found> Walk()
+    {
+        Segments top;
+        WalkFolder(top, false);
+        ReportMissingNames();
+        return std::move(found_);
+    }
+
+private:
+    bool Excluded(const Segments& s, bool isFolder) const
+    {
+        for (const PathPattern& x : p_.excludes)
+            if (x.Covers(s, isFolder, true))
+                return true;
+        return false;
+    }
+
+    bool Taken(const Segments& s, bool isFolder)
+    {
+        bool taken = false;
+        for (std::size_t i = 0; i < p_.includes.size(); ++i) {
+            const PathPattern& in = p_.includes[i];
+            const bool hit = o_.recurse ? in.Covers(s, isFolder, o_.hiddenFiles)
+                                        : !isFolder && in.Names(s, false, o_.hiddenFiles);
+            if (hit) {
+                taken = true;
+                namedFound_[i] = true;
+            }
+        }
+        return taken;
+    }
+
+    bool MayTakeBelow(const Segments& s) const
+    {
+        for (const PathPattern& in : p_.includes)
+            if (in.MayNameBelow(s, o_.hiddenFiles))
+                return true;
+        return false;
+    }
+
+    void WalkFolder(const Segments& folder, bool covered)
+    {
+        const std::string dirPath = folder.empty() ? "." : packers::JoinSegments(folder, folder.size());
+        DIR* dir = opendir(dirPath.c_str());
+        if (!dir) {
+            Complain("nie mogę odczytać katalogu " + dirPath + ": " + std::strerror(errno));
+            status_.Fail(kCannotOpen);
+            return;
+        }
+        std::vector<std::string> names;
+        while (dirent* e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+
+        for (const std::string& name : names) {
+            Segments s = folder;
+            s.push_back(name);
+            const std::string path = folder.empty() ? name : dirPath + "/" + name;
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0)
+                continue;  // gone since the listing
+            const bool isFolder = S_ISDIR(st.st_mode);
+            if (haveArchive_ && st.st_dev == archiveDev_ && st.st_ino == archiveIno_)
+                continue;
+            if (Excluded(s, isFolder))
+                continue;
+            bool taken;
+            if (covered)
+                taken = o_.hiddenFiles || name[0] != '.' || Taken(s, isFolder);
+            else
+                taken = Taken(s, isFolder);
+            if (taken)
+                found_.push_back({s, path, st});
+            if (isFolder && ((taken && o_.recurse) || MayTakeBelow(s)))
+                WalkFolder(s, taken && o_.recurse);
+        }
+    }
+
+    // A name written without wildcards that names nothing on disk.
+    void ReportMissingNames()
+    {
+        for (std::size_t i = 0; i < p_.includes.size(); ++i) {
+            const PathPattern& in = p_.includes[i];
+            if (namedFound_[i] || in.HasWildcard() || !in.Valid())
+                continue;
+            struct stat st;
+            if (lstat(packers::JoinSegments(packers::SplitPath(in.Text()), 1000).c_str(), &st) == 0)
+                continue;  // there, but left out
+            Complain("nie znaleziono pliku " + in.Text());
+            status_.Fail(kFileNotFound);
+        }
+    }
+
+    const Options& o_;
+    const Patterns& p_;
+    Status& status_;
+    std::vector<Found> found_;
+    std::vector<bool> namedFound_;
+    bool haveArchive_ = false;
+    dev_t archiveDev_ = 0;
+    ino_t archiveIno_ = 0;
+};
+
+// Whether the file can be opened for reading now (libzip reads it at the end).
+bool Readable(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+class Updater {
+public:
+    Updater(zip_t* archive, const Options& o, Status& status) : za_(archive), o_(o), status_(status) {}
+
+    void Apply(const Found& f)
+    {
+        const bool isFolder = S_ISDIR(f.st.st_mode);
+        if (isFolder && !o_.storePaths)
+            return;  // folders exist only as paths
+        if (!isFolder && !S_ISREG(f.st.st_mode) && !S_ISLNK(f.st.st_mode)) {
+            Complain(f.path + ": plik specjalny, nie można go spakować");
+            status_.Fail(kCannotOpen);
+            return;
+        }
+        std::string name = o_.storePaths ? f.path : f.segments.back();
+        if (isFolder)
+            name += '/';
+        if (!names_.insert(name).second) {
+            Complain("dwa pliki o nazwie " + name + " w jednym archiwum; użyj -P");
+            status_.Fail(kBadName);
+            return;
+        }
+
+        const zip_int64_t existing = zip_name_locate(za_, name.c_str(), 0);
+        if (existing >= 0 && o_.command != Command::Add &&
+            !packers::NewerThanArchived(f.st.st_mtime, packers::ReadEntryMeta(za_, zip_uint64_t(existing))))
+            return;
+        if (existing < 0 && o_.command == Command::Freshen)
+            return;
+
+        zip_int64_t index = existing;
+        if (isFolder) {
+            if (index < 0)
+                index = zip_dir_add(za_, name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* source = SourceOf(f);
+            if (!source)
+                return;
+            if (index >= 0) {
+                if (zip_file_replace(za_, zip_uint64_t(index), source, 0) != 0)
+                    index = -1;
+            } else {
+                index = zip_file_add(za_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            }
+            if (index < 0)
+                zip_source_free(source);
+        }
+        if (index < 0 || !Describe(zip_uint64_t(index), f)) {
+            Complain(f.path + ": " + zip_strerror(za_));
+            status_.Fail(kCannotOpen);
+            return;
+        }
+        Say(std::string(existing >= 0 ? "  Uaktualniam: " : "  Dodaję: ") + name);
+    }
+
+private:
+    zip_source_t* SourceOf(const Found& f)
+    {
+        if (S_ISLNK(f.st.st_mode)) {
+            std::string target(static_cast<std::size_t>(f.st.st_size) + 1, '\0');
+            ssize_t n = readlink(f.path.c_str(), target.data(), target.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+                Complain("nie mogę odczytać dowiązania " + f.path + ": " + std::strerror(errno));
+                status_.Fail(kCannotOpen);
+                return nullptr;
+            }
+            void* copy = std::malloc(static_cast<std::size_t>(n) + 1);
+            std::memcpy(copy, target.data(), static_cast<std::size_t>(n));
+            return zip_source_buffer(za_, copy, static_cast<zip_uint64_t>(n), 1);
+        }
+        if (!Readable(f.path)) {
+            Complain("nie mogę odczytać pliku " + f.path + ": " + std::strerror(errno));
+            status_.Fail(kCannotOpen);
+            return nullptr;
+        }
+        zip_source_t* source = zip_source_file(za_, f.path.c_str(), 0, -1);
+        if (!source) {
+            Complain("nie mogę odczytać pliku " + f.path + ": " + zip_strerror(za_));
+            status_.Fail(kCannotOpen);
+        }
+        return source;
+    }
+
+    bool Describe(zip_uint64_t index, const Found& f)
+    {
+        const bool store = o_.level == 0 || !S_ISREG(f.st.st_mode);
+        if (!S_ISDIR(f.st.st_mode) &&
+            zip_set_file_compression(za_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     store ? 0 : zip_uint32_t(o_.level)) != 0)
+            return false;
+        return packers::WriteEntryMode(za_, index, f.st.st_mode) && packers::WriteEntryTime(za_, index, f.st.st_mtime);
+    }
+
+    zip_t* za_;
+    const Options& o_;
+    Status& status_;
+    std::set<std::string> names_;
+};
+
+bool NoSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+int Finish(zip_t* za, const std::string& archive, Status& status)
+{
+    if (zip_close(za) == 0)
+        return status.code;
+    zip_error_t* error = zip_get_error(za);
+    if (NoSpace(packers::ZipSystemError(error))) {
+        Complain("brak miejsca na dysku; archiwum " + archive + " nie zostało zmienione");
+        status.code = kNoSpace;
+    } else {
+        Complain("nie mogę zapisać archiwum " + archive + ": " + packers::ZipErrorText(error) +
+                 "; archiwum nie zostało zmienione");
+        status.code = kCannotOpen;
+    }
+    zip_discard(za);
+    return status.code;
+}
+
+} // namespace
+
+int Run(const Options& options)
+{
+    Status status;
+    Patterns patterns;
+    if (!AddPatterns(options.includes, patterns.includes) || !AddPatterns(options.excludes, patterns.excludes))
+        return kCannotOpen;
+
+    const std::string archive = ArchivePath(options.archive);
+    std::vector<Found> found = Walker(options, patterns, status).Walk();
+
+    struct stat st;
+    const bool exists = lstat(archive.c_str(), &st) == 0;
+    if (found.empty() && !exists) {
+        Say("Nic do spakowania.");
+        return status.code;
+    }
+    int zerr = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE, &zerr);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, zerr);
+        const bool notZip = zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS;
+        Complain((notZip ? archive + " nie jest archiwum ZIP" : "nie mogę otworzyć archiwum " + archive + ": " +
+                                                                     packers::ZipErrorText(&error)) +
+                 "; nic nie zostało zmienione");
+        zip_error_fini(&error);
+        return notZip ? kBadArchive : kCannotOpen;
+    }
+    Updater updater(za, options, status);
+    for (const Found& f : found)
+        updater.Apply(f);
+    return Finish(za, archive, status);
+}
+
+int Main(const std::vector<std::string>& args)
+{
+    ParseResult parsed = ParseArguments(args);
+    if (!parsed.error.empty()) {
+        Complain(parsed.error);
+        std::fputs(kUsage, stderr);
+        return kBadParameters;
+    }
+    if (parsed.options.includes.empty()) {
+        Complain("nie podano plików do spakowania");
+        std::fputs(kUsage, stderr);
+        return kBadParameters;
+    }
+    return Run(parsed.options);
+}
+
+} // namespace pkzip

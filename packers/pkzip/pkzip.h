@@ -1,0 +1,19 @@
+#pragma once
+// pkzip's work: find the files that the command line names and bring the
+// archive up to date with libzip. Entries that stay are copied as they are;
+// the new archive is written beside the old one and renamed over it only
+// when it is complete.
+#include "packers/pkzip/pkzip_options.h"
+
+#include <string>
+#include <vector>
+
+namespace pkzip {
+
+// Runs pkzip in the working directory; the exit status.
+int Run(const Options& options);
+
+// The whole program: parse, then run.
+int Main(const std::vector<std::string>& args);
+
+} // namespace pkzip
