@@ -4,7 +4,13 @@
 #include "buttons/message_box_layout.h"
 #include "buttons/message_box_templates.h"
 
+#include "ui/wrapped_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace guzikbox {
 
@@ -30,6 +36,7 @@ void MessageBoxDialog::SetupWindow()
 {
     ui::Dialog::SetupWindow();
     SetDlgItemText(kMessageTextId, text_);
+    GrowToShowText();
     // The default button of the type takes the default frame and the focus,
     // and keeps them: nothing moves the focus when the box is painted.
     // Without one the dialog manager focuses the first button.
@@ -43,6 +50,31 @@ void MessageBoxDialog::SetupWindow()
     setWindowTitle(QString::fromStdString(caption_));
     if (caption_.empty())
         KeepTitleBarEmpty();
+}
+
+// A text longer than the template's five lines makes the box taller: the
+// text and its frame grow, the line and the buttons below move down, so that
+// every line shows (as far as the screen allows).
+void MessageBoxDialog::GrowToShowText()
+{
+    QWidget* text = Control(kMessageTextId);
+    if (!text)
+        return;
+    const int needed = ui::WrappedTextHeight(text->font(), text->width(), QString::fromStdString(text_));
+    int extra = needed - text->height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        extra = std::min(extra, screen->availableGeometry().height() - height());
+    if (extra <= 0)
+        return;
+    const int textBottom = text->geometry().bottom();
+    for (QWidget* control : Controls()) {
+        if (control->geometry().top() > textBottom)
+            control->move(control->x(), control->y() + extra);
+        else if (control->geometry().bottom() >= textBottom)
+            control->resize(control->width(), control->height() + extra); // the text and its frame
+    }
+    ClientArea()->setFixedSize(ClientArea()->width(), ClientArea()->height() + extra);
+    adjustSize();
 }
 
 // Qt's platform windows show the application's name in place of an empty

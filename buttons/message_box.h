@@ -18,6 +18,7 @@ public:
     void OnCommand(int id, int code) override;
 
 private:
+    void GrowToShowText();
     void KeepTitleBarEmpty();
 
     std::string text_;

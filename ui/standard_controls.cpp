@@ -1,5 +1,7 @@
 #include "ui/standard_controls.h"
 
+#include "ui/wrapped_text.h"
+
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -216,22 +218,20 @@ void StaticControl::paintEvent(QPaintEvent*)
     default:
         break;
     }
-    int flags = Qt::AlignTop;
-    const Style type = style_ & SS_TYPEMASK;
-    if (type == SS_CENTER)
-        flags |= Qt::AlignHCenter | Qt::TextWordWrap;
-    else if (type == SS_RIGHT)
-        flags |= Qt::AlignRight | Qt::TextWordWrap;
-    else if (type == SS_LEFT)
-        flags |= Qt::AlignLeft | Qt::TextWordWrap;
-    else
-        flags |= Qt::AlignLeft | Qt::TextSingleLine;
-    QString shown = text_;
-    if (style_ & SS_NOPREFIX)
-        shown.replace("&", "&&");
-    flags |= Qt::TextShowMnemonic;
     painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(128, 128, 128));
-    painter.drawText(all, flags, shown);
+    const Style type = style_ & SS_TYPEMASK;
+    const bool mnemonic = !(style_ & SS_NOPREFIX);
+    if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+        const Qt::Alignment alignment = type == SS_CENTER ? Qt::AlignHCenter
+                                        : type == SS_RIGHT ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+        DrawWrappedText(painter, all, alignment, text_, mnemonic);
+        return;
+    }
+    QString shown = text_;
+    if (!mnemonic)
+        shown.replace("&", "&&");
+    painter.drawText(all, Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextShowMnemonic, shown);
 }
 
 // ---- listbox --------------------------------------------------------------

@@ -4,10 +4,12 @@
 #include "support/temp_dir.h"
 #include "ui/dialog.h"
 #include "support/dialog_driver.h"
+#include "ui/wrapped_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWindow>
 
@@ -236,4 +238,55 @@ TEST(MessageBox, Screenshots)
                          "pakowarka zakończyła pracę z błędem.",
                          "Błąd", 0x10),
               2);
+}
+
+// The last painted row of a control's ink (text drawn in black).
+static int LastInkRow(QWidget* control)
+{
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 64)
+                return y;
+    return -1;
+}
+
+TEST(MessageBox, ShowsTheWholeTextBreakingOnlyWordsLongerThanALine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool grows;
+    } const cases[] = {
+        {"short", "Czy usunąć spakowane pliki?", false},
+        {"a word longer than a line",
+         "Czy dodać bardzo_dlugi_plik_ktorego_nazwa_nie_miesci_sie_w_jednym_wierszu_okna.exe do listy?", false},
+        {"more than five lines",
+         "Nie mogę spakować katalogu /home/użytkownik/programy/gra: pakowarka /usr/bin/arj zakończyła pracę "
+         "z kodem 2. Spakowane pliki pozostały na miejscu, nic nie zostało usunięte. Przy następnym otwarciu "
+         "archiwum zmiany zostaną spakowane ponownie. Sprawdź, czy na dysku jest miejsce.",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool checked = false;
+        ui::test::OnNextDialog([&](ui::Dialog& box) {
+            QWidget* text = box.Control(34);
+            ASSERT_TRUE(text);
+            const int needed = ui::WrappedTextHeight(text->font(), text->width(), QString::fromStdString(c.text));
+            EXPECT_GE(text->height(), needed);
+            // The last line is painted inside the control, and the buttons lie below it.
+            const int ink = LastInkRow(text);
+            EXPECT_GT(ink, needed - QFontMetrics(text->font()).height() - 1);
+            EXPECT_LT(ink, text->height());
+            EXPECT_GT(box.Control(1)->y(), text->geometry().bottom());
+            const int templateHeight = box.MapDialogRect(0, 0, 166, 106).height();
+            EXPECT_EQ(box.ClientArea()->height() > templateHeight, c.grows);
+            ui::test::SaveGrab(&box, std::string(SK_BIN_DIR) + "/../message-box-" + (c.grows ? "grown" : "fits") + ".png");
+            checked = true;
+            ui::test::Click(box, 1);
+        });
+        EXPECT_EQ(MESSAGEBOX(nullptr, c.text.c_str(), "Błąd", 0x30), 1);
+        EXPECT_TRUE(checked);
+    }
 }
