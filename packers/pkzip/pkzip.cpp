@@ -90,8 +90,9 @@ public:
 
     std::vector<Found> Walk()
     {
-        Segments top;
-        WalkFolder(top, false);
+        struct stat st;
+        if (stat(".", &st) == 0)
+            WalkFolder({}, st, false);
         ReportMissingNames();
         return std::move(found_);
     }
@@ -128,7 +129,23 @@ private:
         return false;
     }
 
-    void WalkFolder(const Segments& folder, bool covered)
+    // A folder already being walked, reached again through a link.
+    bool Loops(const struct stat& st) const
+    {
+        for (const auto& [dev, ino] : openFolders_)
+            if (dev == st.st_dev && ino == st.st_ino)
+                return true;
+        return false;
+    }
+
+    void WalkFolder(const Segments& folder, const struct stat& st, bool covered)
+    {
+        openFolders_.emplace_back(st.st_dev, st.st_ino);
+        WalkEntries(folder, covered);
+        openFolders_.pop_back();
+    }
+
+    void WalkEntries(const Segments& folder, bool covered)
     {
         const std::string dirPath = folder.empty() ? "." : packers::JoinSegments(folder, folder.size());
         DIR* dir = opendir(dirPath.c_str());
@@ -149,10 +166,25 @@ private:
             Segments s = folder;
             s.push_back(name);
             const std::string path = folder.empty() ? name : dirPath + "/" + name;
+            // A link is taken as what it points to, as arj and zip take it.
             struct stat st;
-            if (lstat(path.c_str(), &st) != 0)
-                continue;  // gone since the listing
+            if (stat(path.c_str(), &st) != 0) {
+                if (lstat(path.c_str(), &st) != 0)
+                    continue;  // gone since the listing
+                if (!Excluded(s, false) && Taken(s, false)) {
+                    Complain("dowiązanie " + path + " nie prowadzi do żadnego pliku");
+                    status_.Fail(kCannotOpen);
+                }
+                continue;
+            }
             const bool isFolder = S_ISDIR(st.st_mode);
+            if (isFolder && Loops(st)) {
+                if (!Excluded(s, true) && (Taken(s, true) || MayTakeBelow(s))) {
+                    Complain(path + ": dowiązanie prowadzi do katalogu, w którym leży; pominięto");
+                    status_.Fail(kCannotOpen);
+                }
+                continue;
+            }
             if (haveArchive_ && st.st_dev == archiveDev_ && st.st_ino == archiveIno_)
                 continue;
             if (Excluded(s, isFolder))
@@ -165,7 +197,7 @@ private:
             if (taken)
                 found_.push_back({s, path, st});
             if (isFolder && ((taken && o_.recurse) || MayTakeBelow(s)))
-                WalkFolder(s, taken && o_.recurse);
+                WalkFolder(s, st, taken && o_.recurse);
         }
     }
 
@@ -189,6 +221,7 @@ private:
     Status& status_;
     std::vector<Found> found_;
     std::vector<bool> namedFound_;
+    std::vector<std::pair<dev_t, ino_t>> openFolders_;  // the folders being walked, outermost first
     bool haveArchive_ = false;
     dev_t archiveDev_ = 0;
     ino_t archiveIno_ = 0;
@@ -197,7 +230,7 @@ private:
 // Whether the file can be opened for reading now (libzip reads it at the end).
 bool Readable(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     close(fd);
@@ -213,7 +246,7 @@ public:
         const bool isFolder = S_ISDIR(f.st.st_mode);
         if (isFolder && !o_.storePaths)
             return;  // folders exist only as paths
-        if (!isFolder && !S_ISREG(f.st.st_mode) && !S_ISLNK(f.st.st_mode)) {
+        if (!isFolder && !S_ISREG(f.st.st_mode)) {
             Complain(f.path + ": plik specjalny, nie można go spakować");
             status_.Fail(kCannotOpen);
             return;
@@ -262,18 +295,6 @@ public:
 private:
     zip_source_t* SourceOf(const Found& f)
     {
-        if (S_ISLNK(f.st.st_mode)) {
-            std::string target(static_cast<std::size_t>(f.st.st_size) + 1, '\0');
-            ssize_t n = readlink(f.path.c_str(), target.data(), target.size());
-            if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
-                Complain("nie mogę odczytać dowiązania " + f.path + ": " + std::strerror(errno));
-                status_.Fail(kCannotOpen);
-                return nullptr;
-            }
-            void* copy = std::malloc(static_cast<std::size_t>(n) + 1);
-            std::memcpy(copy, target.data(), static_cast<std::size_t>(n));
-            return zip_source_buffer(za_, copy, static_cast<zip_uint64_t>(n), 1);
-        }
         if (!Readable(f.path)) {
             Complain("nie mogę odczytać pliku " + f.path + ": " + std::strerror(errno));
             status_.Fail(kCannotOpen);
@@ -289,7 +310,7 @@ private:
 
     bool Describe(zip_uint64_t index, const Found& f)
     {
-        const bool store = o_.level == 0 || !S_ISREG(f.st.st_mode);
+        const bool store = o_.level == 0;
         if (!S_ISDIR(f.st.st_mode) &&
             zip_set_file_compression(za_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      store ? 0 : zip_uint32_t(o_.level)) != 0)

@@ -1,6 +1,6 @@
 #pragma once
 // pkzip's work: find the files that the command line names and bring the
-// archive up to date with libzip. Entries that stay are copied as they are;
+// archive up to date with libzip. A link is packed as what it points to. Entries that stay are copied as they are;
 // the new archive is written beside the old one and renamed over it only
 // when it is complete.
 #include "packers/pkzip/pkzip_options.h"

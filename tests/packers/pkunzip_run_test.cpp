@@ -43,7 +43,7 @@ TEST_F(PkunzipTest, ReadsWhatInfoZipWroteAndInfoZipReadsWhatPkzipWrote)
     EXPECT_EQ(TreeOf(back.path()), TreeOf(out.path()));
     EXPECT_EQ(ReadFile(back / "save" / "wynik.dat"), "start\n");
     EXPECT_EQ(TimeOf(back / "save" / "wynik.dat"), past_);
-    EXPECT_EQ(fs::read_symlink(back / "link"), "lib.dll");
+    EXPECT_EQ(ReadFile(back / "link"), std::string(5000, 'L'));
 }
 
 TEST_F(PkunzipTest, EntriesThatWouldLandOutsideAreRefusedAndNothingIsWrittenForThem)

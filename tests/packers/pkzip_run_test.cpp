@@ -124,7 +124,6 @@ TEST_F(PkzipTest, ModesTimesAndLinksComeBackThroughPkunzip)
     SetTime(app_ / "readonly.txt", past_ - 100);
     SetTime(app_ / "empty", past_ - 200);
     SetTime(app_ / "save", past_ - 300);
-    SetTime(app_ / "link", past_ - 400);
     ASSERT_EQ(Pkzip("-r -P -whs a.zip * -xa.zip"), 0);
 
     TempDir out;
@@ -133,12 +132,12 @@ TEST_F(PkzipTest, ModesTimesAndLinksComeBackThroughPkunzip)
                                          "save/", "save/deep/", "save/deep/x.txt", "save/wynik.dat"}));
     EXPECT_EQ(ModeOf(out / "prog.exe") & 07777, 0755u);
     EXPECT_EQ(ModeOf(out / "readonly.txt") & 07777, 0444u);
-    EXPECT_TRUE(S_ISLNK(ModeOf(out / "link")));
-    EXPECT_EQ(fs::read_symlink(out / "link"), "lib.dll");
+    // A link is packed as what it points to, as arj and zip pack it.
+    EXPECT_TRUE(S_ISREG(ModeOf(out / "link")));
+    EXPECT_EQ(ReadFile(out / "link"), std::string(5000, 'L'));
     EXPECT_EQ(TimeOf(out / "readonly.txt"), past_ - 100);
     EXPECT_EQ(TimeOf(out / "empty"), past_ - 200);
     EXPECT_EQ(TimeOf(out / "save"), past_ - 300);
-    EXPECT_EQ(TimeOf(out / "link"), past_ - 400);
     EXPECT_EQ(TimeOf(out / "save" / "wynik.dat"), past_);
 }
 
@@ -147,6 +146,9 @@ TEST_F(PkzipTest, ExitStatusesSayWhatWentWrong)
     TempDir lists;
     WriteFile(lists / "empty.lst", "");
     ASSERT_EQ(mkfifo((app_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("nie-ma", app_ / "zerwane");
+    fs::create_directory(app_ / "petla");
+    fs::create_directory_symlink("..", app_ / "petla" / "znowu");
     struct Case {
         std::string params;
         int status;
@@ -161,6 +163,8 @@ TEST_F(PkzipTest, ExitStatusesSayWhatWentWrong)
         {"a.zip *.brak", 0, {}},
         {"-u -r -P a.zip @" + (lists / "empty.lst").string(), 0, {}},
         {"a.zip fifo lib.dll", 18, {"lib.dll"}},
+        {"a.zip zerwane lib.dll", 18, {"lib.dll"}},
+        {"-r -P a.zip petla/*", 18, {"petla/"}},
     };
     for (const Case& c : cases) {
         fs::remove(app_ / "a.zip");
