@@ -1,0 +1,103 @@
+#pragma once
+// The road of one archive through the builder's window: the folder, its
+// sorting and the creation, for every packer.
+#include "builder/shell/archiver_window.h"
+#include "builder/shell/settings.h"
+#include "builder/shell/state.h"
+#include "builder_shell/gui_fixture.h"
+#include "buttons/guzikbox.h"
+#include "platform/messagebox.h"
+#include "platform/profile.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sktest {
+
+struct Box {
+    std::string text, caption;
+    unsigned type;
+};
+
+// A program folder in the builder's window, with the message boxes answered
+// from a list: prog.exe (which writes to save/), lib.dll and save/wynik.dat,
+// all dated an hour back.
+class RoadTest : public BuilderGuiTest {
+protected:
+    void SetUp() override
+    {
+        BuilderGuiTest::SetUp();
+        // Packer waits must run to their end, not be answered.
+        ui::test::SetUnansweredDialogResult(std::nullopt);
+        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
+            boxes.push_back({text, caption, type});
+            if (answers.empty())
+                return 2;
+            const int a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        });
+        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
+            platformBoxes.push_back(text);
+            return platform::IDOK;
+        });
+        // Icons only where a test asks for them.
+        platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "0", builder::kSettingsFile);
+        WriteFile(dir_ / "prog.exe", "#!/bin/sh\necho uruchomiony >> save/wynik.dat\necho nowy > save/nowy.txt\n");
+        std::filesystem::permissions(dir_ / "prog.exe", std::filesystem::perms::owner_all);
+        WriteFile(dir_ / "lib.dll", "library");
+        WriteFile(dir_ / "save" / "wynik.dat", "start\n");
+        // Files as a user has them: older than the run that follows.
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+            std::filesystem::last_write_time(e.path(), past);
+    }
+    void TearDown() override
+    {
+        guzikbox::SetMessageBoxHook({});
+        platform::SetMessageBoxHook({});
+        BuilderGuiTest::TearDown();
+    }
+
+    std::unique_ptr<builder::TArchiverWindow> Open()
+    {
+        auto w = std::make_unique<builder::TArchiverWindow>();
+        w->Show();
+        return w;
+    }
+
+    // Moves [save] to the right list and adds prog.exe as run file through the browse dialog.
+    void SortTheDirectory(builder::TArchiverWindow& w)
+    {
+        ui::ListBox left(&w, builder::ID_NON_UPDATED_LIST);
+        ui::test::ClickListItem(w, builder::ID_NON_UPDATED_LIST, left.FindExactString("[save]"));
+        ui::test::Click(w, builder::ID_MOVE_RIGHT);
+        answers = {6};
+        ui::test::OnNextDialog([](ui::Dialog& d) {
+            ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("prog.exe"));
+        });
+        w.DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
+        ASSERT_EQ(builder::State().RunFiles.Count(), 1u);
+        boxes.clear();
+    }
+
+    void CreateWithName(builder::TArchiverWindow& w, const std::string& name, std::vector<int> replies)
+    {
+        answers = std::move(replies);
+        ui::test::OnNextDialog([name](ui::Dialog& d) {
+            ui::ComboBox box(&d, 101);
+            box.SetText(name);
+            ui::test::Click(d, ui::IDOK);
+        });
+        ui::test::Click(w, builder::ID_CREATE);
+    }
+
+    std::vector<Box> boxes;
+    std::vector<int> answers;
+    std::vector<std::string> platformBoxes;
+};
+
+} // namespace sktest
