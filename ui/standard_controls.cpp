@@ -2,6 +2,7 @@
 
 #include "ui/wrapped_text.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -519,6 +520,20 @@ void ComboBoxControl::SetEditText(const QString& text)
         setCurrentIndex(FindExactString(text));
     }
     --quiet_;
+}
+
+void ComboBoxControl::showPopup()
+{
+    NotifyParent(this, CBN_DROPDOWN);
+    QComboBox::showPopup();
+}
+
+void ComboBoxControl::hidePopup()
+{
+    const bool wasOpen = view()->isVisible();
+    QComboBox::hidePopup();
+    if (wasOpen)
+        NotifyParent(this, CBN_CLOSEUP);
 }
 
 void ComboBoxControl::focusInEvent(QFocusEvent* event)

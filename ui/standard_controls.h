@@ -13,7 +13,8 @@
 //   edit:     EN_CHANGE whenever the text changes (by the user or the
 //             program), EN_SETFOCUS, EN_KILLFOCUS, EN_MAXTEXT.
 //   combobox: CBN_SELCHANGE when the user picks an entry, CBN_EDITCHANGE when
-//             the user edits the text, CBN_SETFOCUS, CBN_KILLFOCUS.
+//             the user edits the text, CBN_DROPDOWN and CBN_CLOSEUP when its
+//             list opens and closes, CBN_SETFOCUS, CBN_KILLFOCUS.
 #include "ui/window_class.h"
 
 #include <QCheckBox>
@@ -175,6 +176,8 @@ public:
     void ClearList();
     QString EditText() const;
     void SetEditText(const QString& text);  // the text goes into the edit field
+    void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -146,6 +146,7 @@ inline constexpr int CBN_KILLFOCUS = 4;
 inline constexpr int CBN_EDITCHANGE = 5;
 inline constexpr int CBN_EDITUPDATE = 6;
 inline constexpr int CBN_DROPDOWN = 7;
+inline constexpr int CBN_CLOSEUP = 8;
 
 // Dialog codes a control answers to the dialog manager (what WM_GETDLGCODE gives).
 inline constexpr unsigned DLGC_WANTARROWS = 0x0001;

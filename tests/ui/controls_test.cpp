@@ -3,7 +3,10 @@
 #include "ui/standard_controls.h"
 #include "support/dialog_driver.h"
 
+#include <QAbstractItemView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -171,6 +174,24 @@ TEST(ComboBoxTest, UserChoiceNotifiesAndADropDownListHasNoEdit)
     EXPECT_EQ(packers.GetText(), "ZIP");
     emit packers.Widget()->activated(2);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(ComboBoxTest, OpeningAndClosingTheListNotify)
+{
+    Dialog dialog(nullptr, kControls);
+    std::vector<int> codes;
+    dialog.MapChild(205, [&](int code) { codes.push_back(code); });
+    ComboBox packers(&dialog, 205);
+    for (const char* name : {"ARJ", "ZIP", "RAR"})
+        packers.AddString(name);
+    dialog.show();
+    test::Click(packers.Widget());
+    ASSERT_TRUE(packers.Widget()->view()->isVisible());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_DROPDOWN), codes.end());
+    codes.clear();
+    packers.Widget()->hidePopup();
+    packers.Widget()->hidePopup();  // already closed: no second closing
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CBN_CLOSEUP), 1);
 }
 
 TEST(EditTest, TextSelectionLimitAndCharacters)
