@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 namespace platform {
@@ -25,6 +26,12 @@ bool OpenWithDesktop(const std::string& url)
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
+bool IsFile(const std::string& path)
+{
+    const int attributes = GetFileAttributes(path);
+    return attributes >= 0 && !(attributes & kAttrDirectory);
+}
+
 void ReportHelpFailure(const std::string& text)
 {
     MessageBox(text, "Pomoc", MB_OK | MB_ICONEXCLAMATION);
@@ -34,7 +41,12 @@ void ReportHelpFailure(const std::string& text)
 
 std::string HelpFilePath(const std::string& file)
 {
-    return JoinPath(QCoreApplication::applicationDirPath().toStdString(), file);
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string beside = JoinPath(programDir, file);
+    const std::string installed =
+        QDir::cleanPath(QString::fromStdString(JoinPath(programDir + "/../share/sakwator", file)))
+            .toStdString();
+    return !IsFile(beside) && IsFile(installed) ? installed : beside;
 }
 
 bool WinHelp(const std::string& file, unsigned command, unsigned long data)
@@ -42,8 +54,7 @@ bool WinHelp(const std::string& file, unsigned command, unsigned long data)
     if (command == HELP_QUIT)
         return true;
     const std::string path = HelpFilePath(file);
-    const int attributes = GetFileAttributes(path);
-    if (attributes < 0 || (attributes & kAttrDirectory)) {
+    if (!IsFile(path)) {
         ReportHelpFailure("Nie można znaleźć pliku pomocy " + path + ".");
         return false;
     }

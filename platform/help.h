@@ -11,7 +11,9 @@ enum HelpCommand : unsigned {
     HELP_INDEX = 0x0003,    // the document's start
 };
 
-// The document `file` in the folder of the running program.
+// The document `file` in the folder of the running program (a build tree),
+// else in ../share/sakwator beside that folder (an installation); the first
+// when neither holds it.
 std::string HelpFilePath(const std::string& file);
 
 // Opens the document at its index or at topic `data` (as the fragment

@@ -6,6 +6,7 @@
 #include "builder/icons/icon_library.h"
 #include "builder/resources/resources.h"
 #include "builder/resources/templates.h"
+#include "builder/shell/help.h"
 #include "builder/shell/list_box_entries.h"
 #include "builder/shell/remove_run_file_dialog.h"
 #include "builder/shell/settings.h"
@@ -13,7 +14,6 @@
 #include "platform/conventions.h"
 #include "platform/dir_list.h"
 #include "platform/files.h"
-#include "platform/help.h"
 #include "buttons/guzikbox.h"
 
 #include <QGuiApplication>
@@ -53,7 +53,7 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
     MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
-    MapCommand(CM_HELP_INDEX, [this] { ShowHelpIndex(); });
+    MapCommand(CM_HELP_INDEX, [] { ShowHelpIndex(); });
     MapCommand(CM_ABOUT, [this] { ShowAbout(); });
     // The end of the session asks the close check too.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { CanClose(); });
@@ -157,11 +157,6 @@ void TArchiverWindow::ToggleSaveIcon()
 {
     State().SaveIcon = !State().SaveIcon;
     GetMenu()->CheckMenuItem(CM_SAVE_ICON, State().SaveIcon);
-}
-
-void TArchiverWindow::ShowHelpIndex()
-{
-    platform::WinHelp(kHelpFile, platform::HELP_INDEX);
 }
 
 void TArchiverWindow::ShowAbout()

@@ -36,9 +36,6 @@ enum MainControl : int {
     ID_CREATE = 310,
 };
 
-// The help document beside the program.
-inline constexpr const char* kHelpFile = "sakwator.html";
-
 class TArchiverWindow : public ui::DialogWindow, private ArchiveHost {
 public:
     explicit TArchiverWindow(QWidget* parent = nullptr);
@@ -62,7 +59,6 @@ private:
     void AddRunFiles();
     void RemoveRunFiles();
     void ToggleSaveIcon();
-    void ShowHelpIndex();
     void ShowAbout();
 
     // What creating and opening an archive ask of the window.

@@ -1,5 +1,6 @@
 #include "builder/shell/archiver_window.h"
 
+#include "builder/shell/help.h"
 #include "builder/shell/settings.h"
 #include "builder_shell/gui_fixture.h"
 #include "platform/conventions.h"
@@ -313,7 +314,7 @@ TEST_F(MainWindowTest, AboutShowsTheVersion)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(MainWindowTest, HelpIndexOpensTheDocumentOrReportsItMissing)
+TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
 {
     auto w = Open();
     std::vector<std::string> opened, boxes;
@@ -325,17 +326,11 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentOrReportsItMissing)
         boxes.push_back(text);
         return platform::IDOK;
     });
+    w->DispatchMenuCommand(302);
     const std::string help = platform::HelpFilePath(builder::kHelpFile);
-    std::filesystem::remove(help);
-    w->DispatchMenuCommand(302);
-    EXPECT_TRUE(opened.empty());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(builder::kHelpFile), std::string::npos);
-
-    sktest::WriteFile(help, "<html></html>");
-    w->DispatchMenuCommand(302);
     EXPECT_EQ(opened, Entries{"file://" + help});
-    std::filesystem::remove(help);
+    EXPECT_TRUE(std::filesystem::is_regular_file(help));
+    EXPECT_TRUE(boxes.empty());
     platform::SetHelpOpener({});
     platform::SetMessageBoxHook({});
 }

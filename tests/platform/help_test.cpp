@@ -44,6 +44,19 @@ TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(HelpTest, InstalledDocumentIsFoundInShareBesideTheProgramFolder)
+{
+    // bin/<program> and share/sakwator/<document>, as an installation lays them out
+    constexpr const char* kInstalled = "help_test_installed.html";
+    const auto bin = std::filesystem::path(platform::HelpFilePath(kInstalled)).parent_path();
+    const auto share = bin.parent_path() / "share" / "sakwator";
+    std::filesystem::create_directories(share);
+    sktest::WriteFile(share / kInstalled, "<html></html>");
+    EXPECT_TRUE(platform::WinHelp(kInstalled, platform::HELP_CONTEXT, 3));
+    std::filesystem::remove(share / kInstalled);
+    EXPECT_EQ(opened, std::vector<std::string>{"file://" + (share / kInstalled).string() + "#3"});
+}
+
 TEST_F(HelpTest, MissingDocumentIsReported)
 {
     EXPECT_FALSE(platform::WinHelp(kMissing, platform::HELP_INDEX));
