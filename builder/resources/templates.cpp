@@ -140,6 +140,34 @@ DialogTemplate Browse()
         }};
 }
 
+DialogTemplate PackerConfig()
+{
+    constexpr Style kProgramEdit = WS_BORDER | WS_TABSTOP;  // no scrolling past the box
+    return DialogTemplate{
+        .name = kPackerConfigResource,
+        .x = 17, .y = 21, .cx = 172, .cy = 140,
+        .style = kDialog,
+        .caption = "Konfiguracja pakowarki",
+        .className = "BorDlg",
+        .menu = {},
+        .controls = {
+            {105, "combobox", "", 71, 11, 32, 48, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+            {103, "edit", "", 14, 36, 89, 12, kProgramEdit},
+            {104, "edit", "", 14, 66, 89, 12, kProgramEdit},
+            {102, "button", "Domyślne", 62, 83, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            {1, "Guzikbox", "", 124, 22, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {2, "Guzikbox", "", 124, 53, 36, 24, WS_TABSTOP},
+            {-1, "BorStatic", "Plik pakowarki:", 14, 26, 55, 8, SS_LEFT},
+            {-1, "BorStatic", "Plik rozpakowarki:", 14, 56, 81, 8, SS_LEFT},
+            {-1, "BorStatic", "Zaawansowane parametry pakowarki zapisane są w pliku Sakwator.ini . ",
+             16, 104, 87, 25, SS_LEFT},
+            {-1, "BorStatic", "Pakowarka:", 14, 12, 39, 8, SS_LEFT},
+            {998, "Guzikbox", "", 124, 84, 36, 24, WS_TABSTOP},
+            {-1, "BorShade", "", 7, 6, 103, 128, BSS_GROUP},
+            {-1, "BorShade", "", -1, 0, 173, 140, BSS_RGROUP},
+        }};
+}
+
 } // namespace
 
 void RegisterTemplates()
@@ -150,6 +178,7 @@ void RegisterTemplates()
         RegisterDialogTemplate(About());
         RegisterDialogTemplate(RemoveRunFile());
         RegisterDialogTemplate(Browse());
+        RegisterDialogTemplate(PackerConfig());
         return true;
     }();
     (void)registered;

@@ -3,6 +3,7 @@
 #include "builder/archive/name_dialog.h"
 #include "builder/archive/packer_progress_dialog.h"
 #include "builder/dialogs/browse_dialog.h"
+#include "builder/dialogs/packer_config_dialog.h"
 #include "builder/icons/icon_library.h"
 #include "builder/resources/resources.h"
 #include "builder/resources/templates.h"
@@ -52,6 +53,7 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapCommand(CM_CREATE_ARCHIVE, [this] { CreateArchive(*this); });
     MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
     MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
+    MapCommand(CM_CONFIGURE_PACKERS, [this] { ConfigurePackers(); });
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
     MapCommand(CM_HELP_INDEX, [] { ShowHelpIndex(); });
     MapCommand(CM_ABOUT, [this] { ShowAbout(); });
@@ -157,6 +159,11 @@ void TArchiverWindow::ToggleSaveIcon()
 {
     State().SaveIcon = !State().SaveIcon;
     GetMenu()->CheckMenuItem(CM_SAVE_ICON, State().SaveIcon);
+}
+
+void TArchiverWindow::ConfigurePackers()
+{
+    ui::ExecDialog(new TPackerConfigDialog(this));
 }
 
 void TArchiverWindow::ShowAbout()

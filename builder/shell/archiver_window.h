@@ -59,6 +59,7 @@ private:
     void AddRunFiles();
     void RemoveRunFiles();
     void ToggleSaveIcon();
+    void ConfigurePackers();
     void ShowAbout();
 
     // What creating and opening an archive ask of the window.
