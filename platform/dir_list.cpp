@@ -27,13 +27,6 @@ SpecParts SplitSpec(const std::string& spec)
     return {std::move(folder), pattern.empty() ? std::string(kAllFiles) : std::move(pattern)};
 }
 
-std::string FolderEntry(const std::string& name)
-{
-    std::string entry(1, '[');
-    entry.append(name).push_back(']');
-    return entry;
-}
-
 } // namespace
 
 std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds)
@@ -49,24 +42,23 @@ std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds)
         const bool folder = (e.attributes & kAttrDirectory) != 0;
         if (e.attributes & kAttrHidden)
             continue;
-        if (folder && (kinds & kListFolders))
-            listing.entries.push_back(FolderEntry(e.name));
-        else if (!folder && (kinds & kListFiles))
-            listing.entries.push_back(std::move(e.name));
+        if (folder ? (kinds & kListFolders) : (kinds & kListFiles))
+            listing.entries.push_back({std::move(e.name), folder});
     }
     if ((kinds & kListFolders) && listing.directory != std::string(1, kPathSeparator))
-        listing.entries.insert(listing.entries.begin(), "[..]");
+        listing.entries.insert(listing.entries.begin(), {"..", true});
     return listing;
 }
 
-bool IsFolderEntry(const std::string& entry)
+std::string DlgDirText(const DirListEntry& entry)
 {
-    return entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
+    return entry.folder ? "[" + entry.name + "]" : entry.name;
 }
 
-std::string DlgDirSelect(const std::string& entry)
+std::string DlgDirSelect(const std::string& folderText)
 {
-    return IsFolderEntry(entry) ? entry.substr(1, entry.size() - 2) : entry;
+    const bool bracketed = folderText.size() >= 2 && folderText.front() == '[' && folderText.back() == ']';
+    return bracketed ? folderText.substr(1, folderText.size() - 2) : folderText;
 }
 
 } // namespace platform

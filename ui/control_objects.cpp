@@ -105,6 +105,18 @@ int ListBox::GetStringLen(int index) const
     return CharacterCount(w->GetString(index));
 }
 
+bool ListBox::SetItemData(int index, long data)
+{
+    ListBoxControl* w = Widget();
+    return w && w->SetItemData(index, data);
+}
+
+long ListBox::GetItemData(int index) const
+{
+    const ListBoxControl* w = Widget();
+    return w ? w->GetItemData(index) : -1;
+}
+
 int ListBox::FindString(const std::string& prefix, int startAfter) const
 {
     const ListBoxControl* w = Widget();

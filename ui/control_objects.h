@@ -29,6 +29,9 @@ public:
     std::string GetString(int index) const;
     std::string GetSelString() const;                       // "" without a selection
     int GetStringLen(int index) const;                      // characters, -1 on error
+    // A value kept with an entry, out of its text; 0 until set, -1 on error.
+    bool SetItemData(int index, long data);
+    long GetItemData(int index) const;
     // Case-insensitive search for an entry that begins with prefix (FindString)
     // or equals text (FindExactString), after index startAfter, wrapping round.
     int FindString(const std::string& prefix, int startAfter = -1) const;

@@ -355,6 +355,23 @@ QString ListBoxControl::GetString(int index) const
     return entry ? entry->text() : QString();
 }
 
+bool ListBoxControl::SetItemData(int index, long data)
+{
+    QListWidgetItem* entry = item(index);
+    if (!entry)
+        return false;
+    entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(data)));
+    return true;
+}
+
+long ListBoxControl::GetItemData(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    if (!entry)
+        return -1;
+    return static_cast<long>(entry->data(Qt::UserRole).toLongLong());
+}
+
 int ListBoxControl::FindString(const QString& prefix, int startAfter) const
 {
     return FindInList(prefix, false, startAfter, count(), [this](int i) { return GetString(i); });

@@ -2,7 +2,6 @@
 
 #include "builder/shell/path_helpers.h"
 #include "platform/conventions.h"
-#include "platform/dir_list.h"
 #include "platform/text.h"
 
 namespace builder {
@@ -143,19 +142,44 @@ bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRe
     return true;
 }
 
-bool WriteListFile(const std::string& path, const std::vector<std::string>& entries, ListForm form)
+namespace {
+
+std::string ListFileName(const std::string& name, ListNames names)
 {
-    std::vector<std::string> lines;
-    for (const std::string& entry : entries) {
-        if (!platform::IsFolderEntry(entry)) {
-            lines.push_back(entry);
+    if (names == ListNames::AsTheyAre)
+        return name;
+    std::string line;
+    for (char c : name) {
+        if (c == '[' || c == '*' || c == '?')
+            line.append(1, '[').append(1, c).append(1, ']');
+        else
+            line.push_back(c);
+    }
+    return line;
+}
+
+} // namespace
+
+ListNames ListNamesFor(int packerIndex)
+{
+    return packerIndex == 1 ? ListNames::ArjPatterns : ListNames::AsTheyAre;
+}
+
+bool WriteListFile(const std::string& path, const std::vector<ListEntry>& entries, ListForm form, ListNames names)
+{
+    // A folder line is a path, which arj takes as it is.
+    std::vector<std::string> folders, lines;
+    for (const ListEntry& entry : entries) {
+        if (!entry.folder) {
+            lines.push_back(ListFileName(entry.name, names));
             continue;
         }
-        std::string line = platform::DlgDirSelect(entry) + platform::kPathSeparator;
+        std::string line = entry.name + platform::kPathSeparator;
         if (form == ListForm::Patterns)
             line += platform::kAllFiles;
-        lines.push_back(line);
+        (form == ListForm::Patterns ? folders : lines).push_back(line);
     }
+    lines.insert(lines.begin(), folders.begin(), folders.end());
     return platform::WriteTextLines(path, lines);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The files of one archive set and the strings handed to the packers.
+#include "builder/shell/file_lists.h"
 #include "builder/shell/settings.h"
 
 #include <string>
@@ -65,11 +66,21 @@ bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRe
 
 // How folders stand in a list file.
 enum class ListForm {
-    Folders,   // .sk1: "data/"
-    Patterns,  // .sk4: "data/*"
+    Folders,   // .sk1: "data/", in list order
+    Patterns,  // .sk4: "data/*", folder lines first (arj walks into no
+               // folder's subfolders once a file line stands before it)
 };
-// One line per entry of the never-changing list: names, folders in brackets.
-bool WriteListFile(const std::string& path, const std::vector<std::string>& entries, ListForm form);
+// How a packer reads the file names of a list file.
+enum class ListNames {
+    AsTheyAre,
+    ArjPatterns,  // arj takes "[", "*" and "?" in them for wildcards: each
+                  // is written as a class of its own ("[[]x]" for "[x]")
+};
+// The rule of packer number 1..3 (ARJ is 1).
+ListNames ListNamesFor(int packerIndex);
+// One line per entry of the never-changing list.
+bool WriteListFile(const std::string& path, const std::vector<ListEntry>& entries, ListForm form,
+                   ListNames names = ListNames::AsTheyAre);
 
 // Line 2 read as a number: decimal digits only, else 0.
 int ParsePackerIndex(std::string_view line);

@@ -4,7 +4,6 @@
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
 #include "platform/conventions.h"
-#include "platform/dir_list.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
@@ -72,14 +71,14 @@ PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std
     return host.RunPacker();
 }
 
-void DeleteEntries(const std::vector<std::string>& entries)
+void DeleteEntries(const std::vector<ListEntry>& entries)
 {
     const std::string& dir = State().PackedDir;
-    for (const std::string& entry : entries) {
-        if (platform::IsFolderEntry(entry))
-            DeleteSubtree(platform::JoinPath(dir, platform::DlgDirSelect(entry)));
+    for (const ListEntry& entry : entries) {
+        if (entry.folder)
+            DeleteSubtree(platform::JoinPath(dir, entry.name));
         else
-            EraseFile(platform::JoinPath(dir, entry));
+            EraseFile(platform::JoinPath(dir, entry.name));
     }
 }
 
@@ -177,14 +176,15 @@ void CreateArchive(ArchiveHost& host)
         host.Ask(kArchiveExistsText, "Informacja", MB_YESNOCANCEL | MB_ICONQUESTION) != platform::IDYES)
         return;
 
-    const std::vector<std::string> nonUpdated = host.NonUpdatedEntries();
-    WriteListFile(listFile, nonUpdated, ListForm::Folders);
+    const std::vector<ListEntry> nonUpdated = host.NonUpdatedEntries();
+    const ListNames listNames = ListNamesFor(s.PackerIndex);
+    WriteListFile(listFile, nonUpdated, ListForm::Folders, listNames);
 
     const PackerProfile& profile = ProfileRow(s.Profiles, s.PackerIndex);
     const std::string updatedParams = UpdatedArchiveParams(profile, name);
     WriteDescriptors(name, profile, updatedParams);
     const std::string patternFile = ArchiveFileName(name, kPatternExt);
-    WriteListFile(patternFile, nonUpdated, ListForm::Patterns);
+    WriteListFile(patternFile, nonUpdated, ListForm::Patterns, listNames);
     RemoveStaleDescriptors(name);
     EraseFile(ArchiveFileName(name, kNonUpdatedExt));
     EraseFile(ArchiveFileName(name, kUpdatedExt));

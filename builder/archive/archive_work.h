@@ -1,5 +1,7 @@
 #pragma once
 // Creating an archive set from the two lists and unpacking one again.
+#include "builder/shell/file_lists.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +27,8 @@ public:
     virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The browse dialog; true when it ended with OK.
     virtual bool Browse() = 0;
-    virtual std::vector<std::string> NonUpdatedEntries() const = 0;
-    virtual std::vector<std::string> UpdatedEntries() const = 0;
+    virtual std::vector<ListEntry> NonUpdatedEntries() const = 0;
+    virtual std::vector<ListEntry> UpdatedEntries() const = 0;
     virtual void RefreshLists() = 0;
     virtual void RebuildRunFileMenu() = 0;
     // Stores the icon of one program in the icon library.

@@ -35,6 +35,18 @@ std::string ExpandToFullPath(std::string_view text, std::string_view currentDir)
     return path.lexically_normal().string();
 }
 
+namespace {
+
+std::vector<std::string> ListTexts(const std::vector<platform::DirListEntry>& entries)
+{
+    std::vector<std::string> texts;
+    for (const platform::DirListEntry& entry : entries)
+        texts.push_back(platform::DlgDirText(entry));
+    return texts;
+}
+
+} // namespace
+
 std::optional<BrowseListing> ListBrowsePath()
 {
     std::string& browsePath = State().BrowsePath;
@@ -44,9 +56,9 @@ std::optional<BrowseListing> ListBrowsePath()
     auto folders = platform::DlgDirList(std::string(platform::kAllFiles), platform::kListFolders);
     BrowseListing listing;
     listing.directory = files->directory;
-    listing.files = std::move(files->entries);
+    listing.files = ListTexts(files->entries);
     if (folders)
-        listing.folders = std::move(folders->entries);
+        listing.folders = ListTexts(folders->entries);
     browsePath = files->pattern;
     FileSpec() = browsePath;
     return listing;

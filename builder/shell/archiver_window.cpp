@@ -97,15 +97,15 @@ void TArchiverWindow::RefreshLists()
 {
     UpdatedList.ClearList();
     NonUpdatedList.ClearList();
+    ListBoxEntries left(NonUpdatedList);
     const auto listing = platform::DlgDirList(std::string(platform::kAllFiles),
                                               platform::kListFiles | platform::kListFolders);
     if (listing) {
-        for (const std::string& entry : listing->entries)
-            NonUpdatedList.AddString(entry);
+        for (const ListEntry& entry : listing->entries)
+            left.Add(entry);
         SetDlgItemText(ID_PACKED_DIR, listing->directory);
     }
     State().PackedDir = platform::GetCurrentDir();
-    ListBoxEntries left(NonUpdatedList);
     RemoveExcludedEntries(left);
     RebuildRunFileMenu();
     CheckPacker(State().PackerIndex + 100);
@@ -173,12 +173,13 @@ void TArchiverWindow::ShowAbout()
 
 namespace {
 
-std::vector<std::string> EntriesOf(const ui::ListBox& list)
+std::vector<ListEntry> EntriesOf(ui::ListBox list)
 {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.GetCount(); ++i)
-        entries.push_back(list.GetString(i));
-    return entries;
+    const ListBoxEntries entries(list);
+    std::vector<ListEntry> all;
+    for (int i = 0; i < entries.Count(); ++i)
+        all.push_back(entries.Entry(i));
+    return all;
 }
 
 } // namespace
@@ -203,12 +204,12 @@ bool TArchiverWindow::Browse()
     return ui::ExecDialog(new TBrowseDialog(this)) == ui::IDOK;
 }
 
-std::vector<std::string> TArchiverWindow::NonUpdatedEntries() const
+std::vector<ListEntry> TArchiverWindow::NonUpdatedEntries() const
 {
     return EntriesOf(NonUpdatedList);
 }
 
-std::vector<std::string> TArchiverWindow::UpdatedEntries() const
+std::vector<ListEntry> TArchiverWindow::UpdatedEntries() const
 {
     return EntriesOf(UpdatedList);
 }

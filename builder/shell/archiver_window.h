@@ -67,8 +67,8 @@ private:
     PackerRun RunPacker() override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     bool Browse() override;
-    std::vector<std::string> NonUpdatedEntries() const override;
-    std::vector<std::string> UpdatedEntries() const override;
+    std::vector<ListEntry> NonUpdatedEntries() const override;
+    std::vector<ListEntry> UpdatedEntries() const override;
     void AddProgramIcon(const std::string& path) override;
 
     ui::ListBox NonUpdatedList;

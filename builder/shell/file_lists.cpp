@@ -6,14 +6,18 @@
 
 namespace builder {
 
-bool IsExcludedEntry(std::string_view entry)
+std::string DisplayText(const ListEntry& entry)
 {
-    // Only the parent folder's entry: names here may hold "..".
-    if (entry == "[..]")
-        return true;
+    return platform::DlgDirText(entry);
+}
+
+bool IsExcludedEntry(const ListEntry& entry)
+{
+    if (entry.folder)
+        return entry.name == "..";
     static constexpr std::array<std::string_view, 5> kSetExtensions = {".sk0", ".sk1", ".sk2",
                                                                        ".sk3", ".sk4"};
-    const std::string_view ext = entry.substr(ExtensionStart(entry));
+    const std::string_view ext = std::string_view(entry.name).substr(ExtensionStart(entry.name));
     for (std::string_view set : kSetExtensions)
         if (ext == set)
             return true;
@@ -23,7 +27,7 @@ bool IsExcludedEntry(std::string_view entry)
 void RemoveExcludedEntries(EntryList& list)
 {
     for (int i = list.Count() - 1; i >= 0; --i)
-        if (IsExcludedEntry(list.Text(i)))
+        if (IsExcludedEntry(list.Entry(i)))
             list.Remove(i);
 }
 
@@ -32,9 +36,9 @@ void MoveEntry(EntryList& source, EntryList& dest, int remembered)
     const int selected = source.Selection();
     if (selected < 0)
         return;
-    const std::string text = source.Text(selected);
+    const ListEntry entry = source.Entry(selected);
     source.Remove(selected);
-    dest.Add(text);
+    dest.Add(entry);
     source.SetSelection(remembered);
 }
 

@@ -1,27 +1,36 @@
 #pragma once
 // The two lists of the main window: which entries they leave out and how
 // entries move between them.
+#include "platform/dir_list.h"
+
 #include <string>
 #include <string_view>
 
 namespace builder {
 
-// Archive-set files (extension exactly .sk0 to .sk4) and the parent folder [..].
-bool IsExcludedEntry(std::string_view entry);
+// An entry of the two lists: a file or a subfolder of the packed directory,
+// its kind kept beside its name. Only the display shows folders in brackets.
+using ListEntry = platform::DirListEntry;
+
+// What a list shows for an entry.
+std::string DisplayText(const ListEntry& entry);
+
+// Archive-set files (extension exactly .sk0 to .sk4) and the parent folder.
+bool IsExcludedEntry(const ListEntry& entry);
 
 // What the moves need of a sorted list box.
 class EntryList {
 public:
     virtual ~EntryList() = default;
     virtual int Count() const = 0;
-    virtual std::string Text(int index) const = 0;
+    virtual ListEntry Entry(int index) const = 0;
     // Index of the selected entry, -1 for none.
     virtual int Selection() const = 0;
     // Selects index; an index outside the list selects nothing.
     virtual void SetSelection(int index) = 0;
     virtual void Remove(int index) = 0;
-    // Adds text at its sorted place.
-    virtual void Add(const std::string& text) = 0;
+    // Adds an entry at the sorted place of its display text.
+    virtual void Add(const ListEntry& entry) = 0;
 };
 
 // Walks the list from its last entry to its first and removes excluded ones.

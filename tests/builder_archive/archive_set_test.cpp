@@ -152,11 +152,18 @@ TEST(Descriptor, MissingLinesReadEmptyAndBadNumbersAreZero)
 TEST(ListFiles, FolderAndPatternForms)
 {
     sktest::TempDir dir;
-    const std::vector<std::string> entries = {"[data]", "[uwagi.txt", "prog.exe", "README"};
+    // In list order, as the list shows them; files named like folders stay files.
+    const std::vector<ListEntry> entries = {{"[.]", false}, {"[]", false}, {"1readme.txt", false},
+                                            {"data", true},  {"[x]", false}, {"prog.exe", false},
+                                            {"save", true}};
     ASSERT_TRUE(WriteListFile((dir / "T.sk1").string(), entries, ListForm::Folders));
     ASSERT_TRUE(WriteListFile((dir / "T.sk4").string(), entries, ListForm::Patterns));
-    EXPECT_EQ(ReadFile(dir / "T.sk1"), "data/\n[uwagi.txt\nprog.exe\nREADME\n");
-    EXPECT_EQ(ReadFile(dir / "T.sk4"), "data/*\n[uwagi.txt\nprog.exe\nREADME\n");
+    EXPECT_EQ(ReadFile(dir / "T.sk1"), "[.]\n[]\n1readme.txt\ndata/\n[x]\nprog.exe\nsave/\n");
+    EXPECT_EQ(ReadFile(dir / "T.sk4"), "data/*\nsave/*\n[.]\n[]\n1readme.txt\n[x]\nprog.exe\n");
+    ASSERT_TRUE(WriteListFile((dir / "A.sk4").string(), {{"[x]", false}, {"a*?", false}, {"[d]", true}},
+                              ListForm::Patterns, ListNamesFor(1)));
+    EXPECT_EQ(ReadFile(dir / "A.sk4"), "[d]/*\n[[]x]\na[*][?]\n") << "arj: file names escaped, folder paths not";
+    EXPECT_EQ(ListNamesFor(2), ListNames::AsTheyAre);
     ASSERT_TRUE(WriteListFile((dir / "E.sk1").string(), {}, ListForm::Folders));
     EXPECT_EQ(ReadFile(dir / "E.sk1"), "");
 }

@@ -33,7 +33,7 @@ public:
     bool confirmName = true;
     std::deque<int> answers;  // for the questions, in order
     std::vector<Question> asked;
-    std::vector<std::string> nonUpdated, updated;
+    std::vector<ListEntry> nonUpdated, updated;
     std::vector<std::pair<std::string, std::string>> packerRuns;
     std::vector<std::string> icons;
     int refreshes = 0, menuRebuilds = 0;
@@ -78,8 +78,8 @@ public:
         }
         return browseOk;
     }
-    std::vector<std::string> NonUpdatedEntries() const override { return nonUpdated; }
-    std::vector<std::string> UpdatedEntries() const override { return updated; }
+    std::vector<ListEntry> NonUpdatedEntries() const override { return nonUpdated; }
+    std::vector<ListEntry> UpdatedEntries() const override { return updated; }
     void RefreshLists() override
     {
         ++refreshes;
@@ -110,8 +110,8 @@ protected:
         WriteFile(app / "prog.exe", "program");
         WriteFile(app / "lib.dll", "library");
         WriteFile(app / "save" / "wynik.dat", "results");
-        host.nonUpdated = {"lib.dll", "prog.exe"};
-        host.updated = {"[save]"};
+        host.nonUpdated = {{"lib.dll", false}, {"prog.exe", false}};
+        host.updated = {{"save", true}};
         State().RunFiles.Insert(app.str() + "/prog.exe");
     }
     void TearDown() override { fs::current_path(oldDir); }
@@ -260,7 +260,7 @@ TEST(DeleteSubtree, ErasesEverythingInsideAndFollowsNoLink)
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
 {
-    host.updated = {"[save]", "ro.txt", "[uwagi.txt"};
+    host.updated = {{"save", true}, {"ro.txt", false}, {"[uwagi.txt", false}};
     WriteFile(app / "[uwagi.txt", "a file, not a folder");
     WriteFile(app / "ro.txt", "r");
     WriteFile(app / "save" / "ro2.txt", "r");

@@ -12,8 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> v)
+// The entries as a list box shows them, sorted.
+std::vector<std::string> Texts(const std::vector<platform::DirListEntry>& entries)
 {
+    std::vector<std::string> v;
+    for (const platform::DirListEntry& e : entries)
+        v.push_back(platform::DlgDirText(e));
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -25,7 +29,7 @@ protected:
         saved_ = platform::GetCurrentDir();
         fs::create_directories(dir_ / "save");
         fs::create_directories(dir_ / ".cache");
-        for (const char* f : {"prog.exe", "data.dat", ".profile", "Readme.TXT"})
+        for (const char* f : {"prog.exe", "data.dat", ".profile", "Readme.TXT", "[x]"})
             sktest::WriteFile(dir_ / f, "x");
     }
     void TearDown() override { platform::SetCurrentDir(saved_); }
@@ -41,15 +45,20 @@ TEST_F(DirListTest, FilesAndFoldersOfANamedFolder)
     EXPECT_EQ(both->directory, dir_.str());
     EXPECT_EQ(platform::GetCurrentDir(), dir_.str());
     EXPECT_EQ(both->pattern, "*");
-    EXPECT_EQ(Sorted(both->entries),
-              (std::vector<std::string>{"Readme.TXT", "[..]", "[save]", "data.dat", "prog.exe"}));
+    EXPECT_EQ(Texts(both->entries),
+              (std::vector<std::string>{"Readme.TXT", "[..]", "[save]", "[x]", "data.dat", "prog.exe"}));
+    // The kind comes from the file system, not from the name.
+    EXPECT_NE(std::find(both->entries.begin(), both->entries.end(), platform::DirListEntry{"[x]", false}),
+              both->entries.end());
+    EXPECT_NE(std::find(both->entries.begin(), both->entries.end(), platform::DirListEntry{"save", true}),
+              both->entries.end());
 
     auto files = platform::DlgDirList("*.exe", platform::kListFiles);
     ASSERT_TRUE(files);
-    EXPECT_EQ(files->entries, std::vector<std::string>{"prog.exe"});
+    EXPECT_EQ(Texts(files->entries), std::vector<std::string>{"prog.exe"});
     auto folders = platform::DlgDirList("*", platform::kListFolders);
     ASSERT_TRUE(folders);
-    EXPECT_EQ(Sorted(folders->entries), (std::vector<std::string>{"[..]", "[save]"}));
+    EXPECT_EQ(Texts(folders->entries), (std::vector<std::string>{"[..]", "[save]"}));
 }
 
 TEST_F(DirListTest, PathPartBecomesCurrentAndRootHasNoParent)
@@ -67,15 +76,17 @@ TEST_F(DirListTest, PathPartBecomesCurrentAndRootHasNoParent)
     auto root = platform::DlgDirList("/", platform::kListFolders);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->directory, "/");
-    EXPECT_EQ(std::count(root->entries.begin(), root->entries.end(), "[..]"), 0);
+    EXPECT_EQ(std::count(root->entries.begin(), root->entries.end(), platform::DirListEntry{"..", true}), 0);
 }
 
-TEST_F(DirListTest, SelectStripsBrackets)
+TEST_F(DirListTest, FolderTextAndBack)
 {
-    EXPECT_EQ(platform::DlgDirSelect("[save]"), "save");
-    EXPECT_EQ(platform::DlgDirSelect("prog.exe"), "prog.exe");
-    EXPECT_TRUE(platform::IsFolderEntry("[..]"));
-    EXPECT_FALSE(platform::IsFolderEntry("prog.exe"));
+    for (const char* name : {"save", "..", "[x]", "", "a]"}) {
+        const std::string text = platform::DlgDirText({name, true});
+        EXPECT_EQ(text, "[" + std::string(name) + "]");
+        EXPECT_EQ(platform::DlgDirSelect(text), name);
+    }
+    EXPECT_EQ(platform::DlgDirText({"[x]", false}), "[x]");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 // Archive sets made as the builder makes them, packed by the real arj.
+#include "builder/shell/file_lists.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,7 +10,7 @@ namespace sktest {
 
 struct ArchiveSpec {
     std::string name;                      // archive name
-    std::vector<std::string> nonUpdated;   // entries of the never-changing list: "prog", "[lib]"
+    std::vector<builder::ListEntry> nonUpdated;  // the never-changing list: {"prog", false}, {"lib", true}
     std::vector<std::string> runFiles;     // programs, relative to the directory
 };
 

@@ -58,7 +58,7 @@ TEST_F(RunnerE2eTest, RunsTheProgramAndLeavesOnlyTheArchiveSet)
     sktest::WriteFile(arch() / "lib" / "sub" / "more.dat", "nor this\n");
     sktest::WriteFile(arch() / "data.txt", "start\n");
     sktest::WriteScript(arch() / "prog", "echo ran >> data.txt\necho new > new.txt\n");
-    sktest::MakeArchiveSet(arch(), {"GRA", {"[lib]", "prog"}, {"prog"}});
+    sktest::MakeArchiveSet(arch(), {"GRA", {{"lib", true}, {"prog", false}}, {"prog"}});
     ASSERT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
     const std::string sk2 = sktest::ReadFile(arch() / "GRA.sk2");
     fs::create_directories(root / "elsewhere");
@@ -88,7 +88,7 @@ TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
     sktest::WriteFile(arch() / "log.txt", "");
     sktest::WriteScript(arch() / "first", waiter("first"));
     sktest::WriteScript(arch() / "bin" / "second", waiter("second"));
-    sktest::MakeArchiveSet(arch(), {"PARA", {"first", "[bin]"}, {"first", "bin/second"}});
+    sktest::MakeArchiveSet(arch(), {"PARA", {{"first", false}, {"bin", true}}, {"first", "bin/second"}});
     fs::create_directories(root / "elsewhere");
 
     RunnerProcess first(root / "elsewhere", (arch() / "first.sk0").string());

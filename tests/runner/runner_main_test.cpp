@@ -77,7 +77,7 @@ protected:
         sktest::WriteFile(arch() / "lib" / "core.dat", "core\n");
         sktest::WriteFile(arch() / "data.txt", "start\n");
         sktest::WriteScript(arch() / "prog", progBody);
-        sktest::MakeArchiveSet(arch(), {"TEST", {"[lib]", "prog"}, runFiles});
+        sktest::MakeArchiveSet(arch(), {"TEST", {{"lib", true}, {"prog", false}}, runFiles});
     }
 
     // Sets line `index` (0 based) of a descriptor.

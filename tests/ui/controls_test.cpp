@@ -121,6 +121,21 @@ TEST(ListBoxTest, DeleteFindSelectAndClear)
     EXPECT_EQ(missing.AddString("x"), -1);
 }
 
+TEST(ListBoxTest, ItemDataStaysWithItsEntry)
+{
+    Dialog dialog(nullptr, kControls);
+    ListBox list(&dialog, 201);  // sorted: later entries move earlier ones
+    list.SetItemData(list.AddString("m"), 7);
+    list.SetItemData(list.AddString("z"), 9);
+    EXPECT_EQ(list.GetItemData(list.AddString("a")), 0) << "an entry without data holds 0";
+    EXPECT_EQ(list.GetItemData(1), 7);
+    EXPECT_EQ(list.GetItemData(2), 9);
+    list.DeleteString(1);
+    EXPECT_EQ(list.GetItemData(1), 9);
+    EXPECT_EQ(list.GetItemData(5), -1);
+    EXPECT_FALSE(list.SetItemData(5, 1));
+}
+
 TEST(ComboBoxTest, SetTextSelectsAnEntryThatBeginsWithItElseFillsTheEdit)
 {
     Dialog dialog(nullptr, kControls);
