@@ -2,6 +2,7 @@
 // The files of one archive set and the strings handed to the packers.
 #include "builder/shell/file_lists.h"
 #include "builder/shell/settings.h"
+#include "platform/set_files.h"
 
 #include <string>
 #include <string_view>
@@ -9,11 +10,11 @@
 
 namespace builder {
 
-inline constexpr std::string_view kDescriptorExt = ".sk0";
-inline constexpr std::string_view kListExt = ".sk1";
-inline constexpr std::string_view kNonUpdatedExt = ".sk2";
-inline constexpr std::string_view kUpdatedExt = ".sk3";
-inline constexpr std::string_view kPatternExt = ".sk4";
+using platform::kDescriptorExt;
+using platform::kListExt;
+using platform::kNonUpdatedExt;
+using platform::kPatternExt;
+using platform::kUpdatedExt;
 
 inline constexpr std::size_t kArchiveNameCapacity = 8;
 inline constexpr std::size_t kArchiveNameReadLimit = 12;

@@ -4,8 +4,10 @@
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
 #include "platform/conventions.h"
+#include "platform/deletion.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/set_proof.h"
 #include "platform/text.h"
 
 #include <fstream>
@@ -37,17 +39,24 @@ std::vector<std::string> DescriptorFilesHere()
     return files;
 }
 
-void WriteDescriptors(const std::string& name, const PackerProfile& profile, const std::string& packParams)
+// Writes the descriptors of the set; the files it wrote.
+std::vector<std::string> WriteDescriptors(const std::string& name, const PackerProfile& profile,
+                                          const std::string& packParams)
 {
     BuilderState& s = State();
+    std::vector<std::string> written;
     if (s.RunFiles.Count() == 0) {
-        WriteDescriptor(DescriptorFileNameForArchive(name), name, s.PackerIndex, profile, packParams, "",
-                        s.PackedDir);
-        return;
+        const std::string file = DescriptorFileNameForArchive(name);
+        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, "", s.PackedDir);
+        written.push_back(file);
+        return written;
     }
-    for (const std::string& runFile : s.RunFiles.Texts())
-        WriteDescriptor(DescriptorFileName(runFile), name, s.PackerIndex, profile, packParams, runFile,
-                        s.PackedDir);
+    for (const std::string& runFile : s.RunFiles.Texts()) {
+        const std::string file = DescriptorFileName(runFile);
+        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, runFile, s.PackedDir);
+        written.push_back(file);
+    }
+    return written;
 }
 
 // Descriptors of this archive whose run file is no longer a run file.
@@ -71,15 +80,81 @@ PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std
     return host.RunPacker();
 }
 
-void DeleteEntries(const std::vector<ListEntry>& entries)
+void DeleteEntries(const std::string& dir, const std::vector<ListEntry>& entries)
+{
+    // Errors are not reported: what cannot go stays, with the folders above it.
+    for (const ListEntry& entry : entries)
+        if (DeletionTakes(dir, entry))
+            platform::DeleteEntry(platform::JoinPath(dir, entry.name));
+}
+
+// Every file and link below the folder dir/relative, relative to dir.
+void CollectFolder(const std::string& dir, const std::string& relative, std::vector<std::string>& files)
+{
+    const std::string folder = platform::JoinPath(dir, relative);
+    for (const platform::DirEntry& entry : platform::FindFiles(folder, platform::kAllFiles, platform::kAttrAnyFile)) {
+        const std::string child = relative + platform::kPathSeparator + entry.name;
+        if ((entry.attributes & platform::kAttrDirectory) && !platform::IsSymbolicLink(platform::JoinPath(dir, child)))
+            CollectFolder(dir, child, files);
+        else
+            files.push_back(child);
+    }
+}
+
+// Both packer runs ended with 0; otherwise the user is told which did not.
+bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerRun& updated,
+                       const PackerRun& nonUpdated)
+{
+    for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdated, kNonUpdatedExt}}) {
+        if (!run->Succeeded()) {
+            host.Ask(FailedPackerRunText(ArchiveFileName(name, ext), *run), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The unpacker's run of the proof, waited for in the packer wait.
+platform::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
+                                          const std::string& directory)
+{
+    State().PackerProgram = program;
+    State().PackerParams = params;
+    const PackerRun run = host.RunPackerIn(directory);
+    platform::UnpackerRun result;
+    result.started = run.result == 1;
+    result.exitStatus = run.exitStatus;
+    return result;
+}
+
+// The set unpacked afresh restores every file that the deletion would take;
+// otherwise the user is told the first file that it does not.
+bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerProfile& profile,
+                      const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated)
 {
     const std::string& dir = State().PackedDir;
-    for (const ListEntry& entry : entries) {
-        if (entry.folder)
-            DeleteSubtree(platform::JoinPath(dir, entry.name));
-        else
-            EraseFile(platform::JoinPath(dir, entry.name));
-    }
+    platform::ProofRequest request;
+    request.archiveDir = dir;
+    request.unpacker = profile.PlikRozpakowarki;
+    request.unpackStem = UnpackStem(profile, name);
+    request.files = FilesTaken(dir, nonUpdated);
+    // A packer makes no archive of nothing: an archive that holds none of
+    // the files and is not there is not asked for.
+    if (!request.files.empty() || platform::GetFileAttributes(ArchiveFileName(name, kNonUpdatedExt)) >= 0)
+        request.archives.push_back(ArchiveFileName(name, kNonUpdatedExt));
+    const std::vector<std::string> changing = FilesTaken(dir, updated);
+    if (!changing.empty() || platform::GetFileAttributes(ArchiveFileName(name, kUpdatedExt)) >= 0)
+        request.archives.push_back(ArchiveFileName(name, kUpdatedExt));
+    request.files.insert(request.files.end(), changing.begin(), changing.end());
+
+    const platform::ProofResult proof = platform::ProveArchiveSet(
+        request, [&host](const std::string& program, const std::string& params, const std::string& directory) {
+            return RunUnpackerForProof(host, program, params, directory);
+        });
+    if (proof.Proven())
+        return true;
+    host.Ask(FailedProofText(platform::ProofFailureText(proof)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 // The name of a chosen archive file: its file-name part before the first ".".
@@ -137,30 +212,41 @@ std::string FailedPackerRunText(const std::string& archiveFile, const PackerRun&
            ").\r\nSpakowane pliki nie zostaną skasowane.";
 }
 
+std::string FailedProofText(const std::string& reason)
+{
+    return reason + "\r\nŻaden plik nie zostanie skasowany.";
+}
+
 void EraseFile(const std::string& path)
 {
     platform::EraseFile(path);
 }
 
-void DeleteSubtree(const std::string& path)
+bool DeletionTakes(const std::string& dir, const ListEntry& entry)
 {
-    if (platform::IsSymbolicLink(path)) {
-        platform::EraseFile(path);
-        return;
-    }
-    // As under DOS, a folder's own permissions do not keep its contents.
-    platform::SetFileAttributes(path, platform::kAttrNormal);
-    for (const platform::DirEntry& entry : platform::FindFiles(path, platform::kAllFiles, platform::kAttrAnyFile)) {
-        const std::string child = platform::JoinPath(path, entry.name);
-        if ((entry.attributes & platform::kAttrDirectory) && !platform::IsSymbolicLink(child)) {
-            DeleteSubtree(child);
+    const std::string path = platform::JoinPath(dir, entry.name);
+    const int attributes = platform::GetFileAttributes(path);  // a link: what it points to
+    if (attributes < 0)
+        return false;
+    if (entry.folder)
+        return (attributes & platform::kAttrDirectory) != 0;
+    if (attributes & platform::kAttrDirectory)
+        return false;
+    return platform::IsSymbolicLink(path) || !(attributes & platform::kAttrReadOnly);
+}
+
+std::vector<std::string> FilesTaken(const std::string& dir, const std::vector<ListEntry>& entries)
+{
+    std::vector<std::string> files;
+    for (const ListEntry& entry : entries) {
+        if (!DeletionTakes(dir, entry))
             continue;
-        }
-        if (!platform::IsSymbolicLink(child))
-            platform::SetFileAttributes(child, entry.attributes & ~unsigned(platform::kAttrReadOnly));
-        platform::EraseFile(child);
+        if (entry.folder && !platform::IsSymbolicLink(platform::JoinPath(dir, entry.name)))
+            CollectFolder(dir, entry.name, files);
+        else
+            files.push_back(entry.name);
     }
-    platform::RemoveFolder(path);
+    return files;
 }
 
 void CreateArchive(ArchiveHost& host)
@@ -182,7 +268,7 @@ void CreateArchive(ArchiveHost& host)
 
     const PackerProfile& profile = ProfileRow(s.Profiles, s.PackerIndex);
     const std::string updatedParams = UpdatedArchiveParams(profile, name);
-    WriteDescriptors(name, profile, updatedParams);
+    const std::vector<std::string> descriptors = WriteDescriptors(name, profile, updatedParams);
     const std::string patternFile = ArchiveFileName(name, kPatternExt);
     WriteListFile(patternFile, nonUpdated, ListForm::Patterns, listNames);
     RemoveStaleDescriptors(name);
@@ -199,17 +285,20 @@ void CreateArchive(ArchiveHost& host)
         for (const std::string& runFile : s.RunFiles.Texts())
             host.AddProgramIcon(runFile);
 
-    // Deleting is offered only when both archives were made.
-    for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdatedRun, kNonUpdatedExt}}) {
-        if (!run->Succeeded()) {
-            host.Ask(FailedPackerRunText(ArchiveFileName(name, ext), *run), "Błąd", MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
+    // Deleting is offered only when both archives were made and restore
+    // every file that it would take. A set that does not loses its
+    // descriptors, so that nothing opens it.
+    const std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
+    if (!BothRunsSucceeded(host, name, updated, nonUpdatedRun) ||
+        !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries)) {
+        for (const std::string& descriptor : descriptors)
+            EraseFile(descriptor);
+        return;
     }
     if (host.Ask(kDeleteQuestionText, "Uwaga !", MB_YESNO | MB_ICONQUESTION) != platform::IDYES)
         return;
-    DeleteEntries(nonUpdated);
-    DeleteEntries(host.UpdatedEntries());
+    DeleteEntries(s.PackedDir, nonUpdated);
+    DeleteEntries(s.PackedDir, updatedEntries);
     s.RunFiles.FreeAll();
     host.RefreshLists();
 }

@@ -23,6 +23,8 @@ public:
     virtual bool PromptArchiveName() = 0;
     // The packer wait: State().PackerProgram with State().PackerParams in State().PackedDir.
     virtual PackerRun RunPacker() = 0;
+    // The same wait in another directory (where the proof unpacks the set).
+    virtual PackerRun RunPackerIn(const std::string& directory) = 0;
     // A question or message through the library's message box.
     virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The browse dialog; true when it ended with OK.
@@ -43,9 +45,14 @@ void OpenArchive(ArchiveHost& host);
 
 // Erases one file; errors are ignored.
 void EraseFile(const std::string& path);
-// Erases a folder with everything in it; what cannot go stays, with the
-// folders above it. A symbolic link is removed, never followed.
-void DeleteSubtree(const std::string& path);
+
+// Whether the deletion takes the entry of dir: a folder entry that is a
+// folder there, with everything in it; a file entry that is no folder there,
+// unless it is read-only (as under DOS, its attribute keeps it).
+bool DeletionTakes(const std::string& dir, const ListEntry& entry);
+// Every file and link that the deletion of entries takes, relative to dir:
+// folders are walked, links are not.
+std::vector<std::string> FilesTaken(const std::string& dir, const std::vector<ListEntry>& entries);
 
 // Messages of the creation and the opening.
 inline constexpr const char* kArchiveExistsText = "Archiwum już istnieje. Czy chcesz utworzyć nowe na starym ?";
@@ -56,5 +63,7 @@ inline constexpr const char* kBrokenArchiveText =
 
 // The message that names a packer run that failed; nothing is deleted then.
 std::string FailedPackerRunText(const std::string& archiveFile, const PackerRun& run);
+// The message of a set that does not restore what would be deleted.
+std::string FailedProofText(const std::string& reason);
 
 } // namespace builder

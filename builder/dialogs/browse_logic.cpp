@@ -5,6 +5,8 @@
 #include "platform/conventions.h"
 #include "platform/dir_list.h"
 #include "platform/files.h"
+#include "platform/set_files.h"
+#include "platform/text.h"
 
 #include <filesystem>
 
@@ -90,7 +92,8 @@ FileQuestion ChooseFileQuestion(std::string_view path)
 {
     const std::string_view ext = path.substr(ExtensionStart(path));
     const std::string name = FileName(path);
-    if (ext == ".sk1" || ext == ".sk2" || ext == ".sk3")
+    using namespace platform;
+    if (EqualsNoCase(ext, kListExt) || EqualsNoCase(ext, kNonUpdatedExt) || EqualsNoCase(ext, kUpdatedExt))
         return {true, "Czy rozpakować archiwum " + name + " ?"};
     return {false, "Czy dodać " + name + " do listy plików uruchamianych ?"};
 }

@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <utility>
+
 namespace builder {
 
 namespace {
@@ -192,6 +194,15 @@ bool TArchiverWindow::PromptArchiveName()
 PackerRun TArchiverWindow::RunPacker()
 {
     return RunPackerProgress(this);
+}
+
+PackerRun TArchiverWindow::RunPackerIn(const std::string& directory)
+{
+    // The wait starts its program in PackedDir; the lists do not read it meanwhile.
+    const std::string packedDir = std::exchange(State().PackedDir, directory);
+    const PackerRun run = RunPackerProgress(this);
+    State().PackedDir = packedDir;
+    return run;
 }
 
 int TArchiverWindow::Ask(const std::string& text, const std::string& caption, unsigned type)

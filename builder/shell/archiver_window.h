@@ -65,6 +65,7 @@ private:
     // What creating and opening an archive ask of the window.
     bool PromptArchiveName() override;
     PackerRun RunPacker() override;
+    PackerRun RunPackerIn(const std::string& directory) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     bool Browse() override;
     std::vector<ListEntry> NonUpdatedEntries() const override;

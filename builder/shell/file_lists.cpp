@@ -1,8 +1,7 @@
 #include "builder/shell/file_lists.h"
 
 #include "builder/shell/path_helpers.h"
-
-#include <array>
+#include "platform/set_files.h"
 
 namespace builder {
 
@@ -15,13 +14,7 @@ bool IsExcludedEntry(const ListEntry& entry)
 {
     if (entry.folder)
         return entry.name == "..";
-    static constexpr std::array<std::string_view, 5> kSetExtensions = {".sk0", ".sk1", ".sk2",
-                                                                       ".sk3", ".sk4"};
-    const std::string_view ext = std::string_view(entry.name).substr(ExtensionStart(entry.name));
-    for (std::string_view set : kSetExtensions)
-        if (ext == set)
-            return true;
-    return false;
+    return platform::IsSetExtension(std::string_view(entry.name).substr(ExtensionStart(entry.name)));
 }
 
 void RemoveExcludedEntries(EntryList& list)

@@ -15,7 +15,8 @@ using ListEntry = platform::DirListEntry;
 // What a list shows for an entry.
 std::string DisplayText(const ListEntry& entry);
 
-// Archive-set files (extension exactly .sk0 to .sk4) and the parent folder.
+// Archive-set files (extension .sk0 to .sk4 in any case, from the first
+// ".") and the parent folder.
 bool IsExcludedEntry(const ListEntry& entry);
 
 // What the moves need of a sorted list box.

@@ -46,14 +46,15 @@ public:
             State().ArchiveName = name;
         return confirmName;
     }
-    PackerRun RunPacker() override
+    PackerRun RunPacker() override { return RunPackerIn(State().PackedDir); }
+    PackerRun RunPackerIn(const std::string& directory) override
     {
         packerRuns.emplace_back(State().PackerProgram, State().PackerParams);
         PackerRun run;
         std::string program = State().PackerProgram;
         if (program == "arj.exe")
             program = "arj";
-        const int status = sktest::RunIn(State().PackedDir, program, sktest::SplitParams(State().PackerParams));
+        const int status = sktest::RunIn(directory, program, sktest::SplitParams(State().PackerParams));
         if (status >= 0) {
             run.result = 1;
             run.exitStatus = status;
@@ -126,9 +127,12 @@ TEST_F(ArchiveWorkTest, CreationWritesTheSetPacksAndDeletes)
     host.answers = {platform::IDYES};
     CreateArchive(host);
 
-    ASSERT_EQ(host.packerRuns.size(), 2u);
+    ASSERT_EQ(host.packerRuns.size(), 4u);
     EXPECT_EQ(host.packerRuns[0].second, "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ");
     EXPECT_EQ(host.packerRuns[1].second, "u -m1  -r TEST.sk2 !TEST.sk4");
+    // The proof, with the unpacker, as the runner unpacks the set.
+    EXPECT_EQ(host.packerRuns[2], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk2"}));
+    EXPECT_EQ(host.packerRuns[3], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk3"}));
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, kDeleteQuestionText);
     EXPECT_EQ(host.asked[0].caption, "Uwaga !");
@@ -241,21 +245,6 @@ TEST_F(ArchiveWorkTest, RunFileOfALongPathKeepsItsDescriptorWhole)
     ASSERT_TRUE(ReadDescriptorForOpening((app / "gra.sk0").string(), d));
     EXPECT_EQ(d.RunFile, far);
     EXPECT_TRUE(fs::exists(app / "prog.sk0"));
-}
-
-TEST(DeleteSubtree, ErasesEverythingInsideAndFollowsNoLink)
-{
-    sktest::TempDir dir;
-    sktest::TempDir outside;
-    WriteFile(outside / "keep.txt", "outside");
-    WriteFile(dir / "d" / ".ukryty", "h");
-    WriteFile(dir / "d" / "tylko" / "ro.txt", "r");
-    fs::permissions(dir / "d" / "tylko" / "ro.txt", fs::perms::owner_read);
-    fs::permissions(dir / "d" / "tylko", fs::perms::owner_read | fs::perms::owner_exec);
-    fs::create_directory_symlink(outside.path(), dir / "d" / "link");
-    DeleteSubtree((dir / "d").string());
-    EXPECT_FALSE(fs::exists(dir / "d"));
-    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
 }
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)

@@ -148,7 +148,8 @@ TEST_F(BrowseLogicTest, QuestionFollowsTheExtension)
     const std::pair<const char*, bool> cases[] = {
         {"/app/gra.sk1", true},  {"/app/gra.sk2", true},  {"/app/gra.sk3", true},
         {"/app/gra.sk0", false}, {"/app/gra.sk4", false}, {"/app/prog.exe", false},
-        {"/app/a.b.sk1", false},
+        {"/app/a.b.sk1", false}, {"/app/GRA.SK2", true},  {"/app/gra.Sk3", true},
+        {"/app/GRA.SK0", false},
     };
     for (auto [path, unpack] : cases)
         EXPECT_EQ(builder::ChooseFileQuestion(path).unpack, unpack) << path;

@@ -65,6 +65,8 @@ TEST(FileListsTest, ExcludesArchiveSetFilesAndParentFolder)
         {File("a.b.sk1"), false},    {File("test.sk0.bak"), false},  {File("prog.exe"), false},
         {Folder("save"), false},     {File(".sk1"), true},           {File("a..b"), false},
         {Folder("a..b"), false},     {File("[..]"), false},          {File(".."), false},
+        {File("OLD.SK0"), true},     {File("Old.Sk3"), true},        {File("OLD.SK4"), true},
+        {Folder("OLD.SK2"), false},
     };
     for (const auto& [entry, excluded] : cases)
         EXPECT_EQ(builder::IsExcludedEntry(entry), excluded) << builder::DisplayText(entry) << " folder " << entry.folder;
