@@ -11,12 +11,14 @@
 #include "platform/profile.h"
 #include "road_fixture.h"
 #include "support/arj.h"
+#include "support/stand_in_packer.h"
 
 #include <QProcess>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using builder::State;
@@ -183,6 +185,167 @@ TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
     ASSERT_TRUE(fs::exists(builder::IconLibraryPath()));
     builder::CollectIcons(builder::IconLibraryPath(), true);
     EXPECT_EQ(builder::CollectedIcons().size(), 1u);
+}
+
+// Names below dir, sorted, folders walked.
+Entries TreeOf(const fs::path& dir)
+{
+    Entries names;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The packer is a stand-in that packs with arj and then fails as told; the
+// proof unpacks with the real arj.
+class NothingLostTest : public BuilderRoadTest {
+protected:
+    void SetUp() override
+    {
+        BuilderRoadTest::SetUp();
+        if (IsSkipped())
+            return;
+        platform::WritePrivateProfileString("ARJ", "PlikPakowarki", stand.str(), builder::kSettingsFile);
+        original = TreeOf(dir_.path());
+    }
+
+    // Every file of the fixture is still there, with its content.
+    void ExpectOriginalsKept(const std::string& why)
+    {
+        EXPECT_EQ(sktest::ReadFile(dir_ / "lib.dll"), "library") << why;
+        EXPECT_EQ(sktest::ReadFile(dir_ / "save" / "wynik.dat"), "start\n") << why;
+        Entries now = TreeOf(dir_.path());
+        Entries kept;
+        std::set_intersection(now.begin(), now.end(), original.begin(), original.end(), std::back_inserter(kept));
+        EXPECT_EQ(kept, original) << why;
+    }
+
+    sktest::TempDir tools;
+    sktest::StandInPacker stand{tools.path()};
+    Entries original;
+};
+
+TEST_F(NothingLostTest, FailedPackerRunErasesTheDescriptorsAndKeepsTheOriginals)
+{
+    const struct {
+        std::string mode, failed;
+    } cases[] = {
+        {"GRA.sk2:exit2", "GRA.sk2"},
+        {"GRA.sk2:exit1", "GRA.sk2"},
+        {"GRA.sk3:killed", "GRA.sk3"},
+        {"GRA.sk3:list", "GRA.sk3"},  // arj l of an archive that is not there
+    };
+    auto w = Open();
+    SortTheDirectory(*w);
+    for (const auto& c : cases) {
+        fs::remove(dir_ / "GRA.sk1");
+        stand.SetMode(c.mode);
+        boxes.clear();
+        CreateWithName(*w, "GRA", {6});
+        ASSERT_EQ(boxes.size(), 1u) << c.mode;
+        EXPECT_EQ(boxes[0].caption, "Błąd") << c.mode;
+        EXPECT_NE(boxes[0].text.find("Tworzenie archiwum " + c.failed + " nie powiodło się"), std::string::npos)
+            << boxes[0].text;
+        EXPECT_FALSE(fs::exists(dir_ / "prog.sk0")) << c.mode << ": no descriptor opens the half-made set";
+        EXPECT_FALSE(fs::exists(dir_ / "GRA.sk4")) << c.mode;
+        ExpectOriginalsKept(c.mode);
+        EXPECT_EQ(State().RunFiles.Count(), 1u) << c.mode;
+    }
+}
+
+TEST_F(NothingLostTest, SetThatDoesNotRestoreTheFilesDeletesNothing)
+{
+    const struct {
+        std::string mode, named;
+    } cases[] = {
+        {"GRA.sk3:half", "GRA.sk3"},  // half an archive, exit 0
+        {"GRA.sk2:half", "GRA.sk2"},
+        {"GRA.sk3:none", "GRA.sk3"},  // no archive at all, exit 0
+    };
+    auto w = Open();
+    SortTheDirectory(*w);
+    for (const auto& c : cases) {
+        fs::remove(dir_ / "GRA.sk1");
+        stand.SetMode(c.mode);
+        boxes.clear();
+        CreateWithName(*w, "GRA", {6, 6});
+        ASSERT_EQ(boxes.size(), 1u) << c.mode << ": no deletion question";
+        EXPECT_EQ(boxes[0].caption, "Błąd") << c.mode;
+        EXPECT_NE(boxes[0].text.find(c.named), std::string::npos) << boxes[0].text;
+        EXPECT_TRUE(boxes[0].text.ends_with("Żaden plik nie zostanie skasowany.")) << boxes[0].text;
+        EXPECT_FALSE(fs::exists(dir_ / "prog.sk0")) << c.mode;
+        ExpectOriginalsKept(c.mode);
+    }
+}
+
+TEST_F(NothingLostTest, ProofNamesTheFirstFileThatNoArchiveHoldsAndCountsThem)
+{
+    // arj passes over named pipes and ends with 0; the deletion would take them.
+    ASSERT_EQ(mkfifo((dir_ / "save" / "kolejka1").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir_ / "save" / "kolejka2").c_str(), 0600), 0);
+    original = TreeOf(dir_.path());
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "GRA", {6});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Błąd");
+    EXPECT_EQ(boxes[0].text, "Archiwum nie odtwarza pliku save/kolejka1.\r\nTakich plików jest 2.\r\n"
+                             "Żaden plik nie zostanie skasowany.");
+    ExpectOriginalsKept("pipes");
+}
+
+TEST_F(NothingLostTest, FileBeforeAFolderStillGetsTheFolderWhole)
+{
+    sktest::WriteFile(dir_ / "1readme.txt", "czytaj");
+    sktest::WriteFile(dir_ / "data" / "sub" / "x.dat", "gleboko");
+    auto w = Open();
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST),
+              (Entries{"1readme.txt", "[data]", "[save]", "lib.dll", "prog.exe"}));
+    CreateWithName(*w, "GRA", {6});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Uwaga !") << boxes[0].text;
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk2").string()),
+              (Entries{"1readme.txt", "data/sub/x.dat", "lib.dll", "prog.exe", "save/wynik.dat"}));
+    // Nothing changes: arj makes no GRA.sk3 of nothing.
+    EXPECT_EQ(TreeOf(dir_.path()), (Entries{"GRA.sk0", "GRA.sk1", "GRA.sk2"}));
+}
+
+TEST_F(NothingLostTest, FilesNamedLikeFoldersArePackedAndOnlyThemselvesDeleted)
+{
+    for (const char* name : {"[.]", "[]", "[x]"})
+        sktest::WriteFile(dir_ / name, std::string("plik ") + name);
+    sktest::WriteFile(dir_ / "x" / "w.txt", "w folderze x");
+    auto w = Open();
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST),
+              (Entries{"[.]", "[]", "[save]", "[x]", "[x]", "lib.dll", "prog.exe"}));
+    // The folder x and the file [x] look alike; the right one moves.
+    ui::ListBox left(w.get(), builder::ID_NON_UPDATED_LIST);
+    ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, left.FindExactString("[save]"));
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
+    w->grab().save(QString::fromStdString(ScreenshotPath("builder-files-named-like-folders.png")));
+    CreateWithName(*w, "GRA", {6});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Uwaga !") << boxes[0].text;
+    EXPECT_EQ(sktest::ReadFile(dir_ / "GRA.sk1"), "[[].]\n[[]]\n[[]x]\nx/\nlib.dll\nprog.exe\n");
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk2").string()),
+              (Entries{"[.]", "[]", "[x]", "lib.dll", "prog.exe", "x/w.txt"}));
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk3").string()), Entries{"save/wynik.dat"});
+    EXPECT_EQ(TreeOf(dir_.path()), (Entries{"GRA.sk0", "GRA.sk1", "GRA.sk2", "GRA.sk3"}));
+}
+
+TEST_F(NothingLostTest, ArchivesOfAnotherSetInCapitalsAreSpared)
+{
+    for (const char* name : {"OLD.SK0", "OLD.SK1", "OLD.SK2", "OLD.SK3", "old.Sk3"})
+        sktest::WriteFile(dir_ / name, std::string("inny zestaw ") + name);
+    auto w = Open();
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "lib.dll", "prog.exe"}));
+    CreateWithName(*w, "GRA", {6});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Uwaga !") << boxes[0].text;
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk2").string()), (Entries{"lib.dll", "prog.exe", "save/wynik.dat"}));
+    for (const char* name : {"OLD.SK0", "OLD.SK1", "OLD.SK2", "OLD.SK3", "old.Sk3"})
+        EXPECT_EQ(sktest::ReadFile(dir_ / name), std::string("inny zestaw ") + name);
 }
 
 } // namespace

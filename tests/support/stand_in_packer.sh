@@ -3,8 +3,9 @@
 #
 # Each run appends its arguments, one line per run, to "$0.args". What it
 # does comes from $SK_STAND_IN_MODE, else from the lines of "$0.mode": the
-# first rule that fits the run. A rule is MODE or COMMAND:MODE (the
-# command is the first argument, such as u or x).
+# first rule that fits the run. A rule is MODE, COMMAND:MODE (the
+# command is the first argument, such as u or x) or ARCHIVE:MODE (the
+# archive's name as the run gives it, such as TEST.sk2).
 #   ok      arj with the arguments, its status
 #   exit1   arj, then exit 1
 #   exit2   arj, then exit 2
@@ -15,18 +16,6 @@
 #   hold    waits until "$0.go" exists (it touches "$0.held" first), then ok
 printf '%s\n' "$*" >> "$0.args"
 
-rules=${SK_STAND_IN_MODE:-}
-if [ -z "$rules" ] && [ -f "$0.mode" ]; then
-    rules=$(cat "$0.mode")
-fi
-mode=ok
-for rule in $rules; do
-    case "$rule" in
-        *:*) if [ "${rule%%:*}" = "$1" ]; then mode=${rule#*:}; break; fi ;;
-        *) mode=$rule; break ;;
-    esac
-done
-
 # The archive: the first argument after the command that is no switch.
 archive=
 shift_done=0
@@ -35,6 +24,18 @@ for arg in "$@"; do
     case "$arg" in
         -*) ;;
         *) archive=$arg; break ;;
+    esac
+done
+
+rules=${SK_STAND_IN_MODE:-}
+if [ -z "$rules" ] && [ -f "$0.mode" ]; then
+    rules=$(cat "$0.mode")
+fi
+mode=ok
+for rule in $rules; do
+    case "$rule" in
+        *:*) if [ "${rule%%:*}" = "$1" ] || [ "${rule%%:*}" = "$archive" ]; then mode=${rule#*:}; break; fi ;;
+        *) mode=$rule; break ;;
     esac
 done
 
