@@ -105,10 +105,10 @@ int ListBox::GetStringLen(int index) const
     return CharacterCount(w->GetString(index));
 }
 
-bool ListBox::SetItemData(int index, long data)
+bool ListBox::SetItemData(int index, long value)
 {
     ListBoxControl* w = Widget();
-    return w && w->SetItemData(index, data);
+    return w && w->SetItemData(index, value);
 }
 
 long ListBox::GetItemData(int index) const

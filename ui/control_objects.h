@@ -30,7 +30,7 @@ public:
     std::string GetSelString() const;                       // "" without a selection
     int GetStringLen(int index) const;                      // characters, -1 on error
     // A value kept with an entry, out of its text; 0 until set, -1 on error.
-    bool SetItemData(int index, long data);
+    bool SetItemData(int index, long value);
     long GetItemData(int index) const;
     // Case-insensitive search for an entry that begins with prefix (FindString)
     // or equals text (FindExactString), after index startAfter, wrapping round.

@@ -355,12 +355,12 @@ QString ListBoxControl::GetString(int index) const
     return entry ? entry->text() : QString();
 }
 
-bool ListBoxControl::SetItemData(int index, long data)
+bool ListBoxControl::SetItemData(int index, long value)
 {
     QListWidgetItem* entry = item(index);
     if (!entry)
         return false;
-    entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(data)));
+    entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(value)));
     return true;
 }
 

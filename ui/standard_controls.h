@@ -136,7 +136,7 @@ public:
     bool SetSelIndex(int index);                        // -1 clears; false on error
     QString GetString(int index) const;                 // "" on error
     // A value kept with an entry, out of its text (LB_SETITEMDATA); 0 until set.
-    bool SetItemData(int index, long data);             // false on error
+    bool SetItemData(int index, long value);            // false on error
     long GetItemData(int index) const;                  // -1 on error
     int FindString(const QString& prefix, int startAfter = -1) const;
     int FindExactString(const QString& text, int startAfter = -1) const;
