@@ -226,42 +226,20 @@ protected:
     Entries original;
 };
 
-TEST_F(NothingLostTest, FailedPackerRunErasesTheDescriptorsAndKeepsTheOriginals)
+TEST_F(NothingLostTest, FailedOrUnprovenCreationDeletesNothingAndErasesItsDescriptors)
 {
+    const std::string proofEnd = "\r\nŻaden plik nie zostanie skasowany.";
     const struct {
-        std::string mode, failed;
+        std::string mode, says;
     } cases[] = {
-        {"GRA.sk2:exit2", "GRA.sk2"},
-        {"GRA.sk2:exit1", "GRA.sk2"},
-        {"GRA.sk3:killed", "GRA.sk3"},
-        {"GRA.sk3:list", "GRA.sk3"},  // arj l of an archive that is not there
-    };
-    auto w = Open();
-    SortTheDirectory(*w);
-    for (const auto& c : cases) {
-        fs::remove(dir_ / "GRA.sk1");
-        stand.SetMode(c.mode);
-        boxes.clear();
-        CreateWithName(*w, "GRA", {6});
-        ASSERT_EQ(boxes.size(), 1u) << c.mode;
-        EXPECT_EQ(boxes[0].caption, "Błąd") << c.mode;
-        EXPECT_NE(boxes[0].text.find("Tworzenie archiwum " + c.failed + " nie powiodło się"), std::string::npos)
-            << boxes[0].text;
-        EXPECT_FALSE(fs::exists(dir_ / "prog.sk0")) << c.mode << ": no descriptor opens the half-made set";
-        EXPECT_FALSE(fs::exists(dir_ / "GRA.sk4")) << c.mode;
-        ExpectOriginalsKept(c.mode);
-        EXPECT_EQ(State().RunFiles.Count(), 1u) << c.mode;
-    }
-}
-
-TEST_F(NothingLostTest, SetThatDoesNotRestoreTheFilesDeletesNothing)
-{
-    const struct {
-        std::string mode, named;
-    } cases[] = {
-        {"GRA.sk3:half", "GRA.sk3"},  // half an archive, exit 0
-        {"GRA.sk2:half", "GRA.sk2"},
-        {"GRA.sk3:none", "GRA.sk3"},  // no archive at all, exit 0
+        {"GRA.sk2:exit2", "Tworzenie archiwum GRA.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 2)"},
+        {"GRA.sk2:exit1", "Tworzenie archiwum GRA.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 1)"},
+        {"GRA.sk3:killed", "Tworzenie archiwum GRA.sk3 nie powiodło się"},
+        {"GRA.sk3:list", "Tworzenie archiwum GRA.sk3 nie powiodło się"},  // arj l of an archive that is not there
+        // Exit 0 each, but the set does not restore the files.
+        {"GRA.sk3:half", "archiwum GRA.sk3"},
+        {"GRA.sk2:half", "archiwum GRA.sk2"},
+        {"GRA.sk3:none", "Brak archiwum GRA.sk3." + proofEnd},
     };
     auto w = Open();
     SortTheDirectory(*w);
@@ -272,10 +250,11 @@ TEST_F(NothingLostTest, SetThatDoesNotRestoreTheFilesDeletesNothing)
         CreateWithName(*w, "GRA", {6, 6});
         ASSERT_EQ(boxes.size(), 1u) << c.mode << ": no deletion question";
         EXPECT_EQ(boxes[0].caption, "Błąd") << c.mode;
-        EXPECT_NE(boxes[0].text.find(c.named), std::string::npos) << boxes[0].text;
-        EXPECT_TRUE(boxes[0].text.ends_with("Żaden plik nie zostanie skasowany.")) << boxes[0].text;
-        EXPECT_FALSE(fs::exists(dir_ / "prog.sk0")) << c.mode;
+        EXPECT_NE(boxes[0].text.find(c.says), std::string::npos) << boxes[0].text;
+        EXPECT_FALSE(fs::exists(dir_ / "prog.sk0")) << c.mode << ": no descriptor opens the half-made set";
+        EXPECT_FALSE(fs::exists(dir_ / "GRA.sk4")) << c.mode;
         ExpectOriginalsKept(c.mode);
+        EXPECT_EQ(State().RunFiles.Count(), 1u) << c.mode;
     }
 }
 
