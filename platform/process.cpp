@@ -44,7 +44,8 @@ bool IdOf(const std::string& path, FileId& id)
 struct StartedProcess {
     pid_t pid = 0;
     FileId module;
-    bool script = false;  // module is the script an interpreter runs
+    bool script = false;  // module is the script that `interpreter` runs
+    std::optional<FileId> interpreter;
     std::optional<int> exitStatus;
 };
 
@@ -101,11 +102,8 @@ std::string OwnDirectory()
     return ParentOf(std::string(buffer, static_cast<std::size_t>(n)));
 }
 
-std::string FindBareName(const std::string& name)
+std::string FindOnPath(const std::string& name)
 {
-    std::string own = OwnDirectory();
-    if (!own.empty() && IsExecutableFile(JoinPath(own, name)))
-        return JoinPath(own, name);
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -119,6 +117,14 @@ std::string FindBareName(const std::string& name)
         start = colon + 1;
     }
     return {};
+}
+
+std::string FindBareName(const std::string& name)
+{
+    std::string own = OwnDirectory();
+    if (!own.empty() && IsExecutableFile(JoinPath(own, name)))
+        return JoinPath(own, name);
+    return FindOnPath(name);
 }
 
 bool EndsWithExe(const std::string& name)
@@ -163,6 +169,32 @@ bool StartsWithShebang(const std::string& path)
     return in.read(head, 2) && head[0] == '#' && head[1] == '!';
 }
 
+// The program that runs a script, from its "#!" line: the file named there,
+// or for "env" the program that env looks up on PATH.
+std::optional<FileId> InterpreterOf(const std::string& script)
+{
+    std::ifstream in(script, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line.rfind("#!", 0) != 0)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    std::vector<std::string> words = SplitAtBlanks(line.substr(2));
+    if (words.empty())
+        return std::nullopt;
+    std::string program = words[0];
+    if (program.substr(program.rfind(kPathSeparator) + 1) == "env") {
+        program.clear();
+        for (std::size_t i = 1; i < words.size() && program.empty(); ++i)
+            if (words[i][0] != '-' && words[i].find('=') == std::string::npos)
+                program = words[i].find(kPathSeparator) == std::string::npos ? FindOnPath(words[i]) : words[i];
+    }
+    FileId id;
+    if (program.empty() || !IdOf(program, id))
+        return std::nullopt;
+    return id;
+}
+
 // Runs program with argv in directory; the instance, or a start error.
 Instance Spawn(const std::string& program, const std::vector<std::string>& args,
                const std::string& directory, int show)
@@ -171,6 +203,8 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
     if (!IdOf(program, started.module))
         return SE_ERR_FNF;
     started.script = StartsWithShebang(program);
+    if (started.script)
+        started.interpreter = InterpreterOf(program);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -244,20 +278,30 @@ std::vector<std::string> CmdlineOf(const std::string& procDir)
     return args;
 }
 
-// Whether the process in procDir runs the script `module`: an interpreter
-// gets the script as its first or second argument.
-bool RunsScript(const std::string& procDir, const FileId& module)
+// The program argument of an interpreter's command line: its first
+// argument that is no option.
+std::optional<std::string> ProgramArgument(const std::vector<std::string>& args)
 {
-    std::vector<std::string> args = CmdlineOf(procDir);
-    for (std::size_t i = 1; i < args.size() && i <= 2; ++i) {
-        if (args[i].empty())
-            continue;
-        std::string path = IsFullPath(args[i]) ? args[i] : procDir + "/cwd/" + args[i];
-        FileId id;
-        if (IdOf(path, id) && id == module)
-            return true;
-    }
-    return false;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (!args[i].empty() && args[i][0] != '-')
+            return args[i];
+    return std::nullopt;
+}
+
+// Whether the process in procDir runs the script: its executable is the
+// script's interpreter and the script is its program, not just a word of
+// its command line (an editor open on the script is no instance).
+bool RunsScript(const std::string& procDir, const StartedProcess& started)
+{
+    FileId exe;
+    if (!started.interpreter || !IdOf(procDir + "/exe", exe) || exe != *started.interpreter)
+        return false;
+    std::optional<std::string> program = ProgramArgument(CmdlineOf(procDir));
+    if (!program)
+        return false;
+    std::string path = IsFullPath(*program) ? *program : procDir + "/cwd/" + *program;
+    FileId id;
+    return IdOf(path, id) && id == started.module;
 }
 
 // Another user's programs are no instances of ours.
@@ -270,7 +314,7 @@ bool OwnedByThisUser(const std::string& procDir)
 bool RunsModule(const std::string& procDir, const StartedProcess& started)
 {
     if (started.script)
-        return RunsScript(procDir, started.module);
+        return RunsScript(procDir, started);
     FileId id;
     return IdOf(procDir + "/exe", id) && id == started.module;
 }
@@ -347,6 +391,15 @@ int GetModuleUsage(Instance instance)
     if (ownAlive && !ownCounted)
         ++count;
     return count;
+}
+
+bool IsRunning(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end())
+        return false;
+    Reap(it->second);
+    return !it->second.exitStatus;
 }
 
 std::optional<int> ExitStatus(Instance instance)

@@ -25,9 +25,14 @@ Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show);
 
 // How many live processes of this user run the module that `instance` was started from:
-// the same executable image, or for a script the same script. The started
-// process counts while it lives, whatever it has become. 0 when none is left.
+// the same executable image, or for a script its interpreter running that
+// script as its program. The started process counts while it lives,
+// whatever it has become. 0 when none is left.
 int GetModuleUsage(Instance instance);
+
+// Whether the process started as `instance` still runs, whatever other
+// processes of its module do. False once it has ended, or for an unknown instance.
+bool IsRunning(Instance instance);
 
 // The exit status of the process started as `instance` once it has ended
 // (128 + signal number when a signal ended it); nothing while it runs or

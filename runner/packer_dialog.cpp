@@ -23,7 +23,8 @@ constexpr int kPackerTimerMs = 100;
 constexpr std::size_t kProgramCapacity = 80;
 
 // PRACA: no buttons; Enter, Esc and Close do nothing. It ends by itself
-// when no process of the started module is left.
+// when the process it started has ended, whatever other processes of the
+// same packer do.
 class PackerDialog : public QDialog {
 public:
     PackerDialog(QWidget* owner, platform::Instance instance) : QDialog(owner), instance_(instance)
@@ -59,7 +60,7 @@ public:
         move(origin + units(30, 24, 0, 0).topLeft());
 
         connect(&timer_, &QTimer::timeout, this, [this] {
-            if (platform::GetModuleUsage(instance_) == 0) {
+            if (!platform::IsRunning(instance_)) {
                 timer_.stop();
                 accept();
             }

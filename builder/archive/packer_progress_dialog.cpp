@@ -61,7 +61,8 @@ void TPackerProgressDialog::SetupWindow()
 
 void TPackerProgressDialog::OnTimer(int)
 {
-    if (platform::GetModuleUsage(started_) != 0)
+    // Only the process it started: another of the same program may run for long.
+    if (platform::IsRunning(started_))
         return;
     KillTimer(kTimerId);
     EndDialog(ui::IDOK);

@@ -2,6 +2,8 @@
 
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
+#include "support/held_process.h"
+#include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 #include "support/dialog_driver.h"
 
@@ -63,6 +65,22 @@ TEST_F(PackerProgressTest, EndsWithOneAndTheExitStatusOfItsProgram)
         ASSERT_TRUE(run.exitStatus) << c.program;
         EXPECT_EQ(*run.exitStatus, c.status) << c.program << " " << c.params;
     }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PackerProgressTest, WaitsForItsOwnProcessWhileAnotherOfItsProgramRuns)
+{
+    sktest::TempDir elsewhere;
+    const sktest::StandInPacker packer(elsewhere.path());
+    sktest::HeldProcess other(packer.str(), {"u", "OTHER.arj"}, elsewhere.str(), {"SK_STAND_IN_MODE=hold"});
+    for (int status : {1, 0}) {
+        packer.SetMode(status == 0 ? "none" : "exit1");
+        const PackerRun run = Run(packer.str(), "u TEST.sk3 nic");
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.exitStatus, status);
+    }
+    EXPECT_TRUE(packer.Holding());
+    EXPECT_TRUE(other.Running());
     EXPECT_TRUE(messages.empty());
 }
 

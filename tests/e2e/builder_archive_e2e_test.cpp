@@ -81,6 +81,30 @@ TEST_F(BuilderRoadTest, CreatesTheSetDeletesWhatItPackedAndTheRunnerRunsIt)
     EXPECT_EQ(sktest::ReadFile(out / "save" / "wynik.dat"), "start\nuruchomiony\n");
 }
 
+TEST_F(BuilderRoadTest, CreationAndRunEndWhileAnotherArjOfTheUserRuns)
+{
+    // An arj in a terminal, waiting for its question to be answered, for the whole test.
+    sktest::TempDir elsewhere;
+    std::unique_ptr<sktest::HeldProcess> other = sktest::StartWaitingArj(elsewhere.str());
+    ASSERT_TRUE(other);
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "prog", {6});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Uwaga !");
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk2").string()), (Entries{"lib.dll", "prog.exe"}));
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), Entries{"save/wynik.dat"});
+    EXPECT_FALSE(fs::exists(dir_ / "prog.exe"));
+
+    QProcess runner;
+    runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), (Entries{"save/nowy.txt", "save/wynik.dat"}));
+    EXPECT_FALSE(fs::exists(dir_ / "save"));
+    EXPECT_TRUE(other->Running());
+}
+
 TEST_F(BuilderRoadTest, SecondCreationAsksAndNoKeepsTheOldSet)
 {
     auto w = Open();

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "support/held_process.h"
 #include "support/temp_dir.h"
 
 #include <grp.h>
@@ -35,6 +36,17 @@ bool WaitUntilEnded(Instance instance, int timeoutMs = 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+template <typename Pred>
+bool WaitUntil(Pred pred, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
 }
 
 bool WaitFor(const fs::path& file, int timeoutMs = 10000)
@@ -242,6 +254,70 @@ TEST(GetModuleUsage, CountsNoProgramOfAnotherUser)
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
     fs::remove_all(folder);
+}
+
+TEST(IsRunning, FollowsTheStartedProcessWhileOthersOfItsModuleRun)
+{
+    sktest::TempDir dir;
+    fs::copy_file("/bin/sleep", dir / "own-sleep");
+    fs::permissions(dir / "own-sleep", fs::perms::owner_all);
+    // Waits for an answer on its input: held, it runs for the whole test.
+    WriteScript(dir / "packer", "read answer\nexit $1\n");
+    struct Case {
+        fs::path module;
+        std::string image;
+        std::vector<std::string> heldArgs;
+        std::string params;
+        int status;
+    } cases[] = {
+        {dir / "own-sleep", (dir / "own-sleep").string(), {"600"}, "0.2", 0},
+        {dir / "packer", "/bin/sh", {"0"}, "3", 3},
+    };
+    for (const Case& c : cases) {
+        sktest::HeldProcess held(c.module.string(), c.heldArgs, dir.str());
+        ASSERT_TRUE(WaitUntil([&] { return held.RunsImage(c.image); }));
+        Instance h = ShellExecute(c.module.string(), c.params, dir.str(), SW_HIDE);
+        ASSERT_GE(h, 32u);
+        EXPECT_TRUE(WaitUntil([&] { return !IsRunning(h); })) << c.module;
+        EXPECT_EQ(ExitStatus(h), c.status) << c.module;
+        // The end check of programs still counts the other instance.
+        EXPECT_EQ(GetModuleUsage(h), 1) << c.module;
+        EXPECT_TRUE(held.Running());
+    }
+    EXPECT_FALSE(IsRunning(12345678));
+}
+
+TEST(GetModuleUsage, CountsAScriptOnlyWhereItsInterpreterRunsIt)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "prog.sh", "read answer\n");
+    sktest::WriteFile(dir / "env-prog.sh", "#!/usr/bin/env sh\nread answer\n");
+    fs::permissions(dir / "env-prog.sh", fs::perms::owner_all);
+    WriteScript(dir / "other.sh", "read answer\n");
+    struct Case {
+        fs::path script;
+        std::string program;
+        std::vector<std::string> args;
+        bool instance;
+    } cases[] = {
+        {dir / "prog.sh", (dir / "prog.sh").string(), {}, true},
+        {dir / "prog.sh", "/bin/sh", {"-e", "prog.sh"}, true},
+        {dir / "prog.sh", "/usr/bin/tail", {"-f", (dir / "prog.sh").string()}, false},
+        {dir / "prog.sh", (dir / "other.sh").string(), {"prog.sh"}, false},
+        {dir / "prog.sh", "/bin/sh", {"other.sh", (dir / "prog.sh").string()}, false},
+        {dir / "env-prog.sh", (dir / "env-prog.sh").string(), {}, true},
+        {dir / "env-prog.sh", "/usr/bin/env", {"sh", "env-prog.sh"}, true},
+    };
+    for (const Case& c : cases) {
+        Instance h = ShellExecute(c.script.string(), "", dir.str(), SW_HIDE);
+        ASSERT_GE(h, 32u);
+        ASSERT_TRUE(WaitUntil([&] { return !IsRunning(h); }));
+        sktest::HeldProcess held(c.program, c.args, dir.str());
+        ASSERT_TRUE(WaitUntil([&] {
+            return held.RunsImage("/bin/sh") || held.RunsImage("/usr/bin/tail");
+        })) << c.program;
+        EXPECT_EQ(GetModuleUsage(h), c.instance ? 1 : 0) << c.program << " " << testing::PrintToString(c.args);
+    }
 }
 
 TEST(InSendMessage, IsTrueOnlyInsideASentMessage)

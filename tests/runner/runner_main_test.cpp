@@ -20,6 +20,8 @@
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
 #include "runner/runner_main.h"
+#include "support/arj.h"
+#include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +173,43 @@ TEST_F(RunnerMainTest, FailedRepackKeepsTheUnpackedFiles)
         EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
         EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
     }
+}
+
+TEST_F(RunnerMainTest, PackerWaitsEndWhileAnotherProcessOfThePackerRuns)
+{
+    // Another arj of this user, and another run of the stand-in, wait the whole test.
+    sktest::TempDir elsewhere;
+    std::unique_ptr<sktest::HeldProcess> arj = sktest::StartWaitingArj(elsewhere.str());
+    ASSERT_TRUE(arj);
+    const sktest::StandInPacker standIn(flags.path());
+    standIn.SetMode("exit2");
+    sktest::HeldProcess standInRun(standIn.str(), {"u", "OTHER.arj"}, elsewhere.str(), {"SK_STAND_IN_MODE=hold"});
+    ASSERT_TRUE(sktest::WaitUntil([&] { return standIn.Holding(); }));
+    struct Case {
+        std::string packer;
+        std::vector<std::string> left;
+        std::vector<Box> expected;
+    } cases[] = {
+        {"arj.exe", kSetOnly, {}},
+        {standIn.str(),
+         kUnpacked,
+         {{"Archiwum TEST nie zostało uaktualnione (pakowarka zakończyła pracę z kodem 2).\r\n"
+           "Rozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
+               archDir() + ".",
+           "Odwijacz", 48}}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(arch());
+        boxes.clear();
+        MakeSet("echo ran >> data.txt\n");
+        SetLine("prog.sk0", 2, c.packer);
+        EXPECT_EQ(RunOn("prog.sk0"), 0) << c.packer;
+        EXPECT_EQ(boxes, c.expected) << c.packer;
+        EXPECT_EQ(sktest::NamesIn(arch()), c.left) << c.packer;
+    }
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+    EXPECT_TRUE(arj->Running());
+    EXPECT_TRUE(standInRun.Running());
 }
 
 TEST_F(RunnerMainTest, PackerNotFoundIsTakenFromTheSettingsFile)

@@ -5,7 +5,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace sktest {
 
@@ -58,6 +61,23 @@ std::vector<std::string> ArjContents(const std::string& archive)
         names.push_back(it.next().captured(1).toStdString());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::unique_ptr<HeldProcess> StartWaitingArj(const std::string& dir)
+{
+    const std::string arj = QStandardPaths::findExecutable("arj").toStdString();
+    if (arj.empty())
+        return nullptr;
+    std::ofstream(dir + "/answer.txt") << "yes\n";
+    if (RunIn(dir, arj, {"a", "QUESTION", "answer.txt"}) != 0)
+        return nullptr;
+    // Extracting over the file asks whether to overwrite it.
+    auto held = std::make_unique<HeldProcess>(arj, std::vector<std::string>{"e", "QUESTION.arj"}, dir);
+    for (int waited = 0; waited < 10000 && !held->RunsImage(arj); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!held->RunsImage(arj))
+        return nullptr;
+    return held;
 }
 
 } // namespace sktest

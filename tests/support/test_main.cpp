@@ -1,4 +1,5 @@
 #include "support/temp_dir.h"
+#include "support/watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     testing::InitGoogleTest(&argc, argv);
+    // Below the 120 s that CTest gives a test.
+    sktest::InstallWatchdog(90);
     QApplication app(argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
