@@ -219,6 +219,8 @@ TEST_F(ArchiveWorkTest, FailedPackerRunOffersNoDeletion)
         EXPECT_NE(host.asked[0].text.find(c.mention), std::string::npos) << host.asked[0].text;
         EXPECT_TRUE(fs::exists(app / "prog.exe"));
         EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+        EXPECT_FALSE(fs::exists(app / "prog.sk0")) << "the descriptor it wrote is erased again";
+        EXPECT_TRUE(fs::exists(app / "TEST.sk1"));
     }
 }
 
@@ -245,6 +247,34 @@ TEST_F(ArchiveWorkTest, RunFileOfALongPathKeepsItsDescriptorWhole)
     ASSERT_TRUE(ReadDescriptorForOpening((app / "gra.sk0").string(), d));
     EXPECT_EQ(d.RunFile, far);
     EXPECT_TRUE(fs::exists(app / "prog.sk0"));
+}
+
+TEST(FilesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
+{
+    sktest::TempDir dir, outside;
+    WriteFile(outside / "cel.txt", "outside");
+    WriteFile(dir / "plik", "f");
+    WriteFile(dir / "ro.txt", "r");
+    fs::permissions(dir / "ro.txt", fs::perms::owner_read);
+    WriteFile(dir / "d" / ".ukryty", "h");
+    WriteFile(dir / "d" / "sub" / "g", "g");
+    fs::create_directory(dir / "d" / "pusty");
+    fs::create_directory_symlink(outside.path(), dir / "d" / "link");
+    fs::create_symlink(outside / "cel.txt", dir / "lplik");
+    WriteFile(dir / "byl_folder", "now a file");
+    fs::create_directory(dir / "byl_plik");
+    const std::vector<ListEntry> entries = {
+        {"plik", false},       {"ro.txt", false},     {"d", true},         {"lplik", false},
+        {"byl_folder", true},  {"byl_plik", false},   {"brak", false},
+    };
+    std::vector<std::string> taken = FilesTaken(dir.str(), entries);
+    std::sort(taken.begin(), taken.end());
+    // Folders walked (not their links), links as themselves; a read-only file
+    // entry and an entry of another kind than listed stay, and are not asked for.
+    EXPECT_EQ(taken, (std::vector<std::string>{"d/.ukryty", "d/link", "d/sub/g", "lplik", "plik"}));
+    EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_folder", true}));
+    EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_plik", false}));
+    EXPECT_TRUE(DeletionTakes(dir.str(), {"d", true}));
 }
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
