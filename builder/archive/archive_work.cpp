@@ -137,15 +137,15 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     request.archiveDir = dir;
     request.unpacker = profile.PlikRozpakowarki;
     request.unpackStem = UnpackStem(profile, name);
-    request.files = FilesTaken(dir, nonUpdated);
-    // A packer makes no archive of nothing: an archive that holds none of
-    // the files and is not there is not asked for.
-    if (!request.files.empty() || platform::GetFileAttributes(ArchiveFileName(name, kNonUpdatedExt)) >= 0)
-        request.archives.push_back(ArchiveFileName(name, kNonUpdatedExt));
-    const std::vector<std::string> changing = FilesTaken(dir, updated);
-    if (!changing.empty() || platform::GetFileAttributes(ArchiveFileName(name, kUpdatedExt)) >= 0)
-        request.archives.push_back(ArchiveFileName(name, kUpdatedExt));
-    request.files.insert(request.files.end(), changing.begin(), changing.end());
+    // A packer makes no archive of nothing: an archive that is to hold none
+    // of the files and is not there is not asked for.
+    for (const auto& [entries, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
+        const std::vector<std::string> files = FilesTaken(dir, *entries);
+        const std::string archive = ArchiveFileName(name, ext);
+        if (!files.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
+            request.archives.push_back(archive);
+        request.files.insert(request.files.end(), files.begin(), files.end());
+    }
 
     const platform::ProofResult proof = platform::ProveArchiveSet(
         request, [&host](const std::string& program, const std::string& params, const std::string& directory) {
