@@ -145,6 +145,18 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
     return result;
 }
 
+std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run)
+{
+    std::string reason;
+    if (!run.started)
+        reason = "nie dało się uruchomić programu rozpakowującego";
+    else if (run.exitStatus)
+        reason = "program rozpakowujący zakończył pracę z kodem " + std::to_string(*run.exitStatus);
+    else
+        reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
+    return "Nie udało się rozpakować archiwum " + archive + " (" + reason + ").";
+}
+
 std::string ProofFailureText(const ProofResult& result)
 {
     using Outcome = ProofResult::Outcome;
@@ -161,16 +173,8 @@ std::string ProofFailureText(const ProofResult& result)
     }
     case Outcome::ArchiveMissing:
         return "Brak archiwum " + result.archive + ".";
-    case Outcome::UnpackFailed: {
-        std::string reason;
-        if (!result.run.started)
-            reason = "nie dało się uruchomić programu rozpakowującego";
-        else if (result.run.exitStatus)
-            reason = "program rozpakowujący zakończył pracę z kodem " + std::to_string(*result.run.exitStatus);
-        else
-            reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
-        return "Nie udało się rozpakować archiwum " + result.archive + " (" + reason + ").";
-    }
+    case Outcome::UnpackFailed:
+        return UnpackFailureText(result.archive, result.run);
     case Outcome::NoWorkDir:
         return "Nie można sprawdzić archiwum: brak miejsca na katalog tymczasowy (błąd " +
                std::to_string(result.error) + ").";

@@ -72,6 +72,10 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
 // is missing.
 bool SameAsCopy(const std::string& path, const std::string& copy);
 
+// The Polish sentence that names an archive that could not be unpacked and
+// why ("Nie udało się rozpakować archiwum TEST.sk3 (...).").
+std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run);
+
 // The Polish sentence that tells why a proof failed (empty when proven).
 std::string ProofFailureText(const ProofResult& result);
 

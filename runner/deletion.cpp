@@ -18,11 +18,11 @@ void StopOnFileError(const std::string&, platform::DeletionStep step, int error)
 
 } // namespace
 
-void DeleteUnpackedFiles(const std::string& dir)
+void DeleteUnpackedFiles(const std::string& dir, const std::string& keep)
 {
     for (const platform::DirEntry& entry :
          platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile)) {
-        if (!platform::IsLastingSetFile(entry.name))
+        if (!platform::IsLastingSetFile(entry.name) && entry.name != keep)
             platform::DeleteEntry(platform::JoinPath(dir, entry.name), StopOnFileError);
     }
 }

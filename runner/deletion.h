@@ -8,6 +8,7 @@ namespace runner {
 // (and folders with such an extension); the folder itself stays. A file
 // that cannot be erased stops the runner with the fatal I/O report; a
 // folder that cannot be removed is left. Links are removed, never followed.
-void DeleteUnpackedFiles(const std::string& dir);
+// `keep` names one more entry of dir that stays (the run's mark).
+void DeleteUnpackedFiles(const std::string& dir, const std::string& keep = {});
 
 } // namespace runner

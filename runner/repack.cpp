@@ -1,28 +1,53 @@
 #include "runner/repack.h"
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/conventions.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "platform/set_files.h"
 
 namespace runner {
 
-PatternFileStandIn::PatternFileStandIn(const RunnerSession& session)
+std::string BackupFileName(const std::string& archiveName)
 {
-    const std::string name = session.ArchiveName + ".sk4";
-    const std::string path = platform::JoinPath(session.ArchiveDir, name);
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
-        return;
-    if (platform::WriteTextLines(path, {name}))
-        path_ = path;
+    return archiveName + "~" + std::string(platform::kUpdatedExt);
 }
 
-PatternFileStandIn::~PatternFileStandIn()
+ArchiveBackup::ArchiveBackup(const RunnerSession& session)
+    : archive_(platform::JoinPath(session.ArchiveDir, session.ArchiveName + std::string(platform::kUpdatedExt))),
+      backup_(platform::JoinPath(session.ArchiveDir, BackupFileName(session.ArchiveName)))
 {
-    if (!path_.empty())
-        platform::EraseFile(path_);
+}
+
+void ArchiveBackup::Keep()
+{
+    if (platform::GetFileAttributes(backup_) >= 0) {
+        hadArchive_ = true;
+        return;
+    }
+    hadArchive_ = link(archive_.c_str(), backup_.c_str()) == 0;
+}
+
+void ArchiveBackup::Drop()
+{
+    unlink(backup_.c_str());
+}
+
+void ArchiveBackup::Restore()
+{
+    if (!hadArchive_) {
+        unlink(archive_.c_str());
+        return;
+    }
+    // rename() leaves both names when they are links of one file.
+    struct stat kept, now;
+    if (lstat(archive_.c_str(), &now) == 0 && lstat(backup_.c_str(), &kept) == 0 && now.st_dev == kept.st_dev &&
+        now.st_ino == kept.st_ino)
+        unlink(backup_.c_str());
+    else
+        rename(backup_.c_str(), archive_.c_str());
 }
 
 } // namespace runner

@@ -1,25 +1,34 @@
 #pragma once
-// What the re-pack needs beside the packer's command line.
+// The archive of what changes, kept while it is re-packed: a packer that
+// fails, or writes an archive that does not prove, leaves the old one.
 #include <string>
 
 #include "runner/session.h"
 
 namespace runner {
 
-// The re-pack parameters still name NAME.sk4 as an exclusion list, but the
-// builder erases that file after the creation, and packers stop on a
-// missing list file. While an object lives, a missing NAME.sk4 stands in
-// ArchiveDir, listing only itself, so that it excludes nothing else and is
-// not packed.
-class PatternFileStandIn {
+// NAME~.sk3: a set file (so no list shows it and no deletion takes it)
+// that the run's mark lists, so that the re-pack leaves it out.
+std::string BackupFileName(const std::string& archiveName);
+
+class ArchiveBackup {
 public:
-    explicit PatternFileStandIn(const RunnerSession& session);
-    ~PatternFileStandIn();
-    PatternFileStandIn(const PatternFileStandIn&) = delete;
-    PatternFileStandIn& operator=(const PatternFileStandIn&) = delete;
+    explicit ArchiveBackup(const RunnerSession& session);
+
+    // Before the re-pack: the old NAME.sk3 is kept under the backup's name
+    // (a second link: packers write a new file and rename it). A backup
+    // left by a re-pack that did not finish is older, so it stays.
+    void Keep();
+    // The new archive proved: the backup goes.
+    void Drop();
+    // The new archive failed: the old one is put back (or, when there was
+    // none, the failed one goes: the unpacked files hold all it could).
+    void Restore();
 
 private:
-    std::string path_;  // empty when the file was there already
+    std::string archive_;
+    std::string backup_;
+    bool hadArchive_ = false;
 };
 
 } // namespace runner

@@ -9,13 +9,18 @@
 #include <thread>
 
 #include "platform/conventions.h"
+#include "platform/descendants.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
+#include "runner/cycle.h"
+#include "runner/deletion.h"
 #include "runner/descriptor.h"
 #include "runner/packer_dialog.h"
 #include "runner/paths.h"
+#include "runner/proof.h"
 #include "runner/resources.h"
+#include "runner/run_mark.h"
 #include "runner/runner_window.h"
 
 namespace runner {
@@ -26,7 +31,9 @@ namespace {
 // before it could take the program.
 constexpr int kHandOverAttempts = 20;
 
-enum class Role { First, HandedOver, Refused };
+enum class Role { First, HandedOver, Refused, OtherSetOpen, OtherSetUnfinished, NoMark };
+
+constexpr const char* kCaption = "Odwijacz";
 
 std::string FullPath(const std::string& path)
 {
@@ -39,9 +46,27 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? std::string(1, platform::kPathSeparator) : path.substr(0, slash);
 }
 
-void ShowBusy()
+void ShowStop(const std::string& text)
 {
-    platform::MessageBox(kBusyMessage, "Odwijacz", platform::MB_OK | platform::MB_ICONSTOP);
+    platform::MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void ShowError(const std::string& text)
+{
+    platform::MessageBox(text, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// The directory serves one set at a time: another set's live mark refuses
+// this one, and so does another set's unfinished run. Otherwise this set's
+// mark is claimed.
+Role ClaimDirectory(const RunnerSession& session, std::unique_ptr<RunMark>& mark, std::string& otherSet)
+{
+    for (const OtherSetMark& other : OtherSetMarks(session.ArchiveDir, session.ArchiveName)) {
+        otherSet = other.archiveName;
+        return other.open ? Role::OtherSetOpen : Role::OtherSetUnfinished;
+    }
+    mark = RunMark::Claim(session.ArchiveDir, session.ArchiveName);
+    return mark ? Role::First : Role::NoMark;
 }
 
 // The descriptor's directory becomes current, then its first line is read.
@@ -66,7 +91,8 @@ platform::LineReader OpenDescriptor(RunnerSession& session, const std::string& a
 Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, RunnerSession& session,
                         const platform::LineReader& afterLine1,
                         std::unique_ptr<platform::RunnerWindow>& endpoint,
-                        platform::RunnerWindow::RunProgramHandler handler)
+                        platform::RunnerWindow::RunProgramHandler handler, std::unique_ptr<RunMark>& mark,
+                        std::string& otherSet)
 {
     for (int attempt = 0; attempt < kHandOverAttempts; ++attempt) {
         {
@@ -74,6 +100,8 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
             if (!platform::RunnerWindowExists(directory, OpenTitle(session), session.ArchiveDir)) {
                 if (platform::RunnerWindowExists(directory, WorkingTitle(session), session.ArchiveDir))
                     return Role::Refused;
+                if (Role claimed = ClaimDirectory(session, mark, otherSet); claimed != Role::First)
+                    return claimed;
                 endpoint = platform::RunnerWindow::Create(directory, WorkingTitle(session),
                                                           session.ArchiveDir, std::move(handler));
                 return Role::First;
@@ -94,10 +122,66 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
     return Role::HandedOver;
 }
 
-void Unpack(QWidget* owner, const RunnerSession& session)
+// Files left by a run that did not finish: packed first when the user
+// wants it, then the program runs on them as they are. False when the run
+// ends here, with everything left as it is.
+bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
 {
-    RunPackerDialog(owner, session, session.UnpackerExe, ReplaceExtension(session.UnpackParams, ".sk2"));
-    RunPackerDialog(owner, session, session.UnpackerExe, ReplaceExtension(session.UnpackParams, ".sk3"));
+    const int answer = platform::MessageBox(UnfinishedRunQuestion(session), kCaption,
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::IDYES) {
+        mark.Abandon();
+        return false;
+    }
+    mark.SetPhase(RunPhase::Running);
+    RunnerProof proof;
+    if (!window.RepackAndProve(proof))
+        return false;
+    // The files are now what the archives hold: changes are seen from here.
+    window.SetRun(&mark, RunRecord{std::nullopt, TakeSnapshot(session.ArchiveDir)});
+    return true;
+}
+
+// Unpacks the set over a directory that holds nothing else. A failed
+// unpack removes what it brought and ends the run.
+bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
+{
+    if (!mark.SetPhase(RunPhase::Unpacking)) {
+        ShowError(MarkNotWrittenText(session));
+        mark.Abandon();
+        return false;
+    }
+    UnpackResult unpacked = UnpackSet(session, UnpackerInPraca(&window, session));
+    if (!unpacked.ok) {
+        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
+        mark.Remove();
+        ShowError(UnpackFailedText(unpacked.archive, unpacked.run, unpacked.missing));
+        return false;
+    }
+    mark.SetPhase(RunPhase::Running);
+    window.SetRun(&mark, std::move(unpacked.record));
+    return true;
+}
+
+// What the directory holds decides: a run that died while unpacking left
+// only copies, which go; files of any other kind are never unpacked over.
+bool PrepareFiles(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
+{
+    if (mark.found() == RunMark::Found::Unpacking)
+        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
+    if (mark.found() == RunMark::Found::Running || !TakeSnapshot(session.ArchiveDir).empty())
+        return RecoverUnfinishedRun(window, session, mark);
+    return UnpackFresh(window, session, mark);
+}
+
+// Ends the run: the requests, the endpoint and the window go, in this order.
+int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
+             std::unique_ptr<OdwijaczWindow>& window, int code = 0)
+{
+    requests.reset();
+    endpoint.reset();
+    window.reset();
+    return code;
 }
 
 } // namespace
@@ -115,6 +199,8 @@ int RunnerMain(const std::vector<std::string>& args)
     std::unique_ptr<platform::RunnerWindow> endpoint;
     std::unique_ptr<OdwijaczWindow> window;
     std::optional<platform::LineReader> reader;
+    std::unique_ptr<RunMark> mark;
+    std::string otherSet;
     std::string title = kIdleTitle;
 
     if (hasDescriptor) {
@@ -122,17 +208,30 @@ int RunnerMain(const std::vector<std::string>& args)
         auto handler = [&window](const std::string& program) {
             return window && window->RunProgram(program);
         };
-        switch (FindOrCreateWindow(*directory, session, *reader, endpoint, handler)) {
+        switch (FindOrCreateWindow(*directory, session, *reader, endpoint, handler, mark, otherSet)) {
         case Role::HandedOver:
             return kExitHandedOver;
         case Role::Refused:
-            ShowBusy();
+            ShowStop(kBusyMessage);
+            return kExitHandedOver;
+        case Role::OtherSetOpen:
+            ShowStop(OtherSetOpenText(otherSet, session));
+            return kExitHandedOver;
+        case Role::OtherSetUnfinished:
+            ShowStop(OtherSetUnfinishedText(otherSet));
+            return kExitHandedOver;
+        case Role::NoMark:
+            ShowError(MarkNotWrittenText(session));
             return kExitHandedOver;
         case Role::First:
             break;
         }
-        if (!endpoint)
+        // Programs that fork and exit leave their children to the runner.
+        platform::BecomeSubreaper();
+        if (!endpoint) {
+            mark->Abandon();
             return kExitHandedOver;
+        }
         title = WorkingTitle(session);
     }
 
@@ -148,9 +247,12 @@ int RunnerMain(const std::vector<std::string>& args)
     }
 
     if (hasDescriptor) {
-        if (int error = ReadDescriptorRest(*reader, session, true))
+        if (int error = ReadDescriptorRest(*reader, session, true)) {
+            mark->Abandon();
             platform::FatalIoError(error);
-        Unpack(window.get(), session);
+        }
+        if (!PrepareFiles(*window, session, *mark))
+            return EndRun(requests, endpoint, window);
         endpoint->SetTitle(OpenTitle(session));
         window->setWindowTitle(QString::fromStdString(OpenTitle(session)));
         window->ClearStartedPrograms();
@@ -158,11 +260,7 @@ int RunnerMain(const std::vector<std::string>& args)
             window->RunProgram(session.ProgramPath);
     }
 
-    int code = loop.exec();
-    requests.reset();
-    endpoint.reset();
-    window.reset();
-    return code;
+    return EndRun(requests, endpoint, window, loop.exec());
 }
 
 } // namespace runner

@@ -39,7 +39,7 @@ std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& out
 
 OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title,
                                std::function<void()> quit)
-    : session_(session), hasDescriptor_(hasDescriptor), quit_(std::move(quit))
+    : session_(session), hasDescriptor_(hasDescriptor), quit_(std::move(quit)), backup_(session)
 {
     setObjectName("Odwijacz");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -54,6 +54,12 @@ OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const
     setGeometry(300, 300, 200, 100);
     setFixedSize(200, 100);
     connect(&endCheck_, &QTimer::timeout, this, &OdwijaczWindow::CheckEnd);
+}
+
+void OdwijaczWindow::SetRun(RunMark* mark, RunRecord record)
+{
+    mark_ = mark;
+    record_ = std::move(record);
 }
 
 void OdwijaczWindow::paintEvent(QPaintEvent*)
@@ -87,20 +93,66 @@ void OdwijaczWindow::CheckEnd()
     for (platform::Instance instance : started_)
         if (platform::GetModuleUsage(instance) != 0)
             return;
+    // Children that the programs left behind are ours now; they may still write.
+    if (children_.Live() != 0)
+        return;
     endCheck_.stop();
     ending_ = true;
-    PackerOutcome outcome = Repack();
-    if (outcome.Succeeded())
-        DeleteUnpackedFiles(session_.ArchiveDir);
-    else
-        ReportKeptFiles(outcome);
+    RunnerProof proof;
+    if (RepackAndProve(proof) && MayDeleteDespite(proof))
+        DeleteAndEndTheRun();
     quit_();
 }
 
 PackerOutcome OdwijaczWindow::Repack()
 {
-    PatternFileStandIn patterns(session_);
+    if (record_.unpacked)
+        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
+    backup_.Keep();
     return RunPackerDialog(this, session_, session_.PackerExe, session_.RepackParams);
+}
+
+RunnerProof OdwijaczWindow::Prove()
+{
+    return ProveBeforeDeletion(session_, record_.nonUpdated, UnpackerInPraca(this, session_));
+}
+
+bool OdwijaczWindow::RepackAndProve(RunnerProof& proof)
+{
+    const PackerOutcome outcome = Repack();
+    if (!outcome.Succeeded()) {
+        backup_.Restore();
+        ReportKeptFiles(outcome);
+        return false;
+    }
+    proof = Prove();
+    if (!proof.result.Proven()) {
+        backup_.Restore();
+        platform::MessageBox(ProofFailedText(session_, proof.result), "Błąd",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    backup_.Drop();
+    return true;
+}
+
+bool OdwijaczWindow::MayDeleteDespite(const RunnerProof& proof)
+{
+    if (proof.changedNeverChanging.empty())
+        return true;
+    asking_ = true;
+    const int answer = platform::MessageBox(ChangedNeverChangingQuestion(proof.changedNeverChanging), kCaption,
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                                platform::MB_DEFBUTTON2);
+    asking_ = false;
+    return answer == platform::IDYES;
+}
+
+void OdwijaczWindow::DeleteAndEndTheRun()
+{
+    DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string());
+    if (mark_)
+        mark_->Remove();
 }
 
 void OdwijaczWindow::ReportKeptFiles(const PackerOutcome& outcome)
@@ -135,11 +187,9 @@ bool OdwijaczWindow::RunClosingSequence()
 {
     endCheck_.stop();
     ending_ = true;
-    PackerOutcome outcome = Repack();
-    if (!outcome.Succeeded()) {
-        ReportKeptFiles(outcome);
+    RunnerProof proof;
+    if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
         return true;
-    }
     asking_ = true;
     int answer = platform::MessageBox(kDeleteQuestion, kCaption,
                                       platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
@@ -149,7 +199,7 @@ bool OdwijaczWindow::RunClosingSequence()
         return false;
     }
     if (answer == platform::IDYES)
-        DeleteUnpackedFiles(session_.ArchiveDir);
+        DeleteAndEndTheRun();
     return true;
 }
 

@@ -130,7 +130,25 @@ private:
 };
 
 const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
-const std::vector<std::string> kUnpacked{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "lib", "prog", "prog.sk0"};
+// The files kept after a run, with the mark of the unfinished run (TEST.sk4).
+const std::vector<std::string> kUnpacked{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4",
+                                         "data.txt", "lib",      "prog",     "prog.sk0"};
+
+std::string KeptTail(const std::string& dir)
+{
+    return "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + dir + ".";
+}
+
+std::string RecoveryQuestion(const std::string& dir)
+{
+    return "W katalogu " + dir + "\r\nsą pliki, które nie zostały spakowane do archiwum TEST.\r\n"
+           "Czy spakować je najpierw do archiwum ?";
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
 
 } // namespace
 
@@ -143,35 +161,63 @@ TEST_F(RunnerMainTest, ProgramThatCannotBeStartedIsReportedThenRepackedAndDelete
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "missing.sk0"}));
 }
 
-TEST_F(RunnerMainTest, FailedRepackKeepsTheUnpackedFiles)
+TEST_F(RunnerMainTest, FailedRepackKeepsEveryChangeAndTheNextOpeningPacksItFirst)
 {
-    sktest::WriteScript(flags / "failing-packer", "exit 2\n");
+    sktest::StandInPacker stand(flags.path());
+    const std::string archived = "Archiwum TEST nie zostało uaktualnione";
     struct Case {
-        std::string packer;
-        std::vector<Box> expected;
+        std::string packer, mode;
+        std::vector<Box> expected;  // the boxes of the failed run
+        std::string failureStart;   // when set, the last box only starts so
     } cases[] = {
-        {"no-such-packer.exe",
+        {"no-such-packer.exe", "",
          {{"Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.", "Błąd", 48},
-          {"Archiwum TEST nie zostało uaktualnione.\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
-               archDir() + ".",
-           "Odwijacz", 48}}},
-        {(flags / "failing-packer").string(),
-         {{"Archiwum TEST nie zostało uaktualnione (pakowarka zakończyła pracę z kodem 2).\r\n"
-           "Rozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
-               archDir() + ".",
-           "Odwijacz", 48}}},
+          {archived + "." + KeptTail(archDir()), "Odwijacz", 48}},
+         ""},
+        {stand.str(), "u:exit1",
+         {{archived + " (pakowarka zakończyła pracę z kodem 1)." + KeptTail(archDir()), "Odwijacz", 48}},
+         ""},
+        {stand.str(), "u:exit2",
+         {{archived + " (pakowarka zakończyła pracę z kodem 2)." + KeptTail(archDir()), "Odwijacz", 48}},
+         ""},
+        {stand.str(), "u:killed",
+         {{archived + " (pakowarka zakończyła pracę z kodem 137)." + KeptTail(archDir()), "Odwijacz", 48}},
+         ""},
+        // Exit 0, but the archive cannot be unpacked or lacks the change.
+        {stand.str(), "u:half", {}, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący"},
+        {stand.str(), "u:list",
+         {{"Plik data.txt różni się od swojej kopii w archiwum." + KeptTail(archDir()), "Błąd", 48}},
+         ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.packer + " " + c.mode);
         fs::remove_all(arch());
         boxes.clear();
+        stand.SetMode(c.mode);
         MakeSet("echo ran >> data.txt\n");
-        const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
         SetLine("prog.sk0", 2, c.packer);
-        EXPECT_EQ(RunOn("prog.sk0"), 0) << c.packer;
-        EXPECT_EQ(boxes, c.expected) << c.packer;
-        EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked) << c.packer;
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        if (c.failureStart.empty()) {
+            EXPECT_EQ(boxes, c.expected);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(StartsWith(boxes[0].text, c.failureStart)) << boxes[0].text;
+            EXPECT_EQ(boxes[0].caption, "Błąd");
+        }
+        EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
         EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
-        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+
+        // The next opening unpacks nothing over them: it packs them first,
+        // proves the set, runs the program on them and ends cleanly.
+        boxes.clear();
+        SetLine("prog.sk0", 2, "arj");
+        answers = {IDYES};
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}}));
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+        fs::remove_all(root / "check");
+        sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+        EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\nran\n");
     }
 }
 

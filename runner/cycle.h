@@ -1,0 +1,38 @@
+#pragma once
+// The steps of a run that keep the user's files safe: unpacking with a
+// record of what came out, and the recovery of a run that did not finish.
+#include <optional>
+#include <string>
+
+#include "platform/set_proof.h"
+#include "runner/run_mark.h"
+#include "runner/session.h"
+#include "runner/unpacked_files.h"
+
+class QWidget;
+
+namespace runner {
+
+// What the runner knows of the unpacked files.
+struct RunRecord {
+    std::optional<Snapshot> nonUpdated;  // the .sk2 files right after their unpacking
+    std::optional<Snapshot> unpacked;    // every file once both archives were unpacked
+};
+
+// Runs the unpacker in PRACA in a directory of its own choosing.
+platform::RunUnpacker UnpackerInPraca(QWidget* owner, const RunnerSession& session);
+
+struct UnpackResult {
+    bool ok = false;
+    std::string archive;  // the one that failed
+    bool missing = false; // it is not there
+    platform::UnpackerRun run;
+    RunRecord record;
+};
+
+// Unpacks NAME.sk2 (skipped when it is missing and NAME.sk1 is empty) and
+// NAME.sk3 (skipped when missing: a packer makes no archive of nothing)
+// into ArchiveDir, recording what each brought.
+UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker& run);
+
+} // namespace runner

@@ -1,0 +1,117 @@
+#include "runner/proof.h"
+
+#include <sys/stat.h>
+
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "platform/set_files.h"
+
+namespace runner {
+
+namespace {
+
+bool IsEmptyFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+std::string KeptFilesTail(const RunnerSession& session)
+{
+    return "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
+}
+
+} // namespace
+
+std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
+{
+    return session.ArchiveName + std::string(ext);
+}
+
+std::string ArchivePath(const RunnerSession& session, std::string_view ext)
+{
+    return platform::JoinPath(session.ArchiveDir, ArchiveFileName(session, ext));
+}
+
+bool ArchiveExists(const RunnerSession& session, std::string_view ext)
+{
+    return platform::GetFileAttributes(ArchivePath(session, ext)) >= 0;
+}
+
+bool NonUpdatedMayBeMissing(const RunnerSession& session)
+{
+    return IsEmptyFile(ArchivePath(session, platform::kListExt));
+}
+
+RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
+                                const platform::RunUnpacker& run)
+{
+    RunnerProof proof;
+    platform::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
+    const Snapshot now = TakeSnapshot(session.ArchiveDir);
+    if (nonUpdated) {
+        for (const auto& [path, state] : now) {
+            auto unpacked = nonUpdated->find(path);
+            if (unpacked == nonUpdated->end())
+                request.files.push_back(path);
+            else if (!(unpacked->second == state) && !(state.kind == EntryState::Kind::Folder &&
+                                                        unpacked->second.kind == EntryState::Kind::Folder))
+                proof.changedNeverChanging.push_back(path);
+        }
+    } else {
+        request.files = PathsOf(now);
+        if (ArchiveExists(session, platform::kNonUpdatedExt) || !NonUpdatedMayBeMissing(session))
+            request.archives.push_back(ArchiveFileName(session, platform::kNonUpdatedExt));
+    }
+    if (request.files.empty())
+        return proof;
+    request.archives.push_back(ArchiveFileName(session, platform::kUpdatedExt));
+    proof.result = platform::ProveArchiveSet(request, run);
+    return proof;
+}
+
+std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result)
+{
+    return platform::ProofFailureText(result) + KeptFilesTail(session);
+}
+
+std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
+{
+    std::string text = "Program zmienił plik " + files.front() +
+                       ",\r\nktóry należy do plików nie uaktualnianych:\r\njego zmian nie ma w żadnym archiwum.";
+    if (files.size() > 1)
+        text += "\r\nTakich plików jest " + std::to_string(files.size()) + ".";
+    return text + "\r\nCzy mimo to skasować rozpakowane pliki ?";
+}
+
+std::string UnpackFailedText(const std::string& archive, const platform::UnpackerRun& run, bool missing)
+{
+    return (missing ? "Brak archiwum " + archive + "." : platform::UnpackFailureText(archive, run)) +
+           "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
+}
+
+std::string UnfinishedRunQuestion(const RunnerSession& session)
+{
+    return "W katalogu " + session.ArchiveDir + "\r\nsą pliki, które nie zostały spakowane do archiwum " +
+           session.ArchiveName + ".\r\nCzy spakować je najpierw do archiwum ?";
+}
+
+std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session)
+{
+    return "W tym katalogu pracuje już archiwum " + openSet + ".\r\nArchiwum " + session.ArchiveName +
+           " można otworzyć, gdy tamto zostanie zamknięte.";
+}
+
+std::string OtherSetUnfinishedText(const std::string& otherSet)
+{
+    return "W tym katalogu zostały rozpakowane pliki archiwum " + otherSet + ".\r\nOtwórz najpierw archiwum " +
+           otherSet + ", żeby je spakować.";
+}
+
+std::string MarkNotWrittenText(const RunnerSession& session)
+{
+    return "Nie mogę zapisać pliku " + ArchiveFileName(session, platform::kPatternExt) + " w katalogu " +
+           session.ArchiveDir + ".\r\nArchiwum nie zostanie rozpakowane.";
+}
+
+} // namespace runner

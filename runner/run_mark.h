@@ -1,0 +1,75 @@
+#pragma once
+// The mark of an unfinished run in the archive directory.
+//
+// While unpacked files lie in the directory, the runner keeps NAME.sk4
+// there, open and locked: its first line names itself, so that the
+// re-pack's exclusion of the files listed in NAME.sk4 leaves out the mark;
+// its second line names the phase as a path below the mark, which no file
+// can have; its third names the backup of the archive during a re-pack. A mark that nobody holds tells the next runner that a run
+// ended before its files were packed and deleted; a mark held by a live
+// runner tells a runner of another set that the directory is taken.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+enum class RunPhase {
+    Unpacking,  // only copies of the archives are there, perhaps cut short
+    Running,    // the program runs or the files are being re-packed
+};
+
+class RunMark {
+public:
+    // What NAME.sk4 held when the mark was claimed.
+    enum class Found {
+        Nothing,    // no NAME.sk4
+        Unpacking,  // a run died while unpacking
+        Running,    // a run died while its files could hold changes
+        Other,      // a NAME.sk4 that is no mark (a pattern file left by a creation)
+    };
+
+    // Takes the directory for the set `name`: opens NAME.sk4 (without
+    // changing it) and locks it. Nothing when it cannot be locked.
+    static std::unique_ptr<RunMark> Claim(const std::string& dir, const std::string& name);
+    ~RunMark();  // releases the lock; the file stays unless removed
+    RunMark(const RunMark&) = delete;
+    RunMark& operator=(const RunMark&) = delete;
+
+    Found found() const { return found_; }
+    const std::string& fileName() const { return fileName_; }
+
+    // Writes the mark with this phase; false when it cannot be written.
+    bool SetPhase(RunPhase phase);
+    // Erases the mark: the run is over. Done last.
+    void Remove();
+    // Leaves the file as it was found when nothing was written since (the
+    // run ended before it began).
+    void Abandon();
+
+private:
+    RunMark(std::string path, std::string fileName, std::string backup, int fd, Found found);
+    std::string path_;
+    std::string fileName_;
+    std::string backup_;
+    int fd_;
+    Found found_;
+    bool written_ = false;
+};
+
+// Another set's mark in dir: its archive name and whether a live runner
+// holds it.
+struct OtherSetMark {
+    std::string archiveName;
+    bool open = false;
+};
+
+// The marks of sets other than `name` in dir (.sk4 files in any case whose
+// content is a mark).
+std::vector<OtherSetMark> OtherSetMarks(const std::string& dir, const std::string& name);
+
+// What a mark of the set says, from the file's bytes.
+RunMark::Found ReadMark(const std::string& fileName, const std::string& bytes);
+
+} // namespace runner
