@@ -428,4 +428,9 @@ SentMessageScope::~SentMessageScope()
     --SentDepth();
 }
 
+std::string ProgramDirectory()
+{
+    return OwnDirectory();
+}
+
 } // namespace platform

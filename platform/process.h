@@ -51,6 +51,9 @@ public:
     SentMessageScope& operator=(const SentMessageScope&) = delete;
 };
 
+// The directory of the running program's executable, where its siblings lie.
+std::string ProgramDirectory();
+
 // The full path of a program found as ShellExecute finds it, or empty.
 std::string FindProgram(const std::string& file);
 

@@ -18,6 +18,9 @@ clang
 libclang-rt-dev
 xdg-utils
 shared-mime-info
+desktop-file-utils
+libfile-mimeinfo-perl
+libglib2.0-bin
 fonts-dejavu-core
 fonts-dejavu-extra
 pkg-config

@@ -3,6 +3,7 @@
 #include "builder/archive/name_dialog.h"
 #include "builder/archive/packer_progress_dialog.h"
 #include "builder/dialogs/browse_dialog.h"
+#include "builder/dialogs/install_dialog.h"
 #include "builder/dialogs/packer_config_dialog.h"
 #include "builder/icons/icon_library.h"
 #include "builder/resources/resources.h"
@@ -56,6 +57,7 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
     MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
     MapCommand(CM_CONFIGURE_PACKERS, [this] { ConfigurePackers(); });
+    MapCommand(CM_INSTALL, [this] { ui::ExecDialog(new TInstallDialog(this)); });
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
     MapCommand(CM_HELP_INDEX, [] { ShowHelpIndex(); });
     MapCommand(CM_ABOUT, [this] { ShowAbout(); });

@@ -1,0 +1,223 @@
+#include "regedit/desktop_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace regedit {
+
+namespace {
+
+constexpr const char* kMimePackageName = "sakwator.xml";
+constexpr const char* kGlobWeight = "60";  // the system's own globs weigh 50
+
+std::string XmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string BaseName(const std::string& program)
+{
+    return program.substr(program.rfind('/') + 1);
+}
+
+std::string Capitalized(std::string name)
+{
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+bool NeedsQuotes(const std::string& arg)
+{
+    return arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+}
+
+// A file written whole under a temporary name, then renamed over the old one.
+bool WriteWhole(const fs::path& file, const std::string& text, std::ostream& err)
+{
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path temporary = file.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            err << "Nie można zapisać pliku " << temporary.string() << "\n";
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        err << "Nie można zapisać pliku " << file.string() << ": " << ec.message() << "\n";
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+// Runs a tool without a shell, its output on our standard error; true for exit status 0.
+bool RunTool(const std::vector<std::string>& args, std::ostream& err)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        err << "Nie można uruchomić programu " << args[0] << "\n";
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    err << "Program " << args[0] << " zakończył się błędem\n";
+    return false;
+}
+
+} // namespace
+
+std::string MimeTypeName(const FileType& type)
+{
+    return "application/x-sakwator-" + type.extension;
+}
+
+std::string MimePackage(const std::vector<FileType>& types)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const FileType& type : types) {
+        xml += "  <mime-type type=\"" + MimeTypeName(type) + "\">\n";
+        if (!type.description.empty())
+            xml += "    <comment>" + XmlEscaped(type.description) + "</comment>\n";
+        xml += "    <glob pattern=\"*." + type.extension + "\" weight=\"" + kGlobWeight + "\"/>\n";
+        xml += "  </mime-type>\n";
+    }
+    xml += "</mime-info>\n";
+    return xml;
+}
+
+std::string ExecValue(const std::string& program, bool takesFile)
+{
+    std::string exec;
+    if (NeedsQuotes(program)) {
+        exec += '"';
+        for (char c : program) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                exec += '\\';
+            exec += c;
+        }
+        exec += '"';
+    } else {
+        exec = program;
+    }
+    // Field codes: a percent sign of the path is doubled; then the string
+    // escapes of the entry file: a backslash is doubled.
+    std::string escaped;
+    for (char c : exec) {
+        if (c == '%')
+            escaped += '%';
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return takesFile ? escaped + " %f" : escaped;
+}
+
+std::vector<DesktopEntry> DesktopEntries(const std::vector<FileType>& types)
+{
+    std::vector<DesktopEntry> entries;
+    std::map<std::string, std::size_t> byId;
+    for (const FileType& type : types) {
+        if (type.program.empty())
+            continue;
+        const std::string name = BaseName(type.program);
+        const std::string id = name + ".desktop";
+        auto found = byId.find(id);
+        if (found == byId.end()) {
+            found = byId.emplace(id, entries.size()).first;
+            DesktopEntry entry;
+            entry.id = id;
+            entry.text = "[Desktop Entry]\nType=Application\nName=" + Capitalized(name) +
+                         "\nExec=" + ExecValue(type.program, type.takesFile) + "\nIcon=" + name +
+                         "\nTerminal=false\n";
+            if (type.takesFile)
+                entry.text += "NoDisplay=true\n";
+            entries.push_back(std::move(entry));
+        }
+        entries[found->second].mimeTypes.push_back(MimeTypeName(type));
+    }
+    for (DesktopEntry& entry : entries) {
+        entry.text += "MimeType=";
+        for (const std::string& mime : entry.mimeTypes)
+            entry.text += mime + ";";
+        entry.text += "\n";
+    }
+    return entries;
+}
+
+std::string UserDataDirectory()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share";
+}
+
+bool RegisterTypes(const std::vector<FileType>& types, const std::string& dataDir, std::ostream& err)
+{
+    const fs::path data(dataDir);
+    const fs::path mime = data / "mime";
+    const fs::path applications = data / "applications";
+    if (!WriteWhole(mime / "packages" / kMimePackageName, MimePackage(types), err) ||
+        !RunTool({"update-mime-database", mime.string()}, err))
+        return false;
+    const std::vector<DesktopEntry> entries = DesktopEntries(types);
+    for (const DesktopEntry& entry : entries)
+        if (!WriteWhole(applications / entry.id, entry.text, err))
+            return false;
+    if (!RunTool({"update-desktop-database", applications.string()}, err))
+        return false;
+    for (const DesktopEntry& entry : entries) {
+        std::vector<std::string> args = {"xdg-mime", "default", entry.id};
+        args.insert(args.end(), entry.mimeTypes.begin(), entry.mimeTypes.end());
+        if (!RunTool(args, err))
+            return false;
+    }
+    return true;
+}
+
+} // namespace regedit
