@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -191,7 +194,26 @@ void StaticControl::SetWindowText(const std::string& text)
     text_ = Q(text);
     if ((style_ & SS_TYPEMASK) == SS_ICON)
         icon_ = QPixmap(Q(resourceRoot_ + "icon/" + text + ".png"));
+    UpdateToolTip();
     update();
+}
+
+bool StaticControl::IsCut() const
+{
+    const Style type = style_ & SS_TYPEMASK;
+    return (type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE) && (style_ & SS_NOPREFIX) &&
+           fontMetrics().horizontalAdvance(text_) > width();
+}
+
+void StaticControl::UpdateToolTip()
+{
+    setToolTip(IsCut() ? text_ : QString());
+}
+
+void StaticControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateToolTip();
 }
 
 void StaticControl::paintEvent(QPaintEvent*)
@@ -229,13 +251,36 @@ void StaticControl::paintEvent(QPaintEvent*)
         DrawWrappedText(painter, all, alignment, text_, mnemonic);
         return;
     }
+    // One line: a text wider than the control loses its middle, so that both
+    // ends of a path show; the tooltip holds it whole.
     QString shown = text_;
     if (!mnemonic)
-        shown.replace("&", "&&");
+        shown = fontMetrics().elidedText(text_, Qt::ElideMiddle, all.width()).replace("&", "&&");
     painter.drawText(all, Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextShowMnemonic, shown);
 }
 
 // ---- listbox --------------------------------------------------------------
+
+namespace {
+
+// Space left and right of an entry's text.
+constexpr int kEntryMargin = 2;
+
+// Every row is as wide as the widest entry and one line high: the list's
+// rows are uniform, so one hint stands for all.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryDelegate(ListBoxControl* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(list_->WidestEntry(), list_->EntryHeight());
+    }
+
+private:
+    ListBoxControl* list_;
+};
+
+} // namespace
 
 ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
     : QListWidget(info.parent)
@@ -253,10 +298,12 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
                                    ? ((info.style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                          : Qt::ScrollBarAsNeeded)
                                    : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy((info.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
-                                                           : Qt::ScrollBarAlwaysOff);
+    // Sideways when an entry is wider than the list, whatever the style says:
+    // an entry cut off at the end cannot be told from its neighbours.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(FocusPolicyFor(info.style));
     setUniformItemSizes(true);
+    setItemDelegate(new EntryDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (quiet_ == 0 && notify_)
             NotifyParent(this, LBN_SELCHANGE);
@@ -281,11 +328,30 @@ int ListBoxControl::EntryHeight() const
     return std::max(1, fontMetrics().height());
 }
 
-QListWidgetItem* ListBoxControl::NewEntry(const QString& text) const
+QListWidgetItem* ListBoxControl::NewEntry(const QString& text)
 {
-    auto* entry = new QListWidgetItem(text);
-    entry->setSizeHint(QSize(fontMetrics().horizontalAdvance(text) + 4, EntryHeight()));
-    return entry;
+    const int width = fontMetrics().horizontalAdvance(text) + 2 * kEntryMargin;
+    if (width > widest_) {
+        widest_ = width;
+        scheduleDelayedItemsLayout();
+    }
+    return new QListWidgetItem(text);
+}
+
+bool ListBoxControl::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* entry = itemAt(help->pos());
+        const bool cut = entry && visualItemRect(entry).left() + fontMetrics().horizontalAdvance(entry->text()) +
+                                          kEntryMargin > viewport()->width();
+        if (cut)
+            QToolTip::showText(help->globalPos(), entry->text(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 int ListBoxControl::AddString(const QString& text)
@@ -386,6 +452,7 @@ void ListBoxControl::ClearList()
 {
     ++quiet_;
     clear();
+    widest_ = 0;
     --quiet_;
 }
 

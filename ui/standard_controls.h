@@ -105,11 +105,17 @@ public:
     std::string GetWindowText() const override;
     void SetWindowText(const std::string& text) override;
     QString Text() const { return text_; }
+    // Whether a one-line text without mnemonics is wider than the control
+    // (it then shows without its middle and whole in the tooltip).
+    bool IsCut() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateToolTip();
+
     QString text_;
     Style style_;
     QPixmap icon_;
@@ -142,14 +148,21 @@ public:
     int FindExactString(const QString& text, int startAfter = -1) const;
     void ClearList();
 
+    // The width of the widest entry so far: every entry's row is that wide,
+    // so that the list scrolls sideways to show the end of a long entry.
+    int WidestEntry() const { return widest_; }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // An entry wider than the list shows whole in a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    QListWidgetItem* NewEntry(const QString& text) const;
+    QListWidgetItem* NewEntry(const QString& text);
 
+    int widest_ = 0;
     bool sorted_ = false;
     bool notify_ = false;
     bool integralHeight_ = true;

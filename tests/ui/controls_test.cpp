@@ -6,6 +6,11 @@
 #include <QAbstractItemView>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
 #include <algorithm>
 
 #include <string>
@@ -29,6 +34,7 @@ const DialogTemplate kControls{
         {304, "BorRadio", "Czwarty", 140, 106, 50, 10, BS_AUTORADIOBUTTON},
         {305, "button", "Ręczny", 70, 90, 60, 10, BS_CHECKBOX},
         {306, "BorCheck", "Samo", 70, 104, 60, 10, BS_AUTOCHECKBOX},
+        {307, "BorStatic", "", 5, 125, 60, 8, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
     }};
 
 std::vector<std::string> Entries(const ListBox& list)
@@ -73,6 +79,66 @@ TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
     EXPECT_LE(list->height(), templateHeight);
     EXPECT_GT(list->height(), templateHeight - entry);
     EXPECT_EQ((list->height() - 2 * list->frameWidth()) % entry, 0);
+}
+
+TEST(ListBoxTest, EntriesWiderThanTheListScrollSidewaysAndShowInATooltip)
+{
+    Dialog dialog(nullptr, kControls);
+    auto* list = dialog.ControlAs<ListBoxControl>(202);
+    ListBox entries(&dialog, 202);
+    entries.AddString("krótki.exe");
+    entries.AddString("program_instalacyjny_wersja1.exe");
+    entries.AddString("program_instalacyjny_wersja2.exe");
+    dialog.show();
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return list->isVisible(); }));
+    ui::test::ProcessEvents();
+
+    // Every row is as wide as the widest entry: the end of a long name
+    // can be scrolled into view.
+    const int wide = list->fontMetrics().horizontalAdvance("program_instalacyjny_wersja1.exe");
+    EXPECT_GE(list->visualItemRect(list->item(0)).width(), wide);
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    EXPECT_LE(list->visualItemRect(list->item(1)).left() + wide, list->viewport()->width() + 4);
+
+    // The tooltip holds a cut entry whole, and nothing for one that fits.
+    list->horizontalScrollBar()->setValue(0);
+    const auto tipAt = [&](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        ui::test::ProcessEvents(20);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_EQ(tipAt(0), "");
+    EXPECT_EQ(tipAt(2), "program_instalacyjny_wersja2.exe");
+    QToolTip::hideText();
+}
+
+TEST(StaticTest, AOneLinePathTooLongLosesItsMiddleAndShowsWholeInTheTooltip)
+{
+    Dialog dialog(nullptr, kControls);
+    auto* label = dialog.ControlAs<StaticControl>(307);
+    ASSERT_TRUE(label);
+    dialog.SetDlgItemText(307, "/home");
+    EXPECT_FALSE(label->IsCut());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    const std::string path = "/home/użytkownik/programy/gry/wielka_przygoda/wersja2";
+    dialog.SetDlgItemText(307, path);
+    EXPECT_TRUE(label->IsCut());
+    EXPECT_EQ(label->toolTip().toStdString(), path);
+    EXPECT_EQ(dialog.GetDlgItemText(307), path);
+    // Both ends are painted: the start on the left, the end reaching the right side.
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto inkIn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 64)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(0, 4));
+    EXPECT_TRUE(inkIn(image.width() - 8, image.width()));
 }
 
 TEST(ListBoxTest, DeleteFindSelectAndClear)
