@@ -1,9 +1,6 @@
 #pragma once
 // libguzikbox: the bitmap push button "Guzikbox" (registered as a window
 // class when the library is loaded) and the Polish message box.
-#include <functional>
-#include <string>
-
 #define GUZIKBOX_EXPORT __attribute__((visibility("default")))
 
 // Shows text with caption in a modal box of the library and returns the id of
@@ -17,15 +14,3 @@
 // UTF-8 and copied; null shows as empty.
 extern "C" GUZIKBOX_EXPORT int MESSAGEBOX(void* owner, const char* text, const char* caption,
                                           unsigned type);
-
-namespace guzikbox {
-
-// For tests: while a hook is set, MESSAGEBOX shows nothing and returns what
-// the hook answers for the text, caption and type of a box it would show
-// (types that name no box still give -1 without calling it). An empty hook
-// shows the real box again.
-using MessageBoxHook =
-    std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
-GUZIKBOX_EXPORT void SetMessageBoxHook(MessageBoxHook hook);
-
-} // namespace guzikbox

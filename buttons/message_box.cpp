@@ -1,6 +1,7 @@
 #include "buttons/message_box.h"
 
 #include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "buttons/message_box_layout.h"
 #include "buttons/message_box_templates.h"
 

@@ -1,7 +1,8 @@
 #include "builder/archive/name_dialog.h"
 
 #include "builder/shell/state.h"
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 #include "support/dialog_driver.h"
 
@@ -33,15 +34,10 @@ protected:
     {
         State() = BuilderState{};
         State().ArchiveName = "STARA";
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned) {
-            messages.push_back(caption + ": " + text);
-            return 1;
-        });
         ui::test::SetUnansweredDialogResult(std::nullopt);
     }
     void TearDown() override
     {
-        guzikbox::SetMessageBoxHook(nullptr);
         ui::test::ClearDialogActions();
     }
     int Run(ui::test::DialogAction action)
@@ -52,6 +48,10 @@ protected:
     static ui::ComboBox Box(ui::Dialog& d) { return ui::ComboBox(&d, TArchiveNameDialog::kNameBoxId); }
 
     std::vector<std::string> messages;
+    sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        messages.push_back(box.caption + ": " + box.text);
+        return 1;
+    }};
 };
 
 TEST_F(NameDialogTest, ProposesBezNazwyWithoutRunFiles)

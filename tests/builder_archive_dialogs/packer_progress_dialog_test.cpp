@@ -1,8 +1,9 @@
 #include "builder/archive/packer_progress_dialog.h"
 
 #include "builder/shell/state.h"
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "support/held_process.h"
+#include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 #include "support/dialog_driver.h"
@@ -21,15 +22,10 @@ protected:
     {
         State() = BuilderState{};
         State().PackedDir = dir.str();
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
-            messages.push_back(caption + ": " + text + " " + std::to_string(type));
-            return 1;
-        });
         ui::test::SetUnansweredDialogResult(std::nullopt);
     }
     void TearDown() override
     {
-        guzikbox::SetMessageBoxHook(nullptr);
         ui::test::ClearDialogActions();
     }
     PackerRun Run(const std::string& program, const std::string& params)
@@ -41,6 +37,10 @@ protected:
 
     sktest::TempDir dir;
     std::vector<std::string> messages;
+    sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        messages.push_back(box.caption + ": " + box.text + " " + std::to_string(box.type));
+        return 1;
+    }};
 };
 
 TEST_F(PackerProgressTest, ProgramThatCannotStartGivesOneMessageAndTwo)

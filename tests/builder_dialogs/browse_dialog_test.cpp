@@ -1,8 +1,9 @@
 #include "builder/dialogs/browse_dialog.h"
 
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "builder/dialogs/browse_logic.h"
 #include "builder_shell/gui_fixture.h"
+#include "support/message_boxes.h"
 #include "ui/standard_controls.h"
 
 #include <functional>
@@ -10,11 +11,6 @@
 namespace {
 
 using Entries = std::vector<std::string>;
-
-struct Box {
-    std::string text, caption;
-    unsigned type;
-};
 
 class BrowseDialogTest : public sktest::BuilderGuiTest {
 protected:
@@ -25,16 +21,6 @@ protected:
         MakeFiles({"sub/tool.exe", "sub/notes.txt"}, {});
         builder::State().PackedDir = dir_.str();
         builder::FileSpec() = "*";
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption,
-                                           unsigned type) {
-            boxes_.push_back({text, caption, type});
-            return answer_;
-        });
-    }
-    void TearDown() override
-    {
-        guzikbox::SetMessageBoxHook({});
-        BuilderGuiTest::TearDown();
     }
 
     // Runs the dialog with action; the dialog's result.
@@ -59,8 +45,9 @@ protected:
         ASSERT_EQ(EditText(d), text);
     }
 
-    std::vector<Box> boxes_;
     int answer_ = 6;
+    sktest::MessageBoxRecorder recorder_{&guzikbox::SetMessageBoxHook, [this](const auto&) { return answer_; }};
+    std::vector<sktest::ShownBox>& boxes_ = recorder_.shown;
 };
 
 TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)

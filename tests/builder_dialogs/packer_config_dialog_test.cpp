@@ -6,8 +6,9 @@
 #include "builder/shell/settings.h"
 #include "builder_shell/gui_fixture.h"
 #include "support/arj.h"
+#include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "platform/conventions.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
@@ -42,20 +43,10 @@ protected:
             opened.push_back(url);
             return true;
         });
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDNO;
-        });
-        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
     }
     void TearDown() override
     {
         platform::SetHelpOpener({});
-        guzikbox::SetMessageBoxHook({});
-        platform::SetMessageBoxHook({});
         BuilderGuiTest::TearDown();
     }
 
@@ -126,6 +117,15 @@ protected:
 
     std::unique_ptr<builder::TArchiverWindow> window;
     std::vector<std::string> opened, boxes;
+    // Both kinds of box: the builder's questions are answered No.
+    sktest::MessageBoxRecorder questions_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        boxes.push_back(box.text);
+        return platform::IDNO;
+    }};
+    sktest::MessageBoxRecorder platformBoxes_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        boxes.push_back(box.text);
+        return platform::IDOK;
+    }};
 };
 
 TEST_F(PackerConfigTest, OpensOnThePackerCheckedInTheMenu)

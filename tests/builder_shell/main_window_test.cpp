@@ -7,6 +7,7 @@
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
+#include "support/message_boxes.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -322,8 +323,8 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
         opened.push_back(url);
         return true;
     });
-    platform::SetMessageBoxHook([&](const std::string& text, const std::string&, unsigned) {
-        boxes.push_back(text);
+    sktest::MessageBoxRecorder recorder(&platform::SetMessageBoxHook, [&](const sktest::ShownBox& box) {
+        boxes.push_back(box.text);
         return platform::IDOK;
     });
     w->DispatchMenuCommand(302);
@@ -332,7 +333,6 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
     EXPECT_TRUE(std::filesystem::is_regular_file(help));
     EXPECT_TRUE(boxes.empty());
     platform::SetHelpOpener({});
-    platform::SetMessageBoxHook({});
 }
 
 TEST_F(MainWindowTest, Screenshot)

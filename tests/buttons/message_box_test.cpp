@@ -1,6 +1,8 @@
 #include "buttons/guzik_button.h"
 #include "buttons/guzikbox.h"
 #include "buttons/message_box.h"
+#include "buttons/message_box_hook.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 #include "ui/dialog.h"
 #include "support/dialog_driver.h"
@@ -201,17 +203,14 @@ TEST(MessageBox, ExportedByItsName)
 
 TEST(MessageBox, HookAnswersInPlaceOfTheUser)
 {
-    std::vector<std::string> asked;
-    SetMessageBoxHook([&](const std::string& text, const std::string& caption, unsigned type) {
-        asked.push_back(caption + ": " + text + " " + std::to_string(type));
-        return 7;
-    });
     ui::test::SetUnansweredDialogResult(99);
-    EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x24), 7);
-    EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x06), -1); // still no box
-    SetMessageBoxHook(nullptr);
+    {
+        sktest::MessageBoxRecorder boxes(&SetMessageBoxHook, [](const sktest::ShownBox&) { return 7; });
+        EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x24), 7);
+        EXPECT_EQ(MESSAGEBOX(nullptr, "Usunąć?", "Sakwator", 0x06), -1); // still no box
+        EXPECT_EQ(boxes.shown, (std::vector<sktest::ShownBox>{{"Usunąć?", "Sakwator", 0x24}}));
+    }
     ui::test::SetUnansweredDialogResult(std::nullopt);
-    EXPECT_EQ(asked, std::vector<std::string>{"Sakwator: Usunąć? 36"});
     EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
 }
 

@@ -205,7 +205,7 @@ TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
     w->RebuildRunFileMenu();
     CreateWithName(*w, "GRA", {7});
     // First use: the library is made without a message.
-    EXPECT_TRUE(platformBoxes.empty());
+    EXPECT_EQ(platformBoxes.Texts(), Entries{});
     ASSERT_TRUE(fs::exists(builder::IconLibraryPath()));
     builder::CollectIcons(builder::IconLibraryPath(), true);
     EXPECT_EQ(builder::CollectedIcons().size(), 1u);

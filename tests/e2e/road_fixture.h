@@ -5,22 +5,19 @@
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
 #include "builder_shell/gui_fixture.h"
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
+#include "support/message_boxes.h"
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace sktest {
-
-struct Box {
-    std::string text, caption;
-    unsigned type;
-};
 
 // A program folder in the builder's window, with the message boxes answered
 // from a list: prog.exe (which writes to save/), lib.dll and save/wynik.dat,
@@ -32,18 +29,6 @@ protected:
         BuilderGuiTest::SetUp();
         // Packer waits must run to their end, not be answered.
         ui::test::SetUnansweredDialogResult(std::nullopt);
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
-            boxes.push_back({text, caption, type});
-            if (answers.empty())
-                return 2;
-            const int a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-            platformBoxes.push_back(text);
-            return platform::IDOK;
-        });
         // Icons only where a test asks for them.
         platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "0", builder::kSettingsFile);
         WriteFile(dir_ / "prog.exe", "#!/bin/sh\necho uruchomiony >> save/wynik.dat\necho nowy > save/nowy.txt\n");
@@ -55,13 +40,6 @@ protected:
         for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
             std::filesystem::last_write_time(e.path(), past);
     }
-    void TearDown() override
-    {
-        guzikbox::SetMessageBoxHook({});
-        platform::SetMessageBoxHook({});
-        BuilderGuiTest::TearDown();
-    }
-
     std::unique_ptr<builder::TArchiverWindow> Open()
     {
         auto w = std::make_unique<builder::TArchiverWindow>();
@@ -86,7 +64,7 @@ protected:
 
     void CreateWithName(builder::TArchiverWindow& w, const std::string& name, std::vector<int> replies)
     {
-        answers = std::move(replies);
+        answers.assign(replies.begin(), replies.end());
         ui::test::OnNextDialog([name](ui::Dialog& d) {
             ui::ComboBox box(&d, 101);
             box.SetText(name);
@@ -95,9 +73,11 @@ protected:
         ui::test::Click(w, builder::ID_CREATE);
     }
 
-    std::vector<Box> boxes;
-    std::vector<int> answers;
-    std::vector<std::string> platformBoxes;
+    // The builder's questions take the queued answers, then 2.
+    MessageBoxRecorder recorder_{&guzikbox::SetMessageBoxHook, [](const auto&) { return 2; }};
+    std::vector<ShownBox>& boxes = recorder_.shown;
+    std::deque<int>& answers = recorder_.answers;
+    MessageBoxRecorder platformBoxes{&platform::SetMessageBoxHook};
 };
 
 } // namespace sktest

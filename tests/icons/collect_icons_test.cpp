@@ -2,6 +2,7 @@
 
 #include "ne_fixture.h"
 #include "platform/messagebox.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,15 @@ using sktest::MakeIconImage;
 
 namespace {
 
-struct Box {
-    std::string text, caption;
-    unsigned type;
-};
-
 // Answers every platform message box and keeps what it showed.
 class CollectIconsTest : public testing::Test {
 protected:
     void SetUp() override
     {
         CollectedIcons().clear();
-        platform::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
-            boxes.push_back({text, caption, type});
-            return platform::IDOK;
-        });
     }
     void TearDown() override
     {
-        platform::SetMessageBoxHook({});
         CollectedIcons().clear();
     }
 
@@ -56,7 +47,8 @@ protected:
     }
 
     sktest::TempDir dir;
-    std::vector<Box> boxes;
+    sktest::MessageBoxRecorder recorder_{&platform::SetMessageBoxHook};
+    std::vector<sktest::ShownBox>& boxes = recorder_.shown;
 };
 
 // Two groups: the first holds a 16 x 16 entry and two 32 x 32 ones, the

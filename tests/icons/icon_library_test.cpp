@@ -4,6 +4,7 @@
 #include "ne_fixture.h"
 #include "platform/conventions.h"
 #include "platform/messagebox.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -238,14 +239,9 @@ protected:
     {
         CollectedIcons().clear();
         fs::remove_all(platform::DataDirectory());
-        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return platform::IDOK;
-        });
     }
     void TearDown() override
     {
-        platform::SetMessageBoxHook({});
         fs::remove_all(platform::DataDirectory());
         CollectedIcons().clear();
     }
@@ -268,6 +264,10 @@ protected:
 
     sktest::TempDir dir;
     std::vector<std::string> texts;
+    sktest::MessageBoxRecorder boxes_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        texts.push_back(box.text);
+        return platform::IDOK;
+    }};
 };
 
 TEST_F(IconLibraryFileTest, WriteReplacesTheOldLibraryAndEmptiesTheTable)
@@ -290,8 +290,8 @@ TEST_F(IconLibraryFileTest, LibraryThatCannotBeWrittenIsFatal)
     CollectedIcons() = SomeIcons(1);
     EXPECT_EXIT(
         {
-            platform::SetMessageBoxHook([](const std::string& text, const std::string&, unsigned) {
-                std::fprintf(stderr, "[%s]\n", text.c_str());
+            sktest::MessageBoxRecorder fatal(&platform::SetMessageBoxHook, [](const sktest::ShownBox& box) {
+                std::fprintf(stderr, "[%s]\n", box.text.c_str());
                 return platform::IDOK;
             });
             builder::WriteIconLibrary(path);
@@ -392,8 +392,8 @@ TEST_F(IconLibraryFileTest, FailedWriteKeepsTheOldLibrary)
         EXPECT_EXIT(
             {
                 c.prepare(path);
-                platform::SetMessageBoxHook([](const std::string& text, const std::string&, unsigned) {
-                    std::fprintf(stderr, "[%s]\n", text.c_str());
+                sktest::MessageBoxRecorder fatal(&platform::SetMessageBoxHook, [](const sktest::ShownBox& box) {
+                    std::fprintf(stderr, "[%s]\n", box.text.c_str());
                     return platform::IDOK;
                 });
                 CollectedIcons() = SomeIcons(3);  // 2832 bytes

@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "platform/messagebox.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,20 @@ struct HelpTest : testing::Test {
             opened.push_back(url);
             return true;
         });
-        platform::SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
     }
     void TearDown() override
     {
         platform::SetHelpOpener({});
-        platform::SetMessageBoxHook({});
         std::filesystem::remove(platform::HelpFilePath(kShown));
     }
     // Cases run side by side as processes: each has a document name of its own.
     static constexpr const char* kShown = "help_test_shown.html";
     static constexpr const char* kMissing = "help_test_missing.html";
     std::vector<std::string> opened, boxes;
+    sktest::MessageBoxRecorder recorder_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+        boxes.push_back(box.text);
+        return platform::IDOK;
+    }};
 };
 
 TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)

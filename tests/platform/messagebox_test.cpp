@@ -1,5 +1,7 @@
 #include "platform/messagebox.h"
 
+#include "support/message_boxes.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -51,19 +53,10 @@ TEST(MessageBox, PolishButtonsAndResults)
 
 TEST(MessageBox, HookAnswersInsteadOfUser)
 {
-    std::string text, caption;
-    unsigned type = 0;
-    SetMessageBoxHook([&](const std::string& t, const std::string& c, unsigned ty) {
-        text = t;
-        caption = c;
-        type = ty;
-        return IDNO;
-    });
+    sktest::MessageBoxRecorder boxes(&SetMessageBoxHook);
+    boxes.answers = {IDNO};
     EXPECT_EQ(MessageBox("Zakończyć?", "Odwijacz", MB_YESNO), IDNO);
-    SetMessageBoxHook(nullptr);
-    EXPECT_EQ(text, "Zakończyć?");
-    EXPECT_EQ(caption, "Odwijacz");
-    EXPECT_EQ(type, unsigned(MB_YESNO));
+    EXPECT_EQ(boxes.shown, (std::vector<sktest::ShownBox>{{"Zakończyć?", "Odwijacz", MB_YESNO}}));
 }
 
 TEST(FatalIoError, TextAndExitCode)
@@ -71,7 +64,7 @@ TEST(FatalIoError, TextAndExitCode)
     EXPECT_EQ(FatalIoErrorText(2, 0x1A2B, 0x3C), "Runtime error 002 at 1A2B:003C.");
     EXPECT_EXIT(
         {
-            SetMessageBoxHook([](const std::string&, const std::string&, unsigned) { return IDOK; });
+            sktest::MessageBoxRecorder boxes(&SetMessageBoxHook);
             FatalIoError(103);
         },
         testing::ExitedWithCode(103), "");

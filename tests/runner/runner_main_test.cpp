@@ -9,7 +9,6 @@
 #include <deque>
 #include <filesystem>
 #include <future>
-#include <mutex>
 #include <sstream>
 #include <tuple>
 
@@ -21,6 +20,7 @@
 #include "platform/runner_windows.h"
 #include "runner/runner_main.h"
 #include "support/arj.h"
+#include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 
@@ -29,15 +29,14 @@ using namespace platform;
 
 namespace {
 
-struct Box {
-    std::string text, caption;
-    unsigned type;
-    bool operator==(const Box&) const = default;
-};
+using Box = sktest::ShownBox;
 
-std::ostream& operator<<(std::ostream& out, const Box& box)
+// A box that asks and has no answer queued is a fault of the test.
+int UnexpectedQuestion(const Box& box)
 {
-    return out << "{" << box.caption << ", " << box.type << ", \"" << box.text << "\"}";
+    if ((box.type & MB_TYPEMASK) != MB_OK)
+        ADD_FAILURE() << "unexpected question: " << box.text;
+    return (box.type & MB_TYPEMASK) == MB_OK ? IDOK : IDNO;
 }
 
 const std::string kQuitQuestion =
@@ -51,22 +50,9 @@ protected:
     {
         cwd_ = GetCurrentDir();
         sktest::WriteFile(flags / "hold", "");
-        SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) -> int {
-            std::lock_guard<std::mutex> lock(mutex_);
-            boxes.push_back({text, caption, type});
-            if (!answers.empty()) {
-                int answer = answers.front();
-                answers.pop_front();
-                return answer;
-            }
-            if ((type & MB_TYPEMASK) != MB_OK)
-                ADD_FAILURE() << "unexpected question: " << text;
-            return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDNO;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxHook(nullptr);
         SetCurrentDir(cwd_);
         fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini");
         // Programs still waiting end now.
@@ -118,14 +104,14 @@ protected:
     fs::path arch() const { return root / "arch"; }
     std::string archDir() const { return arch().string(); }
 
-    std::vector<Box> boxes;
-    std::deque<int> answers;
+    sktest::MessageBoxRecorder recorder_{&SetMessageBoxHook, &UnexpectedQuestion};
+    std::vector<Box>& boxes = recorder_.shown;
+    std::deque<int>& answers = recorder_.answers;
     sktest::TempDir root;
     sktest::TempDir flags;
 
 private:
     std::string cwd_;
-    std::mutex mutex_;
     std::unique_ptr<QTimer> closer_;
 };
 
@@ -436,8 +422,8 @@ TEST_F(RunnerMainTest, UnreadableDescriptorEndsWithTheFatalReport)
         const fs::path shown = flags / "shown.txt";
         EXPECT_EXIT(
             {
-                SetMessageBoxHook([&](const std::string& text, const std::string& caption, unsigned type) {
-                    sktest::WriteFile(shown, text + "|" + caption + "|" + std::to_string(type));
+                sktest::MessageBoxRecorder fatal(&SetMessageBoxHook, [&](const Box& box) {
+                    sktest::WriteFile(shown, box.text + "|" + box.caption + "|" + std::to_string(box.type));
                     return IDOK;
                 });
                 Run({"odwijacz", c.descriptor});
