@@ -3,12 +3,13 @@
 #include "builder/dialogs/install_script.h"
 #include "builder/shell/help.h"
 #include "builder_shell/gui_fixture.h"
-#include "buttons/guzikbox.h"
+#include "buttons/message_box_hook.h"
 #include "platform/association.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/process.h"
 #include "regedit/desktop_fixture.h"
+#include "support/message_boxes.h"
 
 #include <cstdlib>
 #include <functional>
@@ -37,11 +38,6 @@ TEST(InstallScript, SeventeenLinesWithTheDirectoryAsTyped)
               head + "Sakwator3\\shell\\open\\command = /Opt/Sk/sakwator" + rn);
 }
 
-struct Box {
-    std::string text, caption;
-    unsigned type;
-};
-
 class InstallDialogTest : public sktest::BuilderGuiTest {
 protected:
     void SetUp() override
@@ -54,14 +50,9 @@ protected:
         fs::create_directories(programs_);
         runnerLog_ = dir_ / "runner.log";
         builder::State().PackedDir = dir_.str();
-        guzikbox::SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned type) {
-            boxes_.push_back({text, caption, type});
-            return 1;
-        });
     }
     void TearDown() override
     {
-        guzikbox::SetMessageBoxHook({});
         fs::remove_all(data_ / "mime");
         fs::remove_all(data_ / "applications");
         fs::remove_all(data_ / "sakwator");
@@ -103,7 +94,8 @@ protected:
     }
 
     fs::path data_, config_, programs_, runnerLog_;
-    std::vector<Box> boxes_;
+    sktest::MessageBoxRecorder recorder_{&guzikbox::SetMessageBoxHook};
+    std::vector<sktest::ShownBox>& boxes_ = recorder_.shown;
 };
 
 TEST_F(InstallDialogTest, StartsWithTheBuildersDirectoryAndCancelDoesNothing)
