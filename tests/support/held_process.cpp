@@ -1,9 +1,10 @@
 #include "support/held_process.h"
 
+#include "support/watchdog.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,8 +60,7 @@ bool HeldProcess::Running() const
 {
     if (pid_ <= 0)
         return false;
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ReadProcFile("/proc/" + std::to_string(pid_) + "/stat");
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
@@ -72,8 +72,7 @@ bool HeldProcess::RunsImage(const std::string& file) const
     if (!Running() || !std::filesystem::equivalent(proc + "/exe", file, ec))
         return false;
     // An exec in progress shows its new image before its command line.
-    std::ifstream cmdline(proc + "/cmdline");
-    return cmdline.peek() != std::ifstream::traits_type::eof();
+    return !ReadProcFile(proc + "/cmdline").empty();
 }
 
 } // namespace sktest

@@ -8,9 +8,14 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <vector>
 
 namespace sktest {
+
+// A /proc file read with plain calls (the process may go while it is
+// read); empty when it cannot be read.
+std::string ReadProcFile(const std::string& path);
 
 // The live processes below this one (zombies left out), deepest first.
 std::vector<pid_t> LiveDescendants();
