@@ -14,8 +14,18 @@ struct Shown {
     int mnemonicAt = -1;
 };
 
-Shown WithoutMarks(const QString& text, bool mnemonic)
+// Line ends (CR LF, LF or CR) become the layout's line separator.
+QString WithLineSeparators(QString text)
 {
+    text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    text.replace(QChar('\n'), QChar(QChar::LineSeparator));
+    text.replace(QChar('\r'), QChar(QChar::LineSeparator));
+    return text;
+}
+
+Shown WithoutMarks(const QString& original, bool mnemonic)
+{
+    const QString text = WithLineSeparators(original);
     if (!mnemonic)
         return {text, -1};
     Shown shown;

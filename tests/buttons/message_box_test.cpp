@@ -260,6 +260,8 @@ TEST(MessageBox, ShowsTheWholeTextBreakingOnlyWordsLongerThanALine)
         {"short", "Czy usunąć spakowane pliki?", false},
         {"a word longer than a line",
          "Czy dodać bardzo_dlugi_plik_ktorego_nazwa_nie_miesci_sie_w_jednym_wierszu_okna.exe do listy?", false},
+        {"lines of their own",
+         "Błąd pakowarki.\r\nNic nie usunięto.\nDrugi\rTrzeci", false},
         {"more than five lines",
          "Nie mogę spakować katalogu /home/użytkownik/programy/gra: pakowarka /usr/bin/arj zakończyła pracę "
          "z kodem 2. Spakowane pliki pozostały na miejscu, nic nie zostało usunięte. Przy następnym otwarciu "

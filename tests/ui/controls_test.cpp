@@ -1,6 +1,7 @@
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 #include "ui/standard_controls.h"
+#include "ui/wrapped_text.h"
 #include "support/dialog_driver.h"
 
 #include <QAbstractItemView>
@@ -139,6 +140,18 @@ TEST(StaticTest, AOneLinePathTooLongLosesItsMiddleAndShowsWholeInTheTooltip)
     };
     EXPECT_TRUE(inkIn(0, 4));
     EXPECT_TRUE(inkIn(image.width() - 8, image.width()));
+}
+
+TEST(StaticTest, WrappedTextKeepsItsLineEndsAndBreaksOnlyWhatDoesNotFit)
+{
+    const QFont font;
+    const int one = ui::WrappedTextHeight(font, 400, "alfa");
+    for (const char* twoLines : {"alfa\r\nbeta", "alfa\nbeta", "alfa\rbeta"})
+        EXPECT_EQ(ui::WrappedTextHeight(font, 400, twoLines), 2 * one) << twoLines;
+    EXPECT_EQ(ui::WrappedTextHeight(font, 400, "alfa beta"), one);
+    // A word wider than the line is broken rather than cut off.
+    const int narrow = QFontMetrics(font).horizontalAdvance("alfabeta") / 2;
+    EXPECT_GE(ui::WrappedTextHeight(font, narrow, "alfabetagamma"), 2 * one);
 }
 
 TEST(ListBoxTest, DeleteFindSelectAndClear)
