@@ -88,9 +88,10 @@ void DeleteEntries(const std::string& dir, const std::vector<ListEntry>& entries
             platform::DeleteEntry(platform::JoinPath(dir, entry.name));
 }
 
-// Every file and link below the folder dir/relative, relative to dir.
+// The folder dir/relative and every file, folder and link below it, relative to dir.
 void CollectFolder(const std::string& dir, const std::string& relative, std::vector<std::string>& files)
 {
+    files.push_back(relative);
     const std::string folder = platform::JoinPath(dir, relative);
     for (const platform::DirEntry& entry : platform::FindFiles(folder, platform::kAllFiles, platform::kAttrAnyFile)) {
         const std::string child = relative + platform::kPathSeparator + entry.name;
@@ -140,11 +141,11 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     // A packer makes no archive of nothing: an archive that is to hold none
     // of the files and is not there is not asked for.
     for (const auto& [entries, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
-        const std::vector<std::string> files = FilesTaken(dir, *entries);
+        const std::vector<std::string> taken = EntriesTaken(dir, *entries);
         const std::string archive = ArchiveFileName(name, ext);
-        if (!files.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
+        if (!taken.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
             request.archives.push_back(archive);
-        request.files.insert(request.files.end(), files.begin(), files.end());
+        request.files.insert(request.files.end(), taken.begin(), taken.end());
     }
 
     const platform::ProofResult proof = platform::ProveArchiveSet(
@@ -235,7 +236,7 @@ bool DeletionTakes(const std::string& dir, const ListEntry& entry)
     return platform::IsSymbolicLink(path) || !(attributes & platform::kAttrReadOnly);
 }
 
-std::vector<std::string> FilesTaken(const std::string& dir, const std::vector<ListEntry>& entries)
+std::vector<std::string> EntriesTaken(const std::string& dir, const std::vector<ListEntry>& entries)
 {
     std::vector<std::string> files;
     for (const ListEntry& entry : entries) {

@@ -50,9 +50,9 @@ void EraseFile(const std::string& path);
 // folder there, with everything in it; a file entry that is no folder there,
 // unless it is read-only (as under DOS, its attribute keeps it).
 bool DeletionTakes(const std::string& dir, const ListEntry& entry);
-// Every file and link that the deletion of entries takes, relative to dir:
-// folders are walked, links are not.
-std::vector<std::string> FilesTaken(const std::string& dir, const std::vector<ListEntry>& entries);
+// Every file, folder and link that the deletion of entries takes, relative
+// to dir: folders are walked, links are not.
+std::vector<std::string> EntriesTaken(const std::string& dir, const std::vector<ListEntry>& entries);
 
 // Messages of the creation and the opening.
 inline constexpr const char* kArchiveExistsText = "Archiwum już istnieje. Czy chcesz utworzyć nowe na starym ?";

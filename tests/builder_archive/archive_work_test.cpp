@@ -249,7 +249,7 @@ TEST_F(ArchiveWorkTest, RunFileOfALongPathKeepsItsDescriptorWhole)
     EXPECT_TRUE(fs::exists(app / "prog.sk0"));
 }
 
-TEST(FilesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
+TEST(EntriesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
 {
     sktest::TempDir dir, outside;
     WriteFile(outside / "cel.txt", "outside");
@@ -267,14 +267,27 @@ TEST(FilesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
         {"plik", false},       {"ro.txt", false},     {"d", true},         {"lplik", false},
         {"byl_folder", true},  {"byl_plik", false},   {"brak", false},
     };
-    std::vector<std::string> taken = FilesTaken(dir.str(), entries);
+    std::vector<std::string> taken = EntriesTaken(dir.str(), entries);
     std::sort(taken.begin(), taken.end());
     // Folders walked (not their links), links as themselves; a read-only file
     // entry and an entry of another kind than listed stay, and are not asked for.
-    EXPECT_EQ(taken, (std::vector<std::string>{"d/.ukryty", "d/link", "d/sub/g", "lplik", "plik"}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"d", "d/.ukryty", "d/link", "d/pusty", "d/sub", "d/sub/g", "lplik",
+                                               "plik"}));
     EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_folder", true}));
     EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_plik", false}));
     EXPECT_TRUE(DeletionTakes(dir.str(), {"d", true}));
+}
+
+TEST_F(ArchiveWorkTest, EmptyFolderThatNoArchiveKeepsIsNotDeleted)
+{
+    // arj stores no folders, only files with their paths.
+    fs::create_directories(app / "save" / "pusty");
+    host.answers = {platform::IDYES};
+    CreateArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, FailedProofText("Archiwum nie odtwarza pliku save/pusty."));
+    EXPECT_TRUE(fs::is_directory(app / "save" / "pusty"));
+    EXPECT_TRUE(fs::exists(app / "prog.exe"));
 }
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
