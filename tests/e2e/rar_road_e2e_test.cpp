@@ -1,0 +1,151 @@
+// The road of one archive with the RAR profile: on every machine with
+// stand-ins for rar and unrar that record their command lines, and with
+// RARLAB's own programs where they are installed.
+#include "road_fixture.h"
+#include "support/arj.h"
+#include "support/rar_stand_in.h"
+#include "support/zip_tools.h"
+
+#include <QProcess>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using builder::State;
+using Entries = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kLine4 =
+    "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk4 ";
+
+class RarRoadTest : public sktest::RoadTest {
+protected:
+    void CreateRarSet()
+    {
+        auto w = Open();
+        w->DispatchMenuCommand(builder::CM_PACKER_RAR);
+        SortTheDirectory(*w);
+        CreateWithName(*w, "prog", {6});
+    }
+
+    int RunTheRunner()
+    {
+        sktest::TempDir elsewhere;
+        QProcess runner;
+        runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
+        runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
+        if (!runner.waitForFinished(60000))
+            return -1;
+        return runner.exitCode();
+    }
+
+    void OpenInTheBuilder()
+    {
+        State() = builder::BuilderState{};
+        auto w = Open();
+        boxes.clear();
+        answers = {6};
+        ui::test::OnNextDialog([](ui::Dialog& d) {
+            ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("prog.sk2"));
+        });
+        ui::test::Click(*w, builder::ID_BROWSE);
+        EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_RAR));
+    }
+
+    Entries Names() const
+    {
+        Entries names;
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// rar.exe and unrar.exe find the stand-ins first on PATH.
+class RarStandInRoadTest : public RarRoadTest {
+protected:
+    void SetUp() override
+    {
+        if (!sktest::HaveZipTools())
+            GTEST_SKIP() << "zip, unzip or bsdtar is not installed";
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        stand_.emplace(tools_.path(), SK_BIN_DIR);
+        setenv("PATH", (tools_.str() + ":" + savedPath_).c_str(), 1);
+        RarRoadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath_.c_str(), 1);
+        RarRoadTest::TearDown();
+    }
+
+    sktest::TempDir tools_;
+    std::optional<sktest::RarStandIn> stand_;
+    std::string savedPath_;
+};
+
+TEST_F(RarStandInRoadTest, TheRarLinesRunThroughCreationRunnerAndOpening)
+{
+    CreateRarSet();
+    const std::string line4(kLine4);
+    EXPECT_EQ(stand_->Runs("rar"), (Entries{line4.substr(0, line4.size() - 1), "u -m3 -dh -ed -r prog.sk2 @prog.sk4"}));
+    EXPECT_EQ(sktest::ReadFile(dir_ / "prog.sk0"),
+              "prog\n3\nrar.exe\n" + line4 + "\nunrar.exe\nx  -o+ prog\nprog.exe\n");
+    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+
+    EXPECT_EQ(RunTheRunner(), 0);
+    EXPECT_EQ(stand_->Runs("unrar"), (Entries{"x -o+ prog.sk2", "x -o+ prog.sk3"}));
+    ASSERT_EQ(stand_->Runs("rar").size(), 3u);
+    EXPECT_EQ(stand_->Runs("rar")[2],
+              "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk2");
+    EXPECT_EQ(sktest::ZipContents((dir_ / "prog.sk3").string()), (Entries{"save/", "save/nowy.txt", "save/wynik.dat"}));
+    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+
+    OpenInTheBuilder();
+    EXPECT_EQ(stand_->Runs("unrar"), (Entries{"x -o+ prog.sk2", "x -o+ prog.sk3", "x -o+ prog.sk2", "x -o+ prog.sk3"}));
+    EXPECT_EQ(sktest::ReadFile(dir_ / "lib.dll"), "library");
+    EXPECT_EQ(sktest::ReadFile(dir_ / "save" / "wynik.dat"), "start\nuruchomiony\n");
+}
+
+// RARLAB's own programs, where they are installed.
+class RealRarRoadTest : public RarRoadTest {
+protected:
+    void SetUp() override
+    {
+        if (!sktest::HaveRar())
+            GTEST_SKIP() << "rar and unrar are not installed";
+        RarRoadTest::SetUp();
+    }
+
+    Entries RarContents(const std::string& archive)
+    {
+        std::string listing;
+        EXPECT_EQ(sktest::RunIn(dir_.str(), "unrar", {"lb", archive}, &listing), 0);
+        Entries names;
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                names.push_back(line);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(RealRarRoadTest, CreationRunnerAndOpeningWithRarlabsPrograms)
+{
+    CreateRarSet();
+    EXPECT_EQ(RarContents("prog.sk2"), (Entries{"lib.dll", "prog.exe"}));
+    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(RunTheRunner(), 0);
+    const Entries updated = RarContents("prog.sk3");
+    EXPECT_NE(std::find(updated.begin(), updated.end(), "save/nowy.txt"), updated.end());
+    OpenInTheBuilder();
+    EXPECT_EQ(sktest::ReadFile(dir_ / "save" / "wynik.dat"), "start\nuruchomiony\n");
+}
+
+} // namespace
