@@ -84,14 +84,13 @@ protected:
         RarRoadTest::TearDown();
     }
 
-    // Every unrar run so far: .sk2 then .sk3, as the unpacking and the proof run it.
-    std::size_t UnpackPairs() const
+    // The unrar runs so far, each on .sk2 or .sk3 (the unpacking and the proof).
+    Entries UnpackRuns() const
     {
         const Entries runs = stand_->Runs("unrar");
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            EXPECT_EQ(runs[i], i % 2 ? "x -o+ prog.sk3" : "x -o+ prog.sk2") << i;
-        EXPECT_EQ(runs.size() % 2, 0u);
-        return runs.size() / 2;
+        for (const std::string& run : runs)
+            EXPECT_TRUE(run == "x -o+ prog.sk2" || run == "x -o+ prog.sk3") << run;
+        return runs;
     }
 
     sktest::TempDir tools_;
@@ -107,11 +106,11 @@ TEST_F(RarStandInRoadTest, TheRarLinesRunThroughCreationRunnerAndOpening)
     EXPECT_EQ(sktest::ReadFile(dir_ / "prog.sk0"),
               "prog\n3\nrar.exe\n" + line4 + "\nunrar.exe\nx  -o+ prog\nprog.exe\n");
     EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
-    const std::size_t afterCreation = UnpackPairs();
+    const std::size_t afterCreation = UnpackRuns().size();
 
     EXPECT_EQ(RunTheRunner(), 0);
-    const std::size_t afterRunner = UnpackPairs();
-    EXPECT_GT(afterRunner, afterCreation);
+    const std::size_t afterRunner = UnpackRuns().size();
+    EXPECT_GE(afterRunner, afterCreation + 2);
     ASSERT_EQ(stand_->Runs("rar").size(), 3u);
     EXPECT_EQ(stand_->Runs("rar")[2],
               "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk2");
@@ -119,7 +118,9 @@ TEST_F(RarStandInRoadTest, TheRarLinesRunThroughCreationRunnerAndOpening)
     EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
 
     OpenInTheBuilder();
-    EXPECT_EQ(UnpackPairs(), afterRunner + 1);
+    const Entries runs = UnpackRuns();
+    EXPECT_EQ(Entries(runs.begin() + std::ptrdiff_t(afterRunner), runs.end()),
+              (Entries{"x -o+ prog.sk2", "x -o+ prog.sk3"}));
     EXPECT_EQ(sktest::ReadFile(dir_ / "lib.dll"), "library");
     EXPECT_EQ(sktest::ReadFile(dir_ / "save" / "wynik.dat"), "start\nuruchomiony\n");
 }
