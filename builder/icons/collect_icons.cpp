@@ -1,5 +1,6 @@
 #include "builder/icons/icon_reader.h"
 
+#include "buttons/guzikbox.h"
 #include "platform/messagebox.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ constexpr const char* kErrorCaption = "Sakwator - Błąd !";
 
 void ShowReadError(const std::string& text)
 {
-    platform::MessageBox(text, kErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    MESSAGEBOX(nullptr, text.c_str(), kErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 enum class ReadResult { Read, CannotRead, TooLarge };

@@ -2,6 +2,7 @@
 
 #include "ne_fixture.h"
 #include "platform/messagebox.h"
+#include "buttons/message_box_hook.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -47,7 +48,7 @@ protected:
     }
 
     sktest::TempDir dir;
-    sktest::MessageBoxRecorder recorder_{&platform::SetMessageBoxHook};
+    sktest::MessageBoxRecorder recorder_{&guzikbox::SetMessageBoxHook};
     std::vector<sktest::ShownBox>& boxes = recorder_.shown;
 };
 

@@ -4,6 +4,7 @@
 #include "ne_fixture.h"
 #include "platform/conventions.h"
 #include "platform/messagebox.h"
+#include "buttons/message_box_hook.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -264,7 +265,7 @@ protected:
 
     sktest::TempDir dir;
     std::vector<std::string> texts;
-    sktest::MessageBoxRecorder boxes_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
+    sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
         texts.push_back(box.text);
         return platform::IDOK;
     }};
