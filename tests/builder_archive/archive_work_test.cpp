@@ -278,16 +278,36 @@ TEST(EntriesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
     EXPECT_TRUE(DeletionTakes(dir.str(), {"d", true}));
 }
 
-TEST_F(ArchiveWorkTest, EmptyFolderThatNoArchiveKeepsIsNotDeleted)
+TEST_F(ArchiveWorkTest, UnprovenSetDeletesNothingAndSaysWhy)
 {
-    // arj stores no folders, only files with their paths.
-    fs::create_directories(app / "save" / "pusty");
-    host.answers = {platform::IDYES};
-    CreateArchive(host);
-    ASSERT_EQ(host.asked.size(), 1u);
-    EXPECT_EQ(host.asked[0].text, FailedProofText("Archiwum nie odtwarza pliku save/pusty."));
-    EXPECT_TRUE(fs::is_directory(app / "save" / "pusty"));
-    EXPECT_TRUE(fs::exists(app / "prog.exe"));
+    const struct {
+        std::string unpacker, folder, says;
+    } cases[] = {
+        // arj stores no folders, only files with their paths.
+        {"arj.exe", "save/pusty", "Archiwum nie odtwarza pliku save/pusty."},
+        {"brak-rozpakowarki", "",
+         "Nie udało się rozpakować archiwum TEST.sk2 (nie dało się uruchomić programu rozpakowującego)."},
+        {"false", "", "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 1)."},
+    };
+    for (const auto& c : cases) {
+        fs::remove(app / "TEST.sk1");
+        if (!c.folder.empty())
+            fs::create_directories(app / c.folder);
+        State().Profiles[0].PlikRozpakowarki = c.unpacker;
+        host.asked.clear();
+        host.answers = {platform::IDYES};
+        CreateArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u) << c.says;
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_EQ(host.asked[0].text, FailedProofText(c.says));
+        EXPECT_TRUE(fs::exists(app / "prog.exe"));
+        EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+        EXPECT_FALSE(fs::exists(app / "prog.sk0"));
+        if (!c.folder.empty()) {
+            EXPECT_TRUE(fs::is_directory(app / c.folder));
+        }
+        fs::remove_all(app / "save" / "pusty");
+    }
 }
 
 TEST_F(ArchiveWorkTest, ReadOnlyFileEntryStaysWhileItsFolderGoes)
