@@ -102,17 +102,18 @@ void CollectFolder(const std::string& dir, const std::string& relative, std::vec
     }
 }
 
-// Both packer runs ended with 0; otherwise the user is told which did not.
+// Both packer runs ended with 0; otherwise the user is told of each that did not.
 bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerRun& updated,
                        const PackerRun& nonUpdated)
 {
-    for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdated, kNonUpdatedExt}}) {
-        if (!run->Succeeded()) {
-            host.Ask(FailedPackerRunText(ArchiveFileName(name, ext), *run), "Błąd", MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-    }
-    return true;
+    std::vector<FailedRun> failed;
+    for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdated, kNonUpdatedExt}})
+        if (!run->Succeeded())
+            failed.push_back({ArchiveFileName(name, ext), *run});
+    if (failed.empty())
+        return true;
+    host.Ask(FailedPackerRunsText(failed), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 // The unpacker's run of the proof, waited for in the packer wait.
@@ -200,17 +201,20 @@ FoundArchive FindDescriptors(const std::string& chosen)
 
 } // namespace
 
-std::string FailedPackerRunText(const std::string& archiveFile, const PackerRun& run)
+std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
 {
-    std::string reason;
-    if (run.result != 1)
-        reason = "nie dało się uruchomić pakowarki";
-    else if (run.exitStatus)
-        reason = "pakowarka zakończyła pracę z kodem " + std::to_string(*run.exitStatus);
-    else
-        reason = "nie wiadomo, jak pakowarka zakończyła pracę";
-    return "Tworzenie archiwum " + archiveFile + " nie powiodło się (" + reason +
-           ").\r\nSpakowane pliki nie zostaną skasowane.";
+    std::string text;
+    for (const FailedRun& f : failed) {
+        std::string reason;
+        if (f.run.result != 1)
+            reason = "nie dało się uruchomić pakowarki";
+        else if (f.run.exitStatus)
+            reason = "pakowarka zakończyła pracę z kodem " + std::to_string(*f.run.exitStatus);
+        else
+            reason = "nie wiadomo, jak pakowarka zakończyła pracę";
+        text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ").\r\n";
+    }
+    return text + "Spakowane pliki nie zostaną skasowane.";
 }
 
 std::string FailedProofText(const std::string& reason)

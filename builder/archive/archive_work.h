@@ -61,8 +61,14 @@ inline constexpr const char* kDeleteQuestionText =
 inline constexpr const char* kBrokenArchiveText =
     "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
 
-// The message that names a packer run that failed; nothing is deleted then.
-std::string FailedPackerRunText(const std::string& archiveFile, const PackerRun& run);
+// A packer run that failed, and the archive it was to make.
+struct FailedRun {
+    std::string archiveFile;
+    PackerRun run;
+};
+// The message that names each packer run that failed, one a line; nothing is
+// deleted then.
+std::string FailedPackerRunsText(const std::vector<FailedRun>& failed);
 // The message of a set that does not restore what would be deleted.
 std::string FailedProofText(const std::string& reason);
 

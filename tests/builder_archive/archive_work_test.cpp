@@ -201,12 +201,19 @@ TEST_F(ArchiveWorkTest, SecondCreationAsksAndStaleDescriptorsFollowTheRules)
 
 TEST_F(ArchiveWorkTest, FailedPackerRunOffersNoDeletion)
 {
+    // Both runs fail: the message names each.
     struct Case {
         std::string program;
-        std::string mention;
+        std::string says;
     } cases[] = {
-        {"brak-takiej-pakowarki", "TEST.sk3"},
-        {"false", "TEST.sk3"},
+        {"brak-takiej-pakowarki",
+         "Tworzenie archiwum TEST.sk3 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
+         "Tworzenie archiwum TEST.sk2 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
+         "Spakowane pliki nie zostaną skasowane."},
+        {"false",
+         "Tworzenie archiwum TEST.sk3 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
+         "Tworzenie archiwum TEST.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
+         "Spakowane pliki nie zostaną skasowane."},
     };
     for (const Case& c : cases) {
         fs::remove(app / "TEST.sk1");
@@ -216,7 +223,7 @@ TEST_F(ArchiveWorkTest, FailedPackerRunOffersNoDeletion)
         CreateArchive(host);
         ASSERT_EQ(host.asked.size(), 1u) << c.program;
         EXPECT_EQ(host.asked[0].caption, "Błąd");
-        EXPECT_NE(host.asked[0].text.find(c.mention), std::string::npos) << host.asked[0].text;
+        EXPECT_EQ(host.asked[0].text, c.says);
         EXPECT_TRUE(fs::exists(app / "prog.exe"));
         EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
         EXPECT_FALSE(fs::exists(app / "prog.sk0")) << "the descriptor it wrote is erased again";
