@@ -22,32 +22,28 @@ std::string_view Trim(std::string_view s)
     return s.substr(first, last - first + 1);
 }
 
-// One line of the file, its end kept so that untouched lines are written back as they were.
+// One line of the file, its end kept so that untouched lines are written
+// back as they were. Both point into the file's bytes or into texts that
+// outlive the lines.
 struct RawLine {
-    std::string text;
-    std::string end;
+    std::string_view text;
+    std::string_view end;
 };
 
-std::vector<RawLine> SplitLines(const std::string& bytes)
+std::vector<RawLine> SplitLines(std::string_view bytes)
 {
     std::vector<RawLine> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        RawLine line;
-        if (end == std::string::npos) {
-            line.text = bytes.substr(pos);
-            pos = bytes.size();
-        } else {
-            line.text = bytes.substr(pos, end - pos);
-            line.end = "\n";
-            pos = end + 1;
-        }
-        if (!line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.end = "\r" + line.end;
-        }
-        lines.push_back(std::move(line));
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        const std::size_t size = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        RawLine line{bytes.substr(0, size), {}};
+        bytes.remove_prefix(size);
+        std::size_t text = line.text.size() - (lf == std::string_view::npos ? 0 : 1);
+        if (text > 0 && line.text[text - 1] == '\r')
+            --text;
+        line.end = line.text.substr(text);
+        line.text = line.text.substr(0, text);
+        lines.push_back(line);
     }
     return lines;
 }
@@ -113,28 +109,36 @@ Location Locate(const std::vector<RawLine>& lines, std::string_view section, std
     return where;
 }
 
-std::vector<RawLine> ReadProfile(const std::string& path)
+// The lines of a profile's bytes; 0x1A ends a text file.
+std::vector<RawLine> ProfileLines(std::string_view bytes)
+{
+    return SplitLines(bytes.substr(0, bytes.find('\x1a')));
+}
+
+// The bytes of a profile file; none when it cannot be read.
+std::string ReadProfile(const std::string& path)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return {};
-    // 0x1A ends a text file.
-    std::size_t eof = bytes.find('\x1a');
-    if (eof != std::string::npos)
-        bytes.resize(eof);
-    return SplitLines(bytes);
+    return bytes;
 }
 
 std::optional<std::string> LookUp(std::string_view section, std::string_view key, std::string_view file)
 {
-    std::vector<RawLine> lines = ReadProfile(ProfileFilePath(file));
+    return ProfileValue(ReadProfile(ProfileFilePath(file)), section, key);
+}
+
+} // namespace
+
+std::optional<std::string> ProfileValue(std::string_view bytes, std::string_view section, std::string_view key)
+{
+    std::vector<RawLine> lines = ProfileLines(bytes);
     Location where = Locate(lines, section, key);
     if (!where.key)
         return std::nullopt;
     return std::string(ParseKeyLine(lines[*where.key].text)->value);
 }
-
-} // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size, std::string_view file)
@@ -159,35 +163,49 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     return static_cast<int>(number);
 }
 
+std::string ProfileWithValue(std::string_view bytes, std::string_view section, std::string_view key,
+                             std::string_view value)
+{
+    std::vector<RawLine> lines = ProfileLines(bytes);
+    Location where = Locate(lines, section, key);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string header = "[" + std::string(section) + "]";
+    std::string replaced, lastEnd;  // texts that the lines point into
+
+    if (where.key) {
+        replaced = std::string(ParseKeyLine(lines[*where.key].text)->key) + "=" + std::string(value);
+        lines[*where.key].text = replaced;
+    } else {
+        // A last line without its LF (bare, or ended by a lone CR) gets one,
+        // so that the new line does not run on from it.
+        if (!lines.empty() && !lines.back().end.ends_with('\n')) {
+            lastEnd = std::string(lines.back().end) + std::string(kLineEnd);
+            lines.back().end = lastEnd;
+        }
+        if (where.section) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd),
+                         RawLine{entry, kLineEnd});
+        } else {
+            if (!lines.empty() && !Trim(lines.back().text).empty())
+                lines.push_back(RawLine{"", kLineEnd});
+            lines.push_back(RawLine{header, kLineEnd});
+            lines.push_back(RawLine{entry, kLineEnd});
+        }
+    }
+
+    std::string out;
+    for (const RawLine& line : lines) {
+        out += line.text;
+        out += line.end;
+    }
+    return out;
+}
+
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file)
 {
     const std::string path = ProfileFilePath(file);
-    std::vector<RawLine> lines = ReadProfile(path);
-    Location where = Locate(lines, section, key);
-    const std::string entry = std::string(key) + "=" + std::string(value);
-    const std::string lineEnd(kLineEnd);
-
-    if (where.key) {
-        std::string_view oldKey = ParseKeyLine(lines[*where.key].text)->key;
-        lines[*where.key].text = std::string(oldKey) + "=" + std::string(value);
-    } else {
-        if (!lines.empty() && lines.back().end.empty())
-            lines.back().end = lineEnd;
-        if (where.section) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd),
-                         RawLine{entry, lineEnd});
-        } else {
-            if (!lines.empty() && !Trim(lines.back().text).empty())
-                lines.push_back(RawLine{"", lineEnd});
-            lines.push_back(RawLine{"[" + std::string(section) + "]", lineEnd});
-            lines.push_back(RawLine{entry, lineEnd});
-        }
-    }
-
-    std::string bytes;
-    for (const RawLine& line : lines)
-        bytes += line.text + line.end;
+    const std::string bytes = ProfileWithValue(ReadProfile(path), section, key, value);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return ReplaceFileAtomically(path, bytes);

@@ -2,6 +2,7 @@
 // Profile (INI) files: sections in brackets, key=value lines.
 // A file named without a path lies in the settings directory.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,12 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 // missing and keeping every other line. The file is replaced atomically.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file);
+
+// The same over the bytes of a file: the value of key in section (blanks
+// around it dropped), or nothing; and the bytes with key set to value.
+std::optional<std::string> ProfileValue(std::string_view bytes, std::string_view section,
+                                        std::string_view key);
+std::string ProfileWithValue(std::string_view bytes, std::string_view section, std::string_view key,
+                             std::string_view value);
 
 } // namespace platform

@@ -12,16 +12,15 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/conventions.h"
 #include "platform/process.h"
+#include "platform/runner_message.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kMagic[] = "SK1";
 constexpr std::size_t kMaxRequest = 64 * 1024;
 constexpr int kReadTimeoutMs = 5000;
 
@@ -100,20 +99,6 @@ bool ReadToEnd(int fd, std::string& bytes, int timeoutMs)
         if (bytes.size() > kMaxRequest)
             return false;
     }
-}
-
-std::vector<std::string> SplitAtNul(const std::string& bytes)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\0', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        parts.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 enum class Probe { Absent, Alive, Stale };
@@ -215,8 +200,7 @@ SendResult SendRunProgram(const RunnerWindowDirectory& directory, const std::str
     if (fd < 0)
         return SendResult::NoWindow;
     SendResult result = SendResult::NoWindow;
-    std::string request = std::string(kMagic) + '\0' + std::to_string(CM_RUN_PROGRAM) + '\0' + title +
-                          '\0' + archiveDir + '\0' + program + '\0';
+    const std::string request = EncodeRunnerRequest({CM_RUN_PROGRAM, title, archiveDir, program});
     std::string answer;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsThisUser(fd) &&
         WriteAll(fd, request) && shutdown(fd, SHUT_WR) == 0 && ReadToEnd(fd, answer, -1) &&
@@ -304,15 +288,15 @@ void RunnerWindow::Serve(int connection)
     std::string request;
     if (!ReadToEnd(connection, request, kReadTimeoutMs))
         return;
-    std::vector<std::string> parts = SplitAtNul(request);
-    if (parts.size() != 5 || parts[0] != kMagic)
+    const std::optional<RunnerRequest> received = DecodeRunnerRequest(request);
+    if (!received)
         return;
     char answer = kAnswerHandled;
-    if (parts[2] != title_ || parts[3] != archiveDir_) {
+    if (received->title != title_ || received->archiveDir != archiveDir_) {
         answer = kAnswerNoWindow;
-    } else if (parts[1] == std::to_string(CM_RUN_PROGRAM)) {
+    } else if (received->command == CM_RUN_PROGRAM) {
         SentMessageScope sent;
-        answer = handler_ && handler_(parts[4]) ? kAnswerHandled : kAnswerRefused;
+        answer = handler_ && handler_(received->program) ? kAnswerHandled : kAnswerRefused;
     }
     WriteAll(connection, std::string(1, answer));
 }

@@ -77,6 +77,24 @@ TEST_F(ProfileTest, NewKeyGoesIntoItsSection)
     EXPECT_EQ(ReadFile(file), "[A]\nx=1\nz=3\n\n[B]\ny=2\n");
 }
 
+// The new key's line starts on a line of its own, whatever ends the last line.
+TEST_F(ProfileTest, NewKeyAfterALastLineWithoutLineFeed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[S]\r\nx=1", "[S]\r\nx=1\nz=3\n"},
+        {"[S]\r\nx=1\r", "[S]\r\nx=1\r\nz=3\n"},
+        {"[S]\r\nx=1\r\n", "[S]\r\nx=1\r\nz=3\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        WriteFile(file, before);
+        ASSERT_TRUE(WritePrivateProfileString("S", "z", "3", file));
+        EXPECT_EQ(ReadFile(file), after);
+        EXPECT_EQ(GetPrivateProfileString("S", "x", "", 11, file), "1");
+        EXPECT_EQ(GetPrivateProfileString("S", "z", "", 11, file), "3");
+    }
+}
+
 TEST_F(ProfileTest, WritesEmptyValueAndReadsItBackEmpty)
 {
     ASSERT_TRUE(WritePrivateProfileString("ARJ", "InnePak", "", file));

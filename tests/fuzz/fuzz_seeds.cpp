@@ -1,0 +1,130 @@
+// Writes the seed inputs of one fuzz target into a folder: what the system
+// itself writes, and the odd forms that the tests use.
+//
+//   fuzz_seeds TARGET FOLDER
+#include "builder/archive/archive_set.h"
+#include "builder/shell/settings.h"
+#include "platform/profile.h"
+#include "platform/runner_message.h"
+#include "platform/runner_windows.h"
+#include "platform/text.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_dir;
+
+void Write(const std::string& name, const std::string& bytes)
+{
+    std::ofstream(g_dir / name, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& path)
+{
+    std::string bytes;
+    platform::ReadWholeFile(path.string(), bytes);
+    return bytes;
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void DescriptorSeeds()
+{
+    const char* names[] = {"arj", "zip", "rar"};
+    for (int row = 1; row <= 3; ++row) {
+        const builder::PackerProfile& profile = builder::ProfileRow(builder::DefaultProfiles, row);
+        const std::string line4 = builder::UpdatedArchiveParams(profile, "TEST");
+        const fs::path path = g_dir / (std::string(names[row - 1]) + ".sk0");
+        builder::WriteDescriptor(path.string(), "TEST", row, profile, line4, "/app/bin/prog.exe", "/app");
+        Write(std::string(names[row - 1]) + "-crlf.sk0", WithCrLf(Read(path)));
+    }
+    const builder::PackerProfile& arj = builder::DefaultProfiles[0];
+    builder::WriteDescriptor((g_dir / "no-program.sk0").string(), "BezNazwy", 1, arj,
+                             builder::UpdatedArchiveParams(arj, "BezNazwy"), "", "/app");
+    builder::WriteDescriptor((g_dir / "outside.sk0").string(), "GRA", 1, arj,
+                             builder::UpdatedArchiveParams(arj, "GRA"), "/opt/gra/gra.exe", "/app");
+    Write("odd-line2.sk0", "TEST\r\n\r\n  +2  \r\narj.exe\r\nu\r\narj.exe\r\nx TEST\r\nprog.exe\r\n");
+    Write("eof-mark.sk0", "TEST\n1\narj.exe\nu -r\x1a" "arj.exe\nx\nprog.exe\n");
+    Write("long-name.sk0", "DŁUGANAZWAARCHIWUM.xyz\n65537\n\n\n\n\n" + std::string(120, 'p') + "\n");
+    Write("path-name.sk0", "../../ZZ\n1\narj\nu\narj\nx\n/bin/true\n");
+}
+
+void ProfileSeeds()
+{
+    // The settings file as the builder writes it, and the forms that a
+    // hand-edited or foreign file takes.
+    const std::string path = (g_dir / "settings.ini").string();
+    for (const builder::ProfileKey& key : builder::kProfileKeys)
+        for (int row = 1; row <= 3; ++row) {
+            const builder::PackerProfile& profile = builder::ProfileRow(builder::DefaultProfiles, row);
+            platform::WritePrivateProfileString(profile.Name, key.key, profile.*key.field, path);
+        }
+    platform::WritePrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey, "1", path);
+    Write("settings-crlf.ini", WithCrLf(Read(path)));
+    Write("odd.ini", "; comment\r\n[ ustawienia ]\r\n  zapisujikone =  0 \r\n[ARJ\r\nPakuj=a\r\n\r\n[arj]\r\n"
+                     "Pakuj=b\r\n=x\r\n;Pakuj=c\r\nJakosc\r\n[Ustawienia]\r\nZapisujIkone=7\x1a[RAR]\r\n");
+    Write("no-end.ini", "[Ustawienia]\nZapisujIkone=42");
+    Write("numbers.ini", "[ZIP]\nJakosc=4294967301\nInnePak=-5\n[Ustawienia]\nZapisujIkone=1x\n");
+}
+
+void RunnerMessageSeeds()
+{
+    const platform::RunnerRequest requests[] = {
+        {platform::CM_RUN_PROGRAM, "OZ - TEST", "/home/user/gra", "/home/user/gra/gra.exe"},
+        {platform::CM_RUN_PROGRAM, "OZ - TEST -pracuje", "/", ""},
+        {7, "OZ - Zażółć", "/tmp/a b", "c:\\gra\\gra.exe"},
+    };
+    int n = 0;
+    for (const platform::RunnerRequest& request : requests) {
+        const std::string bytes = platform::EncodeRunnerRequest(request);
+        Write("request" + std::to_string(++n), bytes);
+        Write("cut" + std::to_string(n), bytes.substr(0, bytes.size() - 1));
+    }
+}
+
+void ListFileSeeds()
+{
+    Write("folders.sk1", "data/\nsave games/\nprog.exe\nreadme.txt\n");
+    Write("patterns.sk4", "data/*\nsave games/*\nprog.exe\nreadme.txt\n");
+    Write("empty.sk1", "");
+    Write("crlf.sk1", "PROG.EXE\r\nDATA\\\r\nsave\\*.*\r\n\r\n*.sk0\x1a" "after\r\n");
+    Write("wild.sk4", "*\n**\n?*?\n[abc]\n*a*a*a*a*a*a*a*b\n-x\n/abs/path\n../up\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::map<std::string, std::function<void()>> targets = {
+        {"descriptor_fuzz", DescriptorSeeds},
+        {"profile_fuzz", ProfileSeeds},
+        {"runner_message_fuzz", RunnerMessageSeeds},
+        {"list_file_fuzz", ListFileSeeds},
+    };
+    const auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
+    if (target == targets.end()) {
+        std::fprintf(stderr, "fuzz_seeds TARGET FOLDER\n");
+        return 2;
+    }
+    g_dir = argv[2];
+    fs::create_directories(g_dir);
+    target->second();
+    return 0;
+}
