@@ -3,6 +3,8 @@
 //
 //   fuzz_seeds TARGET FOLDER
 #include "builder/archive/archive_set.h"
+#include "builder/icons/icon_library.h"
+#include "ne_fixture.h"
 #include "builder/shell/settings.h"
 #include "platform/profile.h"
 #include "platform/runner_message.h"
@@ -43,6 +45,30 @@ std::string WithCrLf(const std::string& text)
         out += c;
     }
     return out;
+}
+
+void IconSeeds()
+{
+    builder::IconTable icons(3);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        icons[i].image = sktest::MakeIconImage(static_cast<std::uint8_t>(i));
+        icons[i].entry = sktest::MakeIconEntry(static_cast<std::uint16_t>(i + 1));
+    }
+    Write("library0", *builder::BuildIconLibrary({}));
+    Write("library1", *builder::BuildIconLibrary({icons[0]}));
+    Write("library3", *builder::BuildIconLibrary(icons));
+
+    sktest::NeProgram program;
+    program.icons = {sktest::IconOf(2, 1), sktest::IconOf(1, 2)};
+    program.groups = {{sktest::MakeIconEntry(1, 296, 16), sktest::MakeIconEntry(2)}, {sktest::MakeIconEntry(1)}};
+    Write("program", sktest::BuildNeProgram(program));
+    program.groups = {{sktest::MakeIconEntry(0), sktest::MakeIconEntry(9), sktest::MakeIconEntry(2, 0x102E8)}};
+    Write("program-missing-icons", sktest::BuildNeProgram(program));
+    program.alignShift = 0;
+    program.bitmapTypeFirst = false;
+    Write("program-shift0", sktest::BuildNeProgram(program));
+    Write("dos", sktest::DosProgram());
+    Write("short61", std::string("MZ") + std::string(59, '\0'));  // half the NE offset
 }
 
 void DescriptorSeeds()
@@ -113,6 +139,7 @@ void ListFileSeeds()
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<void()>> targets = {
+        {"collect_icons_fuzz", IconSeeds},
         {"descriptor_fuzz", DescriptorSeeds},
         {"profile_fuzz", ProfileSeeds},
         {"runner_message_fuzz", RunnerMessageSeeds},

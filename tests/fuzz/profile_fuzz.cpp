@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -95,12 +94,7 @@ void CheckFile(const std::string& bytes, const std::string& section, const std::
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Writes go to memory where there is some: every write syncs its file.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string dir = std::string(base ? base : "/tmp") + "/profile-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data()))
-        std::abort();
-    g_file = dir + "/Sakwator.ini";
+    g_file = FuzzScratchFile("Sakwator.ini");
     return 0;
 }
 

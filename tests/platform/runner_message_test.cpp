@@ -29,8 +29,8 @@ TEST(RunnerMessage, DecodesWhatWasEncodedAndNothingElse)
         "SK1\0" "\0" "t\0" "d\0" "p\0"sv,
         ""sv,
     };
-    for (std::string_view bytes : refused)
-        EXPECT_EQ(DecodeRunnerRequest(bytes), std::nullopt) << testing::PrintToString(std::string(bytes));
+    for (std::string_view wrong : refused)
+        EXPECT_EQ(DecodeRunnerRequest(wrong), std::nullopt) << testing::PrintToString(std::string(wrong));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // libFuzzer target: any bytes as an NE file.
 #include "builder/icons/icon_reader.h"
-
-#include <cstdlib>
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -11,11 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool takeAll : {false, true}) {
         builder::IconTable icons;
         builder::CollectIconsFromImage(image, takeAll, icons);
-        if (icons.size() > builder::kMaxIcons || (!takeAll && icons.size() > 1))
-            std::abort();
+        FUZZ_CHECK(icons.size() <= builder::kMaxIcons && (takeAll || icons.size() <= 1));
         for (const builder::IconRecord& icon : icons)
-            if ((icon.entry[8] | icon.entry[9] << 8) != builder::kIconImageSize)
-                std::abort();
+            FUZZ_CHECK((icon.entry[8] | icon.entry[9] << 8) == builder::kIconImageSize);
     }
     return 0;
 }
