@@ -96,7 +96,7 @@ TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
 
     RunnerProcess second(root / "elsewhere", (arch() / "second.sk0").string());
     EXPECT_EQ(second.Wait(), 255);
-    EXPECT_TRUE(fs::exists(flags / "started-second"));
+    EXPECT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started-second"); }));
 
     // The first program ends; the runner goes on while the second runs.
     sktest::WriteFile(flags / "go-first", "");
