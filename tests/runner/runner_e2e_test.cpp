@@ -7,6 +7,10 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "runner/runner_main.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +33,12 @@ public:
             process_.kill();
             process_.waitForFinished();
         }
+    }
+    // SIGKILL, as a crash or the system ends it.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished();
     }
     bool Running() { return !process_.waitForFinished(0) && process_.state() != QProcess::NotRunning; }
     // The exit code, or -1 when it has not ended in time.
@@ -112,4 +122,35 @@ TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
               (std::vector<std::string>{"PARA.sk1", "PARA.sk2", "PARA.sk3", "first.sk0", "second.sk0"}));
     sktest::ExtractArchive(arch() / "PARA.sk3", root / "sk3");
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "log.txt"), "first\nsecond\n");
+}
+
+TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpening)
+{
+    sktest::WriteFile(flags / "hold", "");
+    sktest::WriteFile(arch() / "lib" / "core.dat", "never changes\n");
+    sktest::WriteFile(arch() / "data.txt", "start\n");
+    sktest::WriteScript(arch() / "prog", "echo ran >> data.txt\ntouch " + (flags / "started").string() +
+                                             "\nwhile [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    sktest::MakeArchiveSet(arch(), {"GRA", {{"lib", true}, {"prog", false}}, {"prog"}});
+    {
+        RunnerProcess runner(arch(), "prog.sk0");
+        ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started"); }));
+        runner.Kill();
+    }
+    fs::remove(flags / "hold");
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+
+    // The next opening finds the mark: nothing is unpacked over the
+    // change; it is packed first, and the program runs on it.
+    const std::string cwd = platform::GetCurrentDir();
+    sktest::MessageBoxRecorder boxes(&platform::SetMessageBoxHook);
+    boxes.answers = {platform::IDYES};
+    EXPECT_EQ(runner::RunnerMain({"odwijacz", (arch() / "prog.sk0").string()}), 0);
+    platform::SetCurrentDir(cwd);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"W katalogu " + arch().string() +
+                                                      "\r\nsą pliki, które nie zostały spakowane do archiwum GRA.\r\n"
+                                                      "Czy spakować je najpierw do archiwum ?"});
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
+    sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
+    EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nran\nran\n");
 }

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
+#include "runner/run_mark.h"
 #include "runner/runner_main.h"
 #include "support/arj.h"
 #include "support/message_boxes.h"
@@ -460,4 +461,185 @@ TEST_F(RunnerMainTest, ProgramHandedToARunnerWithoutProgramStartsNoEndCheck)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
+}
+
+TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
+{
+    sktest::StandInPacker stand(flags.path());
+    const std::string notRun = "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
+    struct Case {
+        std::string unpacker, mode;
+        std::vector<Box> expected;
+    } cases[] = {
+        {"no-such-unarj", "",
+         {{"Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.", "Błąd", 48},
+          {"Nie udało się rozpakować archiwum TEST.sk2 (nie dało się uruchomić programu rozpakowującego)." + notRun,
+           "Błąd", 48}}},
+        // The first archive came out whole; its copies go again.
+        {stand.str(), "TEST.sk3:exit2",
+         {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący zakończył pracę z kodem 2)." + notRun,
+           "Błąd", 48}}},
+        {stand.str(), "TEST.sk2:killed",
+         {{"Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 137)." +
+               notRun,
+           "Błąd", 48}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unpacker + " " + c.mode);
+        fs::remove_all(arch());
+        boxes.clear();
+        stand.SetMode(c.mode);
+        MakeSet("touch " + (flags / "ran").string() + "\n");
+        const std::string sk2 = sktest::ReadFile(arch() / "TEST.sk2");
+        const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+        SetLine("prog.sk0", 4, c.unpacker);
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        EXPECT_EQ(boxes, c.expected);
+        EXPECT_FALSE(fs::exists(flags / "ran"));
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk2"), sk2);
+        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    }
+}
+
+TEST_F(RunnerMainTest, CleanRunProvesOnlyTheChangingArchiveAndDeletes)
+{
+    // The stand-in does the unpacking, and notes each run.
+    sktest::StandInPacker stand(flags.path());
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 4, stand.str());
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(stand.Runs(), (std::vector<std::string>{"x -r -y TEST.sk2", "x -r -y TEST.sk3", "x -r -y TEST.sk3"}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+
+    // A set whose never-changing list is empty has no .sk2: no failure.
+    fs::remove_all(arch());
+    sktest::WriteFile(arch() / "data.txt", "start\n");
+    sktest::WriteScript(arch() / "prog", "echo ran >> data.txt\n");
+    sktest::MakeArchiveSet(arch(), {"TEST", {}, {"prog"}});
+    ASSERT_FALSE(fs::exists(arch() / "TEST.sk2"));
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk1", "TEST.sk3", "prog.sk0"}));
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\n");
+}
+
+TEST_F(RunnerMainTest, ChangesThatKeepTheirTimeOrItsPackerStepArePacked)
+{
+    // data.txt keeps its time exactly; save.dat gets one within the 2-second
+    // step of its archived time.
+    const std::string ref = (flags / "ref").string();
+    sktest::WriteFile(arch() / "save.dat", "level 1\n");
+    MakeSet("touch -r data.txt " + ref + "\necho ran >> data.txt\ntouch -r " + ref +
+            " data.txt\nt=$(stat -c %Y save.dat)\necho 'level 2' > save.dat\ntouch -d @$((t / 2 * 2 + 1)) save.dat\n");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\n");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "save.dat"), "level 2\n");
+}
+
+TEST_F(RunnerMainTest, RunnerWaitsForWhatItsProgramLeftBehind)
+{
+    // The program starts another program and ends; that one writes a
+    // moment later (a subshell of the script would count as the script).
+    MakeSet("sh -c 'sleep 1; echo late >> data.txt' &\nexit 0\n");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nlate\n");
+}
+
+TEST_F(RunnerMainTest, ClosingWhileOnlyADescendantRunsOffersTheClosingSequence)
+{
+    MakeSet("sh -c 'echo child >> data.txt; touch " + (flags / "started").string() + "; while [ -e " +
+            (flags / "hold").string() + " ]; do sleep 0.05; done' &\nexit 0\n");
+    // Two end checks pass while only the descendant runs; then the window is closed.
+    std::future<void> later = std::async(std::launch::async, [&] {
+        sktest::WaitUntil([&] { return fs::exists(flags / "started"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        sktest::WriteFile(flags / "close-now", "");
+    });
+    answers = {IDYES, IDYES};
+    CloseRepeatedly("close-now");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    later.get();
+    EXPECT_EQ(boxes, (std::vector<Box>{{kQuitQuestion, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+                                       {kDeleteQuestion, "Odwijacz", MB_YESNOCANCEL | MB_ICONQUESTION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nchild\n");
+}
+
+TEST_F(RunnerMainTest, AChangedNeverChangingFileIsNamedBeforeAnythingIsDeleted)
+{
+    const std::string question =
+        "Program zmienił plik lib/core.dat,\r\nktóry należy do plików nie uaktualnianych:\r\njego zmian nie ma w "
+        "żadnym archiwum.\r\nCzy mimo to skasować rozpakowane pliki ?";
+    for (int answer : {IDNO, IDYES}) {
+        fs::remove_all(arch());
+        boxes.clear();
+        MakeSet("echo changed >> lib/core.dat\necho ran >> data.txt\n");
+        answers = {answer};
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        EXPECT_EQ(boxes, (std::vector<Box>{{question, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2}}));
+        EXPECT_EQ(sktest::NamesIn(arch()), answer == IDYES ? kSetOnly : kUnpacked);
+        if (answer == IDNO) {
+            EXPECT_EQ(sktest::ReadFile(arch() / "lib" / "core.dat"), "core\nchanged\n");
+        }
+    }
+}
+
+TEST_F(RunnerMainTest, AnotherSetOfTheDirectoryRefusesTheRun)
+{
+    MakeSet("touch " + (flags / "ran").string() + "\n");
+    // A runner of INNE works in the directory: its mark is held.
+    auto other = runner::RunMark::Claim(archDir(), "INNE");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->SetPhase(runner::RunPhase::Running));
+    sktest::WriteFile(arch() / "inne.txt", "unpacked by INNE\n");
+    EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
+    // Its runner died: its files are still not this set's.
+    other.reset();
+    EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
+    EXPECT_EQ(boxes,
+              (std::vector<Box>{
+                  {"W tym katalogu pracuje już archiwum INNE.\r\nArchiwum TEST można otworzyć, gdy tamto zostanie "
+                   "zamknięte.",
+                   "Odwijacz", MB_OK | MB_ICONSTOP},
+                  {"W tym katalogu zostały rozpakowane pliki archiwum INNE.\r\nOtwórz najpierw archiwum INNE, żeby je "
+                   "spakować.",
+                   "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    EXPECT_FALSE(fs::exists(flags / "ran"));
+    EXPECT_EQ(sktest::NamesIn(arch()),
+              (std::vector<std::string>{"INNE.sk4", "TEST.sk1", "TEST.sk2", "TEST.sk3", "inne.txt", "prog.sk0"}));
+}
+
+TEST_F(RunnerMainTest, UnfinishedRunIsRecoveredOrLeftAlone)
+{
+    // A run that died while unpacking left a cut copy: it goes, and the
+    // set is unpacked afresh without a question.
+    MakeSet("echo ran >> data.txt\n");
+    {
+        auto dead = runner::RunMark::Claim(archDir(), "TEST");
+        ASSERT_TRUE(dead->SetPhase(runner::RunPhase::Unpacking));
+    }
+    sktest::WriteFile(arch() / "lib" / "core.dat", "co");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+
+    // Files that no mark explains are never unpacked over; "Nie" leaves
+    // them, and the directory, as they were.
+    sktest::WriteFile(arch() / "data.txt", "mine\n");
+    answers = {IDNO};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()),
+              (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "prog.sk0"}));
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "mine\n");
 }
