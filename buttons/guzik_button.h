@@ -2,6 +2,7 @@
 // The push button of the window class "Guzikbox": it shows one of three
 // faces (normal, pressed, focused) chosen by its control id and the screen,
 // and tells its dialog of a click with BN_CLICKED.
+#include "buttons/guzikbox_export.h"
 #include "buttons/button_core.h"
 #include "ui/window_class.h"
 
@@ -38,7 +39,7 @@ int ScreenFaceBase();
 // Tests: pretend a screen of these lines and colours; nothing gives the real one back.
 void SetScreenForTesting(std::optional<std::pair<int, int>> linesAndColours);
 
-class GuzikButton : public QWidget, public ui::DialogControl, private ButtonHost {
+class GUZIKBOX_EXPORT GuzikButton : public QWidget, public ui::DialogControl, private ButtonHost {
 public:
     explicit GuzikButton(const ui::ControlCreateInfo& info);
 

@@ -1,7 +1,7 @@
 #pragma once
 // libguzikbox: the bitmap push button "Guzikbox" (registered as a window
 // class when the library is loaded) and the Polish message box.
-#define GUZIKBOX_EXPORT __attribute__((visibility("default")))
+#include "buttons/guzikbox_export.h"
 
 // Shows text with caption in a modal box of the library and returns the id of
 // the button pressed: IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4, IDIGNORE 5,

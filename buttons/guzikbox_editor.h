@@ -17,7 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define GUZIKBOX_EXPORT __attribute__((visibility("default")))
+#include "buttons/guzikbox_export.h"
 
 #ifdef __cplusplus
 extern "C" {

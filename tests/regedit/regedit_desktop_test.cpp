@@ -67,6 +67,12 @@ TEST_F(RegeditDesktopTest, TheInstallationScriptMakesTheAssociations)
         }
     }
 
+    for (const char* id : {"odwijacz.desktop", "sakwator.desktop"}) {
+        std::string report;
+        EXPECT_EQ(sktest::RunIn(".", "desktop-file-validate", {(data / "applications" / id).string()}, &report), 0);
+        EXPECT_EQ(report, "") << id;
+    }
+
     for (const char* name : {"x.sk0", "TEST.SK0", "x.sk1", "x.sk2", "x.sk3"})
         sktest::WriteFile(dir / name, "x\n");
     EXPECT_EQ(sktest::QueryFileType((dir / "x.sk0").string()), "application/x-sakwator-sk0");

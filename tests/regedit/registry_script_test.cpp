@@ -3,6 +3,8 @@
 
 #include "builder/dialogs/install_script.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,24 @@ TEST(DesktopFiles, MimePackageEscapesItsComments)
                        "    <glob pattern=\"*.sk9\" weight=\"60\"/>\n"),
               std::string::npos)
         << xml;
+}
+
+// The types installed for every user are those that the installation
+// registers for one: the same package, the same types for each program.
+TEST(DesktopFiles, SystemWideFilesAgreeWithTheInstallation)
+{
+    const std::vector<FileType> types =
+        regedit::ReadRegistryScript(builder::RegistryScript("/usr/bin")).types;
+    EXPECT_EQ(sktest::ReadFile(SK_SOURCE_DIR "/data/mime/sakwator.xml"), regedit::MimePackage(types));
+    for (const regedit::DesktopEntry& entry : regedit::DesktopEntries(types)) {
+        SCOPED_TRACE(entry.id);
+        const std::string installed = sktest::ReadFile(SK_SOURCE_DIR "/data/desktop/" + entry.id);
+        const std::size_t at = entry.text.find("MimeType=");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(installed.find(entry.text.substr(at)), std::string::npos) << installed;
+        EXPECT_EQ(installed.find("NoDisplay=true") != std::string::npos,
+                  entry.text.find("NoDisplay=true") != std::string::npos);
+    }
 }
 
 } // namespace
