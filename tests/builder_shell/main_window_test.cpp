@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, EnterInAListPressesNoButtonThatHadTheFocus)
     MakeFiles({"prog.exe"}, {});
     auto w = Open();
     w->activateWindow();
-    ui::test::ProcessEvents(20);
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return w->isActiveWindow(); }));
     ui::test::ClearUnansweredDialogs();
     for (int id : {309, 310}) {
         ASSERT_TRUE(w->SetFocusTo(id));
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, EmptyRunFilePopupShowsItsSeparator)
     QMenu* popup = w->GetMenu()->GetSubMenu(0).Widget();
     ASSERT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-"}));
     popup->popup(w->mapToGlobal(QPoint(0, 0)));
-    ui::test::ProcessEvents(20);
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return popup->isVisible(); }));
     // a separator at the end of the popup takes its line, as the last item
     EXPECT_GT(popup->actionGeometry(popup->actions().at(2)).height(), 0);
     popup->hide();

@@ -378,7 +378,7 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButton)
 TEST_F(DialogFixture, AltAndTheUnderlinedLetterClick)
 {
     ui::test::PressKey(dialog, Qt::Key_N, Qt::AltModifier);
-    ui::test::ProcessEvents(20);
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return !dialog.commands.empty(); }));
     ASSERT_EQ(dialog.commands.size(), 1u);
     EXPECT_EQ(dialog.commands[0].id, 7);
 }

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/held_process.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <grp.h>
 #include <signal.h>
@@ -18,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using sktest::WaitUntil;
 
 namespace {
 
@@ -28,35 +28,14 @@ void WriteScript(const fs::path& file, const std::string& body)
 }
 
 // Polls until the module of `instance` has no live process left.
-bool WaitUntilEnded(Instance instance, int timeoutMs = 10000)
+bool WaitUntilEnded(Instance instance)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (GetModuleUsage(instance) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil([&] { return GetModuleUsage(instance) == 0; });
 }
 
-template <typename Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 10000)
+bool WaitFor(const fs::path& file)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}
-
-bool WaitFor(const fs::path& file, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (fs::exists(file))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil([&] { return fs::exists(file); });
 }
 
 // Puts a directory in front of PATH for the lifetime of the object.
@@ -179,8 +158,7 @@ TEST(GetModuleUsage, CountsEveryProcessOfTheSameScript)
 
     fs::remove(dir / "one");
     // The first process ends, but its module still runs in the second.
-    for (int i = 0; i < 1000 && !ExitStatus(first); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return ExitStatus(first).has_value(); }, 10000);
     EXPECT_EQ(ExitStatus(first), 0);
     EXPECT_EQ(GetModuleUsage(first), 1);
 
@@ -203,11 +181,9 @@ TEST(GetModuleUsage, CountsAnExecutableImageByItsFile)
     ASSERT_GE(other, 32u);
     // The other image does not count; its own module may run elsewhere too.
     EXPECT_EQ(GetModuleUsage(shortRun), 2);
-    for (int i = 0; i < 1000 && !ExitStatus(other); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return ExitStatus(other).has_value(); }, 10000);
     EXPECT_EQ(ExitStatus(other), 0);
-    for (int i = 0; i < 1000 && !ExitStatus(shortRun); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return ExitStatus(shortRun).has_value(); }, 10000);
     EXPECT_EQ(ExitStatus(shortRun), 0);
     if (!ExitStatus(longRun)) {
         EXPECT_EQ(GetModuleUsage(shortRun), 1);
@@ -237,13 +213,10 @@ TEST(GetModuleUsage, CountsNoProgramOfAnotherUser)
     }
     ASSERT_GT(other, 0);
     // Wait until the other user's process runs the image.
-    bool running = false;
-    for (int i = 0; i < 500 && !running; ++i) {
+    const bool running = WaitUntil([&] {
         std::error_code ec;
-        running = fs::equivalent(fs::read_symlink("/proc/" + std::to_string(other) + "/exe", ec), image, ec);
-        if (!running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return fs::equivalent(fs::read_symlink("/proc/" + std::to_string(other) + "/exe", ec), image, ec);
+    }, 5000);
 
     Instance mine = ShellExecute(image, "0.2", folder, SW_HIDE);
     ASSERT_GE(mine, 32u);

@@ -1,6 +1,7 @@
 #pragma once
 // Archive sets made as the builder makes them, packed by the real arj.
 #include "builder/shell/file_lists.h"
+#include "support/wait.h"
 
 #include <filesystem>
 #include <string>
@@ -32,22 +33,4 @@ std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 // Writes an executable shell script.
 void WriteScript(const std::filesystem::path& file, const std::string& body);
 
-// Polls every 10 ms until pred holds or timeoutMs passes.
-template <typename Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 20000);
-
 } // namespace sktest
-
-#include <chrono>
-#include <thread>
-
-template <typename Pred>
-bool sktest::WaitUntil(Pred pred, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}

@@ -1,14 +1,14 @@
 #include "support/arj.h"
 
+#include "support/wait.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace sktest {
 
@@ -73,9 +73,7 @@ std::unique_ptr<HeldProcess> StartWaitingArj(const std::string& dir)
         return nullptr;
     // Extracting over the file asks whether to overwrite it.
     auto held = std::make_unique<HeldProcess>(arj, std::vector<std::string>{"e", "QUESTION.arj"}, dir);
-    for (int waited = 0; waited < 10000 && !held->RunsImage(arj); waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!held->RunsImage(arj))
+    if (!WaitUntil([&] { return held->RunsImage(arj); }, 10000))
         return nullptr;
     return held;
 }

@@ -1,5 +1,6 @@
 #include "support/dialog_driver.h"
 
+#include "support/wait.h"
 #include "ui/dialog.h"
 #include "ui/standard_controls.h"
 
@@ -274,15 +275,7 @@ void ProcessEvents(int ms)
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return done();
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return sktest::WaitUntil(done, timeoutMs, [] { QApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 bool SaveGrab(QWidget* widget, const std::string& path)
