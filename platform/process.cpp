@@ -333,20 +333,25 @@ std::string FindProgram(const std::string& file)
     return found;
 }
 
+std::string ProgramFileToStart(const std::string& file, const std::string& directory)
+{
+    if (file.find(kPathSeparator) == std::string::npos)
+        return FindProgram(file);
+    std::string path = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
+    return Exists(path) ? path : std::string();
+}
+
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show)
 {
     if (!directory.empty() && !IsDirectory(directory))
         return SE_ERR_PNF;
-    std::string path;
-    if (file.find(kPathSeparator) != std::string::npos) {
-        path = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
-        if (!Exists(path))
-            return IsDirectory(ParentOf(path)) ? SE_ERR_FNF : SE_ERR_PNF;
-    } else {
-        path = FindProgram(file);
-        if (path.empty())
+    const std::string path = ProgramFileToStart(file, directory);
+    if (path.empty()) {
+        if (file.find(kPathSeparator) == std::string::npos)
             return SE_ERR_FNF;
+        const std::string named = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
+        return IsDirectory(ParentOf(named)) ? SE_ERR_FNF : SE_ERR_PNF;
     }
 
     if (IsExecutableFile(path)) {

@@ -57,4 +57,7 @@ std::string ProgramDirectory();
 // The full path of a program found as ShellExecute finds it, or empty.
 std::string FindProgram(const std::string& file);
 
+// The file that ShellExecute would start for `file` in `directory`, or empty.
+std::string ProgramFileToStart(const std::string& file, const std::string& directory);
+
 } // namespace platform

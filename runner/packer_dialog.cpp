@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/packer_quirks.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "runner/resources.h"
@@ -84,6 +85,14 @@ platform::Instance StartPacker(const RunnerSession& session, const std::string& 
     return platform::ShellExecute(file, params, session.ArchiveDir, platform::SW_SHOWMINIMIZED);
 }
 
+// The program that the settings file names in place of file, which could not start.
+std::string ConfiguredPacker(const RunnerSession& session, const std::string& file)
+{
+    const char* key = file == session.PackerExe ? "PlikPakowarki" : "PlikRozpakowarki";
+    return platform::GetPrivateProfileString(PackerSectionName(session.PackerIndex), key, file, kProgramCapacity,
+                                             "Sakwator.ini");
+}
+
 } // namespace
 
 std::string PackerSectionName(int packerIndex)
@@ -100,20 +109,30 @@ PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, cons
                               const std::string& params)
 {
     platform::Instance instance = StartPacker(session, file, params);
-    const std::string section = PackerSectionName(session.PackerIndex);
-    if (instance < 32 && !section.empty()) {
-        const char* key = file == session.PackerExe ? "PlikPakowarki" : "PlikRozpakowarki";
-        std::string configured =
-            platform::GetPrivateProfileString(section, key, file, kProgramCapacity, "Sakwator.ini");
-        instance = StartPacker(session, configured, params);
-    }
+    if (instance < 32 && !PackerSectionName(session.PackerIndex).empty())
+        instance = StartPacker(session, ConfiguredPacker(session, file), params);
     if (instance < 32) {
         ShowStartError(kPackerStartLead, instance);
         return {};
     }
     PackerDialog dialog(owner, instance);
     dialog.exec();
-    return {true, platform::ExitStatus(instance)};
+    return {true, platform::ExitStatus(instance), {}};
+}
+
+PackerOutcome RunPackingDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
+                               const std::string& params)
+{
+    // The program that would start: file, else the one the settings file names.
+    std::string program = file;
+    if (platform::ProgramFileToStart(file, session.ArchiveDir).empty() &&
+        !PackerSectionName(session.PackerIndex).empty())
+        program = ConfiguredPacker(session, file);
+    PackerOutcome refused;
+    refused.stoppedBy = platform::NamesThatStopPacking(program, session.ArchiveDir);
+    if (!refused.stoppedBy.empty())
+        return refused;
+    return RunPackerDialog(owner, session, file, params);
 }
 
 } // namespace runner

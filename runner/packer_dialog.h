@@ -2,6 +2,7 @@
 // Dialog PRACA: runs a packer or unpacker and waits for its end.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runner/session.h"
 
@@ -13,6 +14,7 @@ namespace runner {
 struct PackerOutcome {
     bool started = false;
     std::optional<int> exitStatus;
+    std::vector<std::string> stoppedBy;  // names on which the packer would hang: not started
     bool Succeeded() const { return started && exitStatus == 0; }
 };
 
@@ -24,5 +26,10 @@ std::string PackerSectionName(int packerIndex);
 // or the start error when it cannot be started.
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
                               const std::string& params);
+
+// RunPackerDialog for a packing run, which is not started when the packer
+// that would run would hang on names in ArchiveDir.
+PackerOutcome RunPackingDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
+                               const std::string& params);
 
 } // namespace runner

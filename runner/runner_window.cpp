@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/messagebox.h"
+#include "platform/packer_quirks.h"
 #include "runner/deletion.h"
 #include "runner/repack.h"
 #include "runner/resources.h"
@@ -31,7 +32,9 @@ void TextAt(QPainter& painter, int x, int y, const char* text)
 std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
 {
     std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    if (outcome.started && outcome.exitStatus)
+    if (!outcome.stoppedBy.empty())
+        text += " (" + platform::NamesThatStopPackingText(outcome.stoppedBy) + ")";
+    else if (outcome.started && outcome.exitStatus)
         text += " (pakowarka zakończyła pracę z kodem " + std::to_string(*outcome.exitStatus) + ")";
     return text + ".\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
            session.ArchiveDir + ".";
@@ -109,7 +112,7 @@ PackerOutcome OdwijaczWindow::Repack()
     if (record_.unpacked)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
     backup_.Keep();
-    return RunPackerDialog(this, session_, session_.PackerExe, session_.RepackParams);
+    return RunPackingDialog(this, session_, session_.PackerExe, session_.RepackParams);
 }
 
 RunnerProof OdwijaczWindow::Prove()

@@ -7,6 +7,7 @@
 #include "platform/deletion.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/packer_quirks.h"
 #include "platform/set_proof.h"
 #include "platform/text.h"
 
@@ -73,10 +74,15 @@ void RemoveStaleDescriptors(const std::string& name)
     }
 }
 
+// A packing run in PackedDir; not started where the packer would hang.
 PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std::string& params)
 {
     State().PackerProgram = program;
     State().PackerParams = params;
+    PackerRun refused;
+    refused.stoppedBy = platform::NamesThatStopPacking(program, State().PackedDir);
+    if (!refused.stoppedBy.empty())
+        return refused;
     return host.RunPacker();
 }
 
@@ -206,7 +212,9 @@ std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
     std::string text;
     for (const FailedRun& f : failed) {
         std::string reason;
-        if (f.run.result != 1)
+        if (!f.run.stoppedBy.empty())
+            reason = platform::NamesThatStopPackingText(f.run.stoppedBy);
+        else if (f.run.result != 1)
             reason = "nie dało się uruchomić pakowarki";
         else if (f.run.exitStatus)
             reason = "pakowarka zakończyła pracę z kodem " + std::to_string(*f.run.exitStatus);

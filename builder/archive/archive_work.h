@@ -12,6 +12,7 @@ namespace builder {
 struct PackerRun {
     int result = 2;                 // 1 the program ran and ended, 2 it could not start
     std::optional<int> exitStatus;  // known once it has ended
+    std::vector<std::string> stoppedBy;  // names on which the packer would hang: not started
     bool Succeeded() const { return result == 1 && exitStatus == 0; }
 };
 

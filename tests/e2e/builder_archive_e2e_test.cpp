@@ -105,6 +105,27 @@ TEST_F(BuilderRoadTest, CreationAndRunEndWhileAnotherArjOfTheUserRuns)
     EXPECT_TRUE(other->Running());
 }
 
+TEST_F(BuilderRoadTest, TopLevelDotNameStopsTheCreationBeforeArjHangs)
+{
+    sktest::WriteFile(dir_ / ".hidden", "arj hangs on me\n");
+    sktest::WriteFile(dir_ / "save" / ".inside", "fine in a folder\n");
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "prog", {1});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Błąd");
+    const std::string reason =
+        " nie powiodło się (pakowarka ARJ zawiesza się na nazwach zaczynających się kropką w katalogu archiwum: "
+        ".hidden).\r\n";
+    EXPECT_EQ(boxes[0].text, "Tworzenie archiwum prog.sk3" + reason + "Tworzenie archiwum prog.sk2" + reason +
+                                 "Spakowane pliki nie zostaną skasowane.");
+    // Nothing was packed, nothing deleted, and no descriptor opens a set that is not there.
+    for (const char* kept : {".hidden", "prog.exe", "lib.dll", "save/wynik.dat", "save/.inside"})
+        EXPECT_TRUE(fs::exists(dir_ / kept)) << kept;
+    for (const char* absent : {"prog.sk0", "prog.sk2", "prog.sk3", "prog.sk4"})
+        EXPECT_FALSE(fs::exists(dir_ / absent)) << absent;
+}
+
 TEST_F(BuilderRoadTest, SecondCreationAsksAndNoKeepsTheOldSet)
 {
     auto w = Open();

@@ -245,6 +245,31 @@ TEST_F(RunnerMainTest, PackerWaitsEndWhileAnotherProcessOfThePackerRuns)
     EXPECT_TRUE(standInRun.Running());
 }
 
+TEST_F(RunnerMainTest, TopLevelDotNameStopsTheRepackBeforeArjHangs)
+{
+    MakeSet("echo ran >> data.txt\necho ustawienia > .dot\n");
+    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+    const Box kept{"Archiwum TEST nie zostało uaktualnione (pakowarka ARJ zawiesza się na nazwach zaczynających się "
+                   "kropką w katalogu archiwum: .dot).\r\nRozpakowane pliki nie zostały skasowane:\r\n"
+                   "zostają w katalogu " + archDir() + ".",
+                   "Odwijacz", MB_OK | MB_ICONEXCLAMATION};
+    std::vector<std::string> left = kUnpacked;
+    left.insert(left.begin(), ".dot");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{kept});
+    EXPECT_EQ(sktest::NamesIn(arch()), left);
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+
+    // The next opening offers to pack them first; while the name is there, that stops the same way.
+    boxes.clear();
+    answers = {IDYES};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, kept}));
+    EXPECT_EQ(sktest::NamesIn(arch()), left);
+    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+}
+
 TEST_F(RunnerMainTest, PackerNotFoundIsTakenFromTheSettingsFile)
 {
     MakeSet("echo ran >> data.txt\n");

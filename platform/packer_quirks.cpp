@@ -1,0 +1,94 @@
+#include "platform/packer_quirks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/conventions.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+// Printed by every arj of this family, "ARJ Software Russia", kept here in
+// two pieces so that this program does not carry it whole.
+constexpr std::string_view kArjBannerHead = "ARJ Software";
+constexpr std::string_view kArjBannerTail = " Russia";
+// Larger files are no arj.
+constexpr off_t kArjSizeLimit = 16 * 1024 * 1024;
+
+std::string RealPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool NamedArj(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind(kPathSeparator) + 1);
+    return EqualsNoCase(name, "arj") || EqualsNoCase(name, "arj.exe");
+}
+
+bool CarriesArjBanner(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kArjSizeLimit)
+        return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    for (std::size_t at = bytes.find(kArjBannerHead); at != std::string::npos; at = bytes.find(kArjBannerHead, at + 1))
+        if (bytes.compare(at + kArjBannerHead.size(), kArjBannerTail.size(), kArjBannerTail) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool IsArj(const std::string& programFile)
+{
+    const std::string real = RealPath(programFile);
+    if (real.empty())
+        return false;
+    return NamedArj(real) || NamedArj(programFile) || CarriesArjBanner(real);
+}
+
+std::vector<std::string> NamesArjHangsOn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name[0] == '.')
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> NamesThatStopPacking(const std::string& program, const std::string& directory)
+{
+    const std::string file = ProgramFileToStart(program, directory);
+    if (file.empty() || !IsArj(file))
+        return {};
+    return NamesArjHangsOn(directory);
+}
+
+std::string NamesThatStopPackingText(const std::vector<std::string>& names)
+{
+    std::string text = "pakowarka ARJ zawiesza się na nazwach zaczynających się kropką w katalogu archiwum: ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + names[i];
+    return text;
+}
+
+} // namespace platform
