@@ -113,10 +113,13 @@ private:
     std::uint64_t unit_ = 1;
 };
 
-// Entries that one walk looks at, at most: as many as the largest file
-// holds when no two groups share bytes. Groups made to overlap end the walk
-// there instead of after billions of steps.
-constexpr std::uint64_t kMaxEntriesWalked = FileImage::kMaxLength / kIconEntrySize;
+// Entries that one walk looks at, at most: as many as the file holds when
+// no two groups share bytes. Groups made to overlap end the walk there
+// instead of after billions of steps.
+std::uint64_t MaxEntriesWalked(const FileImage& image)
+{
+    return image.Length() / kIconEntrySize;
+}
 
 // The icon that a group entry names: the record at the position of its
 // identifier in the icon type (counted from 1), not a search by identifier.
@@ -141,7 +144,7 @@ std::optional<IconRecord> TakeIcon(const ResourceWalk& walk, std::optional<std::
     return icon;
 }
 
-void WalkGroupIcons(const ResourceWalk& walk, bool takeAll, IconTable& icons)
+void WalkGroupIcons(const ResourceWalk& walk, std::uint64_t maxEntries, bool takeAll, IconTable& icons)
 {
     auto groupType = walk.FindType(kGroupIconType);
     if (!groupType)
@@ -153,7 +156,7 @@ void WalkGroupIcons(const ResourceWalk& walk, bool takeAll, IconTable& icons)
         const std::uint64_t group = walk.DataOf(walk.Record(*groupType, g));
         const std::uint16_t entries = walk.Word(group + 4);
         for (std::uint32_t e = 0; e < entries; ++e) {
-            if (++walked > kMaxEntriesWalked)
+            if (++walked > maxEntries)
                 return;
             const std::uint64_t entry = group + kGroupEntriesStart + kIconEntrySize * e;
             if (walk.Word(entry + kEntrySizeField) != kIconImageSize)
@@ -186,7 +189,7 @@ void CollectIconsFromImage(const FileImage& image, bool takeAll, IconTable& icon
         if (!tableOffset)
             return;
         const auto table = static_cast<std::uint16_t>(*ne + *tableOffset);
-        WalkGroupIcons(ResourceWalk(image, table), takeAll, icons);
+        WalkGroupIcons(ResourceWalk(image, table), MaxEntriesWalked(image), takeAll, icons);
     } catch (const OutsideFile&) {
         // no further icons in this file
     }
