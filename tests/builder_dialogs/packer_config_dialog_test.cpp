@@ -1,7 +1,7 @@
 // The packer configuration dialog, opened through the main window's menu.
 #include "builder/dialogs/packer_config_dialog.h"
 
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 #include "builder/shell/help.h"
 #include "builder/shell/settings.h"
 #include "builder_shell/gui_fixture.h"

@@ -1,6 +1,6 @@
 // The road of one archive through the builder's window with the real arj,
 // then through the runner.
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 
 #include "builder/icons/icon_library.h"
 #include "builder/icons/icon_reader.h"

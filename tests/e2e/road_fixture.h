@@ -1,7 +1,7 @@
 #pragma once
 // The road of one archive through the builder's window: the folder, its
 // sorting and the creation, for every packer.
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
 #include "builder_shell/gui_fixture.h"

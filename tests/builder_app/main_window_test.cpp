@@ -1,4 +1,4 @@
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 
 #include "builder/shell/help.h"
 #include "builder/shell/settings.h"

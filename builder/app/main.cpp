@@ -1,5 +1,5 @@
 // sakwator: the builder.
-#include "builder/shell/builder_app.h"
+#include "builder/app/builder_app.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "builder/shell/builder_app.h"
+#include "builder/app/builder_app.h"
 
 #include "builder/resources/templates.h"
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 #include "builder/shell/state.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "builder/shell/archiver_window.h"
+#include "builder/app/archiver_window.h"
 
 #include "builder/archive/name_dialog.h"
 #include "builder/archive/packer_progress_dialog.h"
@@ -9,8 +9,8 @@
 #include "builder/resources/resources.h"
 #include "builder/resources/templates.h"
 #include "builder/shell/help.h"
-#include "builder/shell/list_box_entries.h"
-#include "builder/shell/remove_run_file_dialog.h"
+#include "builder/app/list_box_entries.h"
+#include "builder/app/remove_run_file_dialog.h"
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
 #include "platform/conventions.h"

@@ -1,4 +1,4 @@
-#include "builder/shell/remove_run_file_dialog.h"
+#include "builder/app/remove_run_file_dialog.h"
 
 #include "builder/resources/templates.h"
 #include "builder/shell/state.h"
