@@ -1,7 +1,9 @@
 #include "packers/pkunzip/pkunzip.h"
 
+#include "packers/common/command_line.h"
 #include "packers/common/entry_meta.h"
 #include "packers/common/patterns.h"
+#include "packers/common/report.h"
 #include "packers/pkunzip/safe_paths.h"
 
 #include <zip.h>
@@ -21,30 +23,16 @@ namespace {
 
 using packers::EntryKind;
 using packers::EntryMeta;
+using packers::Say;
 using Segments = std::vector<std::string>;
 
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::size_t kLinkTargetLimit = 4096;
 
-void Say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-}
-
 void Complain(const std::string& line)
 {
-    std::fflush(stdout);
-    std::fputs(("pkunzip: " + line + "\n").c_str(), stderr);
+    packers::Complain("pkunzip", line);
 }
-
-struct Status {
-    int code = kOk;
-    void Fail(int c)
-    {
-        if (code == kOk || c == kNoSpace)
-            code = c;
-    }
-};
 
 // A file descriptor closed with the object.
 class Fd {
@@ -151,7 +139,7 @@ struct FolderTimes {
 
 class Extractor {
 public:
-    Extractor(zip_t* za, const Options& o, Status& status) : za_(za), o_(o), status_(status) {}
+    Extractor(zip_t* za, const Options& o, packers::RunStatus& status) : za_(za), o_(o), status_(status) {}
 
     void Entry(zip_uint64_t index, const Segments& path, const EntryMeta& meta)
     {
@@ -310,7 +298,7 @@ private:
 
     zip_t* za_;
     const Options& o_;
-    Status& status_;
+    packers::RunStatus& status_;
     std::vector<FolderTimes> folders_;
     unsigned temps_ = 0;
 };
@@ -377,7 +365,7 @@ int Run(const Options& options)
         return code;
     std::vector<packers::PathPattern> patterns(options.patterns.begin(), options.patterns.end());
 
-    Status status;
+    packers::RunStatus status(kNoSpace);
     Extractor extractor(za, options, status);
     std::size_t named = 0;
     const zip_int64_t count = zip_get_num_entries(za, 0);
@@ -431,17 +419,14 @@ int Run(const Options& options)
         Complain("żaden plik archiwum nie pasuje do podanych wzorców");
         status.Fail(kNoEntries);
     }
-    return status.code;
+    return status.code();
 }
 
 int Main(const std::vector<std::string>& args)
 {
     ParseResult parsed = ParseArguments(args);
-    if (!parsed.error.empty()) {
-        Complain(parsed.error);
-        std::fputs(kUsage, stderr);
-        return kBadParameters;
-    }
+    if (!parsed.error.empty())
+        return packers::BadCommandLine("pkunzip", parsed.error, kUsage, kBadParameters);
     return Run(parsed.options);
 }
 

@@ -1,7 +1,6 @@
 #include "packers/pkunzip/pkunzip_options.h"
 
-#include <cctype>
-#include <cstring>
+#include "packers/common/command_line.h"
 
 namespace pkunzip {
 
@@ -14,30 +13,15 @@ const char* const kUsage =
 
 namespace {
 
-bool ApplySwitch(const std::string& arg, Options& o, bool& commandSeen, bool& commandClash)
+bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, packers::CommandChoice<Command>& command)
 {
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
-    const std::string rest = arg.substr(2);
-    auto command = [&](Command c) {
-        if (commandSeen && o.command != c)
-            commandClash = true;
-        commandSeen = true;
-        o.command = c;
-        return rest.empty();
-    };
-    switch (letter) {
-    case 'e': return command(Command::Extract);
-    case 't': return command(Command::Test);
-    case 'v': return command(Command::View);
+    switch (packers::SwitchLetter(arg)) {
+    case 'e': return command.Take(Command::Extract, rest);
+    case 't': return command.Take(Command::Test, rest);
+    case 'v': return command.Take(Command::View, rest);
     case 'd': o.restoreFolders = true; return rest.empty();
     case 'o': o.overwrite = true; return rest.empty();
-    case 'j':
-        if (rest.empty())
-            return false;
-        for (char c : rest)
-            if (!std::strchr("hrs", std::tolower(static_cast<unsigned char>(c))))
-                return false;
-        return true;
+    case 'j': return packers::OnlyLettersOf(rest, "hrs");
     default: return false;
     }
 }
@@ -48,23 +32,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
 {
     ParseResult result;
     Options& o = result.options;
-    bool commandSeen = false, commandClash = false;
-    for (const std::string& arg : args) {
-        if (!arg.empty() && arg[0] == '-') {
-            if (arg.size() < 2 || !ApplySwitch(arg, o, commandSeen, commandClash)) {
-                result.error = "Nieznany przełącznik: " + arg;
-                return result;
-            }
-        } else if (o.archive.empty()) {
-            o.archive = arg;
-        } else {
-            o.patterns.push_back(arg);
-        }
-    }
-    if (commandClash)
-        result.error = "Podaj tylko jedno z poleceń -e, -t, -v.";
-    else if (o.archive.empty())
-        result.error = "Nie podano nazwy archiwum.";
+    packers::CommandChoice<Command> command(Command::Extract);
+    packers::CommandLineWords words;
+    result.error = packers::ParseCommandLine(
+        args, [&](const std::string& arg, const std::string& rest) { return ApplySwitch(arg, rest, o, command); },
+        command, "-e, -t, -v", words);
+    o.command = command.value();
+    o.archive = words.archive;
+    o.patterns = words.rest;
     return result;
 }
 

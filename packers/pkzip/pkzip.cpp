@@ -1,8 +1,10 @@
 #include "packers/pkzip/pkzip.h"
 
+#include "packers/common/command_line.h"
 #include "packers/common/entry_meta.h"
 #include "packers/common/list_file.h"
 #include "packers/common/patterns.h"
+#include "packers/common/report.h"
 
 #include <zip.h>
 
@@ -22,28 +24,13 @@ namespace pkzip {
 namespace {
 
 using packers::PathPattern;
+using packers::Say;
 using Segments = std::vector<std::string>;
-
-void Say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-}
 
 void Complain(const std::string& line)
 {
-    std::fflush(stdout);
-    std::fputs(("pkzip: " + line + "\n").c_str(), stderr);
+    packers::Complain("pkzip", line);
 }
-
-// Keeps the first failure's status: it names what went wrong first.
-struct Status {
-    int code = kOk;
-    void Fail(int c)
-    {
-        if (code == kOk)
-            code = c;
-    }
-};
 
 struct Patterns {
     std::vector<PathPattern> includes;
@@ -77,7 +64,7 @@ struct Found {
 
 class Walker {
 public:
-    Walker(const Options& o, const Patterns& p, Status& status) : o_(o), p_(p), status_(status)
+    Walker(const Options& o, const Patterns& p, packers::RunStatus& status) : o_(o), p_(p), status_(status)
     {
         struct stat st;
         if (stat(ArchivePath(o.archive).c_str(), &st) == 0) {
@@ -218,7 +205,7 @@ private:
 
     const Options& o_;
     const Patterns& p_;
-    Status& status_;
+    packers::RunStatus& status_;
     std::vector<Found> found_;
     std::vector<bool> namedFound_;
     std::vector<std::pair<dev_t, ino_t>> openFolders_;  // the folders being walked, outermost first
@@ -239,7 +226,7 @@ bool Readable(const std::string& path)
 
 class Updater {
 public:
-    Updater(zip_t* archive, const Options& o, Status& status) : za_(archive), o_(o), status_(status) {}
+    Updater(zip_t* archive, const Options& o, packers::RunStatus& status) : za_(archive), o_(o), status_(status) {}
 
     void Apply(const Found& f)
     {
@@ -320,7 +307,7 @@ private:
 
     zip_t* za_;
     const Options& o_;
-    Status& status_;
+    packers::RunStatus& status_;
     std::set<std::string> names_;
 };
 
@@ -329,28 +316,25 @@ bool NoSpace(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-int Finish(zip_t* za, const std::string& archive, Status& status)
+// Writes the archive; a failure leaves the old one as it was.
+int Finish(zip_t* za, const std::string& archive, const packers::RunStatus& status)
 {
     if (zip_close(za) == 0)
-        return status.code;
+        return status.code();
     zip_error_t* error = zip_get_error(za);
-    if (NoSpace(packers::ZipSystemError(error))) {
-        Complain("brak miejsca na dysku; archiwum " + archive + " nie zostało zmienione");
-        status.code = kNoSpace;
-    } else {
-        Complain("nie mogę zapisać archiwum " + archive + ": " + packers::ZipErrorText(error) +
-                 "; archiwum nie zostało zmienione");
-        status.code = kCannotOpen;
-    }
+    const bool noSpace = NoSpace(packers::ZipSystemError(error));
+    Complain((noSpace ? "brak miejsca na dysku"
+                      : "nie mogę zapisać archiwum " + archive + ": " + packers::ZipErrorText(error)) +
+             "; archiwum " + archive + " nie zostało zmienione");
     zip_discard(za);
-    return status.code;
+    return noSpace ? kNoSpace : kCannotOpen;
 }
 
 } // namespace
 
 int Run(const Options& options)
 {
-    Status status;
+    packers::RunStatus status;
     Patterns patterns;
     if (!AddPatterns(options.includes, patterns.includes) || !AddPatterns(options.excludes, patterns.excludes))
         return kCannotOpen;
@@ -362,7 +346,7 @@ int Run(const Options& options)
     const bool exists = lstat(archive.c_str(), &st) == 0;
     if (found.empty() && !exists) {
         Say("Nic do spakowania.");
-        return status.code;
+        return status.code();
     }
     int zerr = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE, &zerr);
@@ -385,16 +369,10 @@ int Run(const Options& options)
 int Main(const std::vector<std::string>& args)
 {
     ParseResult parsed = ParseArguments(args);
-    if (!parsed.error.empty()) {
-        Complain(parsed.error);
-        std::fputs(kUsage, stderr);
-        return kBadParameters;
-    }
-    if (parsed.options.includes.empty()) {
-        Complain("nie podano plików do spakowania");
-        std::fputs(kUsage, stderr);
-        return kBadParameters;
-    }
+    if (!parsed.error.empty())
+        return packers::BadCommandLine("pkzip", parsed.error, kUsage, kBadParameters);
+    if (parsed.options.includes.empty())
+        return packers::BadCommandLine("pkzip", "nie podano plików do spakowania", kUsage, kBadParameters);
     return Run(parsed.options);
 }
 

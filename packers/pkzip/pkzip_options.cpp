@@ -1,7 +1,8 @@
 #include "packers/pkzip/pkzip_options.h"
 
+#include "packers/common/command_line.h"
+
 #include <cctype>
-#include <cstring>
 
 namespace pkzip {
 
@@ -16,15 +17,7 @@ const char* const kUsage =
 
 namespace {
 
-bool OnlyLettersOf(const std::string& text, const char* allowed)
-{
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!std::strchr(allowed, std::tolower(static_cast<unsigned char>(c))))
-            return false;
-    return true;
-}
+using packers::OnlyLettersOf;
 
 int LevelOf(char c)
 {
@@ -46,21 +39,12 @@ ListArgument ListArgumentOf(const std::string& text)
 }
 
 // One switch into options; false when pkzip does not know it.
-bool ApplySwitch(const std::string& arg, Options& o, bool& commandSeen, bool& commandClash)
+bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, packers::CommandChoice<Command>& command)
 {
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
-    const std::string rest = arg.substr(2);
-    auto command = [&](Command c) {
-        if (commandSeen && o.command != c)
-            commandClash = true;
-        commandSeen = true;
-        o.command = c;
-        return rest.empty();
-    };
-    switch (letter) {
-    case 'a': return command(Command::Add);
-    case 'u': return command(Command::Update);
-    case 'f': return command(Command::Freshen);
+    switch (packers::SwitchLetter(arg)) {
+    case 'a': return command.Take(Command::Add, rest);
+    case 'u': return command.Take(Command::Update, rest);
+    case 'f': return command.Take(Command::Freshen, rest);
     case 'r': o.recurse = true; return rest.empty();
     case 'p': o.storePaths = true; return rest.empty();
     case 'e':
@@ -69,13 +53,8 @@ bool ApplySwitch(const std::string& arg, Options& o, bool& commandSeen, bool& co
         o.level = LevelOf(rest[0]);
         return true;
     case 'j':
-        if (!OnlyLettersOf(rest, "hrs"))
-            return false;
-        if (rest.find_first_of("hH") != std::string::npos)
-            o.hiddenFiles = true;
-        return true;
     case 'w':
-        if (!OnlyLettersOf(rest, "hs"))
+        if (!OnlyLettersOf(rest, packers::SwitchLetter(arg) == 'j' ? "hrs" : "hs"))
             return false;
         if (rest.find_first_of("hH") != std::string::npos)
             o.hiddenFiles = true;
@@ -95,26 +74,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
 {
     ParseResult result;
     Options& o = result.options;
-    bool commandSeen = false, commandClash = false;
-    for (const std::string& arg : args) {
-        if (arg.size() >= 2 && arg[0] == '-') {
-            if (!ApplySwitch(arg, o, commandSeen, commandClash)) {
-                result.error = "Nieznany przełącznik: " + arg;
-                return result;
-            }
-        } else if (arg == "-") {
-            result.error = "Nieznany przełącznik: -";
-            return result;
-        } else if (o.archive.empty()) {
-            o.archive = arg;
-        } else {
-            o.includes.push_back(ListArgumentOf(arg));
-        }
-    }
-    if (commandClash)
-        result.error = "Podaj tylko jedno z poleceń -a, -u, -f.";
-    else if (o.archive.empty())
-        result.error = "Nie podano nazwy archiwum.";
+    packers::CommandChoice<Command> command(Command::Add);
+    packers::CommandLineWords words;
+    result.error = packers::ParseCommandLine(
+        args, [&](const std::string& arg, const std::string& rest) { return ApplySwitch(arg, rest, o, command); },
+        command, "-a, -u, -f", words);
+    o.command = command.value();
+    o.archive = words.archive;
+    for (const std::string& word : words.rest)
+        o.includes.push_back(ListArgumentOf(word));
     return result;
 }
 

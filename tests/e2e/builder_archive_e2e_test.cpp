@@ -60,21 +60,12 @@ TEST_F(BuilderRoadTest, CreatesTheSetDeletesWhatItPackedAndTheRunnerRunsIt)
               "arj.exe\nx -r -y prog\nprog.exe\n");
     EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk2").string()), (Entries{"lib.dll", "prog.exe"}));
     EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), Entries{"save/wynik.dat"});
-    Entries left;
-    for (const auto& e : fs::directory_iterator(dir_.path()))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
     EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
     EXPECT_EQ(State().RunFiles.Count(), 0u);
 
     // The runner, started elsewhere, runs the program from the set and packs its changes.
-    sktest::TempDir elsewhere;
-    QProcess runner;
-    runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
-    runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(RunTheRunner("prog.sk0"), 0);
     EXPECT_EQ(sktest::ArjContents((dir_ / "prog.sk3").string()), (Entries{"save/nowy.txt", "save/wynik.dat"}));
     sktest::TempDir out;
     ASSERT_EQ(sktest::RunIn(out.str(), "arj", {"x", "-y", (dir_ / "prog.sk3").string()}), 0);

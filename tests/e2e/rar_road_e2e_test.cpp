@@ -6,11 +6,8 @@
 #include "support/rar_stand_in.h"
 #include "support/zip_tools.h"
 
-#include <QProcess>
-
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using builder::State;
@@ -31,17 +28,6 @@ protected:
         CreateWithName(*w, "prog", {6});
     }
 
-    int RunTheRunner()
-    {
-        sktest::TempDir elsewhere;
-        QProcess runner;
-        runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
-        runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
-        if (!runner.waitForFinished(60000))
-            return -1;
-        return runner.exitCode();
-    }
-
     void OpenInTheBuilder()
     {
         State() = builder::BuilderState{};
@@ -55,14 +41,6 @@ protected:
         EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_RAR));
     }
 
-    Entries Names() const
-    {
-        Entries names;
-        for (const auto& e : fs::directory_iterator(dir_.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // rar.exe and unrar.exe find the stand-ins first on PATH.
@@ -105,17 +83,17 @@ TEST_F(RarStandInRoadTest, TheRarLinesRunThroughCreationRunnerAndOpening)
     EXPECT_EQ(stand_->Runs("rar"), (Entries{line4.substr(0, line4.size() - 1), "u -m3 -dh -ed -r prog.sk2 @prog.sk4"}));
     EXPECT_EQ(sktest::ReadFile(dir_ / "prog.sk0"),
               "prog\n3\nrar.exe\n" + line4 + "\nunrar.exe\nx  -o+ prog\nprog.exe\n");
-    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
     const std::size_t afterCreation = UnpackRuns().size();
 
-    EXPECT_EQ(RunTheRunner(), 0);
+    EXPECT_EQ(RunTheRunner("prog.sk0"), 0);
     const std::size_t afterRunner = UnpackRuns().size();
     EXPECT_GE(afterRunner, afterCreation + 2);
     ASSERT_EQ(stand_->Runs("rar").size(), 3u);
     EXPECT_EQ(stand_->Runs("rar")[2],
               "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk2");
     EXPECT_EQ(sktest::ZipContents((dir_ / "prog.sk3").string()), (Entries{"save/", "save/nowy.txt", "save/wynik.dat"}));
-    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
 
     OpenInTheBuilder();
     const Entries runs = UnpackRuns();
@@ -137,15 +115,7 @@ protected:
 
     Entries RarContents(const std::string& archive)
     {
-        std::string listing;
-        EXPECT_EQ(sktest::RunIn(dir_.str(), "unrar", {"lb", archive}, &listing), 0);
-        Entries names;
-        std::istringstream in(listing);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty())
-                names.push_back(line);
-        std::sort(names.begin(), names.end());
-        return names;
+        return sktest::SortedOutputLines(dir_.str(), "unrar", {"lb", archive});
     }
 };
 
@@ -153,8 +123,8 @@ TEST_F(RealRarRoadTest, CreationRunnerAndOpeningWithRarlabsPrograms)
 {
     CreateRarSet();
     EXPECT_EQ(RarContents("prog.sk2"), (Entries{"lib.dll", "prog.exe"}));
-    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
-    EXPECT_EQ(RunTheRunner(), 0);
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(RunTheRunner("prog.sk0"), 0);
     const Entries updated = RarContents("prog.sk3");
     EXPECT_NE(std::find(updated.begin(), updated.end(), "save/nowy.txt"), updated.end());
     OpenInTheBuilder();

@@ -10,6 +10,9 @@
 #include "platform/profile.h"
 #include "support/message_boxes.h"
 
+#include <QProcess>
+
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -71,6 +74,28 @@ protected:
             ui::test::Click(d, ui::IDOK);
         });
         ui::test::Click(w, builder::ID_CREATE);
+    }
+
+    // The names in the directory, sorted (no recursion).
+    std::vector<std::string> DirectoryNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The runner started elsewhere on the descriptor, to its end; its exit status, -1 when it hangs.
+    int RunTheRunner(const std::string& descriptor)
+    {
+        TempDir elsewhere;
+        QProcess runner;
+        runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
+        runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / descriptor).string())});
+        if (!runner.waitForFinished(60000))
+            return -1;
+        return runner.exitCode();
     }
 
     // The builder's questions take the queued answers, then 2.

@@ -4,8 +4,6 @@
 #include "support/arj.h"
 #include "support/zip_tools.h"
 
-#include <QProcess>
-
 namespace fs = std::filesystem;
 using builder::State;
 using Entries = std::vector<std::string>;
@@ -32,15 +30,6 @@ protected:
 
     std::string Sk(const std::string& ext) const { return (dir_ / ("prog" + ext)).string(); }
 
-    Entries Names() const
-    {
-        Entries names;
-        for (const auto& e : fs::directory_iterator(dir_.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     static std::string Unzipped(const std::string& archive, const std::string& entry)
     {
         std::string content;
@@ -63,20 +52,15 @@ TEST_F(ZipRoadTest, CreationPacksWithPkzipAndTheRunnerRunsTheSet)
     EXPECT_EQ(sktest::ZipContents(Sk(".sk3")), (Entries{"save/", "save/wynik.dat"}));
     EXPECT_TRUE(sktest::ZipToolsAccept(Sk(".sk2")));
     EXPECT_TRUE(sktest::ZipToolsAccept(Sk(".sk3")));
-    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
 
-    // The runner, started elsewhere: unpack, run, re-pack with -u ... -xprog.sk2, delete.
-    sktest::TempDir elsewhere;
-    QProcess runner;
-    runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
-    runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString(Sk(".sk0"))});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    EXPECT_EQ(runner.exitCode(), 0);
+    // The runner: unpack, run, re-pack with -u ... -xprog.sk2, delete.
+    EXPECT_EQ(RunTheRunner("prog.sk0"), 0);
     EXPECT_EQ(sktest::ZipContents(Sk(".sk3")), (Entries{"save/", "save/nowy.txt", "save/wynik.dat"}));
     EXPECT_EQ(Unzipped(Sk(".sk3"), "save/wynik.dat"), "start\nuruchomiony\n");
     EXPECT_EQ(sktest::ZipContents(Sk(".sk2")), (Entries{"lib.dll", "prog.exe"}));
     EXPECT_TRUE(sktest::ZipToolsAccept(Sk(".sk3")));
-    EXPECT_EQ(Names(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
 }
 
 TEST_F(ZipRoadTest, OpeningInTheBuilderUnpacksWithPkunzip)

@@ -17,18 +17,24 @@ bool HaveZipTools()
     return true;
 }
 
-std::vector<std::string> ZipContents(const std::string& archive)
+std::vector<std::string> SortedOutputLines(const std::string& dir, const std::string& program,
+                                           const std::vector<std::string>& args)
 {
     std::string listing;
-    if (RunIn(".", "unzip", {"-Z1", archive}, &listing) != 0)
+    if (RunIn(dir, program, args, &listing) != 0)
         return {};
-    std::vector<std::string> names;
+    std::vector<std::string> lines;
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
-            names.push_back(line);
-    std::sort(names.begin(), names.end());
-    return names;
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> ZipContents(const std::string& archive)
+{
+    return SortedOutputLines(".", "unzip", {"-Z1", archive});
 }
 
 bool ZipToolsAccept(const std::string& archive)
