@@ -24,6 +24,12 @@ using DeletionFailure = std::function<void(const std::string& path, DeletionStep
 // onFailure (which may be empty); an entry that cannot go stops nothing
 // else, but the folders above it stay. True when nothing is left; an entry
 // that does not exist counts as gone.
+// A file or a link costs one system call.
 bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure = {});
+
+// Deletes every entry of dir as DeleteEntry does, but those that keep(name)
+// holds on to; dir itself stays. True when nothing but the kept is left.
+bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
+                         const DeletionFailure& onFailure = {});
 
 } // namespace platform

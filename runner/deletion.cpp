@@ -20,11 +20,9 @@ void StopOnFileError(const std::string&, platform::DeletionStep step, int error)
 
 void DeleteUnpackedFiles(const std::string& dir, const std::string& keep)
 {
-    for (const platform::DirEntry& entry :
-         platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile)) {
-        if (!platform::IsLastingSetFile(entry.name) && entry.name != keep)
-            platform::DeleteEntry(platform::JoinPath(dir, entry.name), StopOnFileError);
-    }
+    platform::DeleteFolderEntries(
+        dir, [&keep](const std::string& name) { return platform::IsLastingSetFile(name) || name == keep; },
+        StopOnFileError);
 }
 
 } // namespace runner

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -97,6 +98,37 @@ TEST(DeleteEntry, ReportsWhatStaysAndLeavesAWritableFolderItsMode)
         std::system(("chattr -i '" + (tree / "stuck" / "b.txt").string() + "'").c_str());
     else
         fs::permissions(tree / "stuck", fs::perms::owner_all);
+}
+
+TEST(DeleteFolderEntries, TakesEverythingButTheKeptAndNeverFollowsALink)
+{
+    sktest::TempDir root;
+    const fs::path dir = root / "app";
+    sktest::WriteFile(dir / "TEST.sk0", "keep");
+    sktest::WriteFile(dir / "old.sk2" / "inside.txt", "keep");
+    sktest::WriteFile(dir / "prog.exe", "x");
+    sktest::WriteFile(dir / ".hidden", "x");
+    sktest::WriteFile(dir / "save" / "deep" / "slot.sav", "x");
+    fs::permissions(dir / "save" / "deep" / "slot.sav", fs::perms::owner_read);
+    fs::permissions(dir / "save", fs::perms::owner_read | fs::perms::owner_exec);
+    sktest::WriteFile(root / "outside" / "keep.txt", "keep");
+    fs::create_directory_symlink(root / "outside", dir / "to-folder");
+    fs::create_symlink(root / "nowhere", dir / "dangling");
+
+    std::vector<Failure> failures;
+    EXPECT_TRUE(DeleteFolderEntries(
+        dir.string(), [](const std::string& name) { return IsLastingSetFile(name); },
+        [&](const std::string& path, DeletionStep step, int) { failures.push_back({path, step}); }));
+    EXPECT_EQ(failures, std::vector<Failure>{});
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"TEST.sk0", "old.sk2"}));
+    EXPECT_TRUE(fs::exists(dir / "old.sk2" / "inside.txt"));
+    EXPECT_EQ(sktest::ReadFile(root / "outside" / "keep.txt"), "keep");
+    // A folder that cannot be opened: nothing to delete, nothing reported.
+    EXPECT_TRUE(DeleteFolderEntries((root / "never-was").string(), {}));
 }
 
 TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
