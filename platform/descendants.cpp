@@ -1,6 +1,7 @@
 #include "platform/descendants.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -54,6 +55,30 @@ void ForEachChild(F f)
     closedir(proc);
 }
 
+// Whether this process has a child at all, ended or not.
+bool HasChildren()
+{
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 || errno != ECHILD;
+}
+
+// Whether any child of this process still runs: the ended ones are reaped,
+// one at a time, until one that runs is left or none. No look at /proc.
+bool AnyChildLives()
+{
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (info.si_pid == 0)
+            return true;  // children, none of them ended
+        waitpid(info.si_pid, nullptr, WNOHANG);
+    }
+}
+
 } // namespace
 
 bool BecomeSubreaper()
@@ -63,11 +88,15 @@ bool BecomeSubreaper()
 
 NewChildren::NewChildren()
 {
+    if (!HasChildren())
+        return;
     ForEachChild([this](pid_t pid, char) { before_.push_back(pid); });
 }
 
 int NewChildren::Live()
 {
+    if (before_.empty())
+        return AnyChildLives() ? 1 : 0;
     int live = 0;
     ForEachChild([&](pid_t pid, char state) {
         if (std::find(before_.begin(), before_.end(), pid) != before_.end())

@@ -18,8 +18,9 @@ bool BecomeSubreaper();
 class NewChildren {
 public:
     NewChildren();
-    // How many of them still run. The ones that have ended are reaped, so
-    // call it only while no started process is waited for by its exit
+    // How many of them still run; when this process had no children
+    // before, 1 stands for any number. The ones that have ended are reaped,
+    // so call it only while no started process is waited for by its exit
     // status (no packer runs).
     int Live();
 

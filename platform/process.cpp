@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +49,26 @@ struct StartedProcess {
     bool script = false;  // module is the script that `interpreter` runs
     std::optional<FileId> interpreter;
     std::optional<int> exitStatus;
+    int exitFd = -1;  // readable once the process has ended; -1 where the system has none
 };
+
+// A descriptor of the process that becomes readable when it ends, or -1.
+int OpenExitFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+void CloseExitFd(StartedProcess& started)
+{
+    if (started.exitFd >= 0)
+        close(started.exitFd);
+    started.exitFd = -1;
+}
 
 std::map<Instance, StartedProcess>& Started()
 {
@@ -242,6 +263,8 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
         return StartErrorOf(error);
 
     started.pid = pid;
+    // Opened before anything can reap the child, so it names no other process.
+    started.exitFd = OpenExitFd(pid);
     Instance instance = NextInstance();
     Started()[instance] = started;
     return instance;
@@ -259,6 +282,8 @@ void Reap(StartedProcess& started)
     } else if (done < 0 && errno == ECHILD) {
         started.exitStatus = -1;  // reaped elsewhere; its status is lost
     }
+    if (started.exitStatus)
+        CloseExitFd(started);
 }
 
 std::vector<std::string> CmdlineOf(const std::string& procDir)
@@ -288,14 +313,11 @@ std::optional<std::string> ProgramArgument(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
-// Whether the process in procDir runs the script: its executable is the
-// script's interpreter and the script is its program, not just a word of
-// its command line (an editor open on the script is no instance).
+// Whether the process in procDir, whose executable is the script's
+// interpreter, runs the script: the script is its program, not just a word
+// of its command line (an editor open on the script is no instance).
 bool RunsScript(const std::string& procDir, const StartedProcess& started)
 {
-    FileId exe;
-    if (!started.interpreter || !IdOf(procDir + "/exe", exe) || exe != *started.interpreter)
-        return false;
     std::optional<std::string> program = ProgramArgument(CmdlineOf(procDir));
     if (!program)
         return false;
@@ -311,12 +333,45 @@ bool OwnedByThisUser(const std::string& procDir)
     return stat(procDir.c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
-bool RunsModule(const std::string& procDir, const StartedProcess& started)
+// Whether the process `pid` (an entry of /proc, open as proc) runs the
+// module: one look at its executable for every process, the rest only for
+// those whose executable is the one wanted.
+bool RunsModule(int proc, const char* pid, const StartedProcess& started)
 {
-    if (started.script)
-        return RunsScript(procDir, started);
-    FileId id;
-    return IdOf(procDir + "/exe", id) && id == started.module;
+    const std::optional<FileId> wanted = started.script ? started.interpreter : started.module;
+    if (!wanted)
+        return false;
+    char exe[64];
+    std::snprintf(exe, sizeof exe, "%s/exe", pid);
+    struct stat st;
+    if (fstatat(proc, exe, &st, 0) != 0 || FileId{st.st_dev, st.st_ino} != *wanted)
+        return false;
+    const std::string procDir = std::string("/proc/") + pid;
+    return OwnedByThisUser(procDir) && (!started.script || RunsScript(procDir, started));
+}
+
+// The processes of this user that run the module, in one pass over /proc;
+// whether the started process itself was among them goes to ownCounted.
+int CountModuleProcesses(const StartedProcess& started, bool& ownCounted)
+{
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    const int procFd = dirfd(proc);
+    while (dirent* d = readdir(proc)) {
+        if (d->d_name[0] < '1' || d->d_name[0] > '9')
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(d->d_name, &end, 10);
+        if (*end != '\0' || !RunsModule(procFd, d->d_name, started))
+            continue;
+        ++count;
+        if (pid == started.pid)
+            ownCounted = true;
+    }
+    closedir(proc);
+    return count;
 }
 
 } // namespace
@@ -374,28 +429,25 @@ int GetModuleUsage(Instance instance)
         return 0;
     StartedProcess& started = it->second;
     Reap(started);
-    const bool ownAlive = !started.exitStatus;
-
-    int count = 0;
     bool ownCounted = false;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* d = readdir(proc)) {
-            char* end = nullptr;
-            long pid = std::strtol(d->d_name, &end, 10);
-            if (pid <= 0 || *end != '\0')
-                continue;
-            const std::string procDir = std::string("/proc/") + d->d_name;
-            if (OwnedByThisUser(procDir) && RunsModule(procDir, started)) {
-                ++count;
-                if (pid == started.pid)
-                    ownCounted = true;
-            }
-        }
-        closedir(proc);
-    }
-    if (ownAlive && !ownCounted)
+    int count = CountModuleProcesses(started, ownCounted);
+    if (!started.exitStatus && !ownCounted)
         ++count;
     return count;
+}
+
+bool ModuleInUse(Instance instance)
+{
+    // The started process counts while it lives: no need to look further.
+    return IsRunning(instance) || GetModuleUsage(instance) != 0;
+}
+
+int ExitWatchDescriptor(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end() || it->second.exitFd < 0)
+        return -1;
+    return fcntl(it->second.exitFd, F_DUPFD_CLOEXEC, 0);
 }
 
 bool IsRunning(Instance instance)

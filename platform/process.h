@@ -30,6 +30,16 @@ Instance ShellExecute(const std::string& file, const std::string& params,
 // whatever it has become. 0 when none is left.
 int GetModuleUsage(Instance instance);
 
+// GetModuleUsage(instance) != 0, with nothing counted while the started
+// process itself runs.
+bool ModuleInUse(Instance instance);
+
+// A new descriptor (close-on-exec; the caller closes it) that becomes
+// readable when the process started as `instance` ends, so that an event
+// loop can wait for it. -1 once it has been reaped, for an unknown instance,
+// or where the system offers none: then poll IsRunning.
+int ExitWatchDescriptor(Instance instance);
+
 // Whether the process started as `instance` still runs, whatever other
 // processes of its module do. False once it has ended, or for an unknown instance.
 bool IsRunning(Instance instance);

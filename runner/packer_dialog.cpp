@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/exit_watch.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -28,7 +29,8 @@ constexpr std::size_t kProgramCapacity = 80;
 // same packer do.
 class PackerDialog : public QDialog {
 public:
-    PackerDialog(QWidget* owner, platform::Instance instance) : QDialog(owner), instance_(instance)
+    PackerDialog(QWidget* owner, platform::Instance instance)
+        : QDialog(owner), instance_(instance), watch_(instance, [this] { EndWhenGone(); })
     {
         setObjectName("PRACA");
         setWindowTitle("Praca");
@@ -60,13 +62,10 @@ public:
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());
 
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (!platform::IsRunning(instance_)) {
-                timer_.stop();
-                accept();
-            }
-        });
-        timer_.start(kPackerTimerMs);
+        // Polled only where the system cannot tell the end at once.
+        connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });
+        if (!watch_.Watching())
+            timer_.start(kPackerTimerMs);
     }
 
     void reject() override {}
@@ -75,7 +74,16 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 
 private:
+    void EndWhenGone()
+    {
+        if (platform::IsRunning(instance_))
+            return;
+        timer_.stop();
+        accept();
+    }
+
     platform::Instance instance_;
+    platform::ExitWatch watch_;
     QTimer timer_;
 };
 

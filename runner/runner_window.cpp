@@ -80,9 +80,13 @@ bool OdwijaczWindow::RunProgram(const std::string& program)
     if (ending_ && fromOtherRunner)
         return false;
     platform::Instance instance = platform::ShellExecute(program, "", session_.ArchiveDir, platform::SW_SHOW);
-    if (instance >= 32)
+    if (instance >= 32) {
         started_.push_back(instance);
-    else
+        exitWatches_.push_back(std::make_unique<platform::ExitWatch>(instance, [this] {
+            if (endCheck_.isActive())
+                CheckEnd();
+        }));
+    } else
         ShowStartError(kProgramStartLead + program, instance);
     if (!fromOtherRunner)
         endCheck_.start(kEndCheckMs);
@@ -94,7 +98,7 @@ void OdwijaczWindow::CheckEnd()
     if (asking_ || ending_)
         return;
     for (platform::Instance instance : started_)
-        if (platform::GetModuleUsage(instance) != 0)
+        if (platform::ModuleInUse(instance))
             return;
     // Children that the programs left behind are ours now; they may still write.
     if (children_.Live() != 0)

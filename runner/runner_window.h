@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/descendants.h"
+#include "platform/exit_watch.h"
 #include "platform/process.h"
 #include "runner/cycle.h"
 #include "runner/packer_dialog.h"
@@ -49,7 +51,11 @@ public:
     bool RepackAndProve(RunnerProof& proof);
 
     const std::vector<platform::Instance>& StartedPrograms() const { return started_; }
-    void ClearStartedPrograms() { started_.clear(); }
+    void ClearStartedPrograms()
+    {
+        started_.clear();
+        exitWatches_.clear();
+    }
     bool EndCheckRunning() const { return endCheck_.isActive(); }
 
 protected:
@@ -68,6 +74,9 @@ private:
     bool hasDescriptor_;
     std::function<void()> quit_;
     std::vector<platform::Instance> started_;
+    // The end of a started program runs the end check at once; the timer
+    // sees what no watch tells: other instances and descendants.
+    std::vector<std::unique_ptr<platform::ExitWatch>> exitWatches_;
     QTimer endCheck_;
     platform::NewChildren children_;
     ArchiveBackup backup_;

@@ -52,7 +52,9 @@ void TPackerProgressDialog::SetupWindow()
     const BuilderState& s = State();
     started_ = platform::ShellExecute(s.PackerProgram, s.PackerParams, s.PackedDir, platform::SW_SHOWMINIMIZED);
     if (started_ >= 32) {
-        SetTimer(kTimerId, kIntervalMs);
+        watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });
+        if (!watch_->Watching())
+            SetTimer(kTimerId, kIntervalMs);
         return;
     }
     MESSAGEBOX(this, kPackerStartErrorText, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -61,8 +63,13 @@ void TPackerProgressDialog::SetupWindow()
 
 void TPackerProgressDialog::OnTimer(int)
 {
+    EndWhenGone();
+}
+
+void TPackerProgressDialog::EndWhenGone()
+{
     // Only the process it started: another of the same program may run for long.
-    if (platform::IsRunning(started_))
+    if (platform::IsRunning(started_) || HasEnded())
         return;
     KillTimer(kTimerId);
     EndDialog(ui::IDOK);

@@ -100,6 +100,7 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
     State().PackerParams = "0.6";
     bool stillOpen = false;
     bool timerOn = false;
+    bool watched = false;
     ui::test::OnNextDialog([&](ui::Dialog& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Tworzenie archiwum");
         // The whole text shows, however wide the font wraps it.
@@ -115,6 +116,7 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
         ui::test::ProcessEvents(150);
         stillOpen = !dialog.HasEnded();
         timerOn = dialog.HasTimer(TPackerProgressDialog::kTimerId);
+        watched = static_cast<TPackerProgressDialog&>(dialog).WatchesTheEnd();
     });
     auto dialog = std::make_unique<TPackerProgressDialog>(nullptr);
     QElapsedTimer clock;
@@ -122,7 +124,8 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
     EXPECT_EQ(dialog->Execute(), 1);
     EXPECT_GE(clock.elapsed(), 550);
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(timerOn);
+    // The end is either told by the system or polled for.
+    EXPECT_NE(timerOn, watched);
     EXPECT_FALSE(dialog->HasTimer(TPackerProgressDialog::kTimerId));
     if (const char* keep = std::getenv("SK_SCREENSHOTS"))
         std::filesystem::copy_file(sktest::TestRoot() / "packer_wait.png", std::string(keep) + "/packer_wait.png",

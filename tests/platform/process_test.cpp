@@ -1,6 +1,10 @@
 #include "platform/process.h"
+#include "platform/exit_watch.h"
 
 #include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -336,4 +340,38 @@ TEST(ShellExecute, OpensADocumentWithItsAssociatedProgram)
     ASSERT_TRUE(WaitUntilEnded(h));
     EXPECT_EQ(sktest::ReadFile(dir / "viewed"), (dir / "notes.txt").string() + "\n");
     EXPECT_EQ(none, SE_ERR_NOASSOC);
+}
+
+TEST(ExitWatch, TellsTheLoopOnceWhenTheStartedProcessEndsWhileOthersOfItsModuleRun)
+{
+    sktest::TempDir dir;
+    fs::copy_file("/bin/sleep", dir / "own-sleep");
+    fs::permissions(dir / "own-sleep", fs::perms::owner_all);
+    sktest::HeldProcess held((dir / "own-sleep").string(), {"600"}, dir.str());
+    ASSERT_TRUE(WaitUntil([&] { return held.RunsImage((dir / "own-sleep").string()); }));
+
+    Instance h = ShellExecute((dir / "own-sleep").string(), "0.3", dir.str(), SW_HIDE);
+    ASSERT_GE(h, 32u);
+    EXPECT_TRUE(ModuleInUse(h));
+    int calls = 0;
+    bool runningWhenTold = true;
+    QEventLoop loop;
+    ExitWatch watch(h, [&] {
+        ++calls;
+        runningWhenTold = IsRunning(h);
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);  // room for a second call that must not come
+    });
+    if (!watch.Watching())
+        GTEST_SKIP() << "this system tells no process's end to an event loop";
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(runningWhenTold);
+    EXPECT_EQ(ExitStatus(h), 0);
+    // Ended itself, its module still runs elsewhere.
+    EXPECT_TRUE(ModuleInUse(h));
+    EXPECT_EQ(GetModuleUsage(h), 1);
+    // Reaped: nothing more to watch.
+    EXPECT_FALSE(ExitWatch(h, {}).Watching());
+    EXPECT_FALSE(ExitWatch(12345678, {}).Watching());
 }
