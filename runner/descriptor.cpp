@@ -27,6 +27,11 @@ void ReadArchiveName(platform::LineReader& reader, RunnerSession& session)
     session.ArchiveName = reader.Next(kArchiveNameLimit);
 }
 
+bool ArchiveNameIsBroken(const std::string& archiveName)
+{
+    return archiveName.find(platform::kPathSeparator) != std::string::npos;
+}
+
 bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index)
 {
     std::string line;

@@ -18,6 +18,12 @@ int LoadDescriptor(const std::string& path, std::string& bytes);
 // Line 1 into ArchiveName.
 void ReadArchiveName(platform::LineReader& reader, RunnerSession& session);
 
+// The archive name makes the names of the set's files in ArchiveDir: one
+// that holds a separator would reach outside it, so its descriptor is broken.
+bool ArchiveNameIsBroken(const std::string& archiveName);
+inline constexpr const char* kBrokenDescriptorText =
+    "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
+
 // Lines 2 to 7 (line 2 only skipped when readPackerIndex is false), then
 // RepackParams and ProgramPath. 0, or the I/O error number of line 2.
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex);

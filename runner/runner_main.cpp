@@ -205,6 +205,10 @@ int RunnerMain(const std::vector<std::string>& args)
 
     if (hasDescriptor) {
         reader = OpenDescriptor(session, args[1]);
+        if (ArchiveNameIsBroken(session.ArchiveName)) {
+            ShowError(std::string(kBrokenDescriptorText) + "\r\n" + session.DescriptorPath);
+            return kExitHandedOver;
+        }
         auto handler = [&window](const std::string& program) {
             return window && window->RunProgram(program);
         };

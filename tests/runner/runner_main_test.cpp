@@ -270,6 +270,26 @@ TEST_F(RunnerMainTest, TopLevelDotNameStopsTheRepackBeforeArjHangs)
     EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
 }
 
+TEST_F(RunnerMainTest, Line1WithASeparatorIsABrokenDescriptor)
+{
+    fs::create_directories(root / "outside");
+    for (const std::string& line1 : {std::string("../ZZ"), (root / "outside" / "ZZ").string(), std::string("lib/")}) {
+        fs::remove_all(arch());
+        boxes.clear();
+        MakeSet("echo ran > ran.txt\n");
+        SetLine("prog.sk0", 0, line1);
+        EXPECT_EQ(RunOn("prog.sk0"), 255) << line1;
+        EXPECT_EQ(boxes, (std::vector<Box>{{"Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być "
+                                            "rozpakowane.\r\n" + archDir() + "/prog.sk0",
+                                            "Błąd", MB_OK | MB_ICONEXCLAMATION}}))
+            << line1;
+        // Nothing unpacked, and nothing written beside the archive directory or where line 1 points.
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly) << line1;
+        EXPECT_EQ(sktest::NamesIn(root.path()), (std::vector<std::string>{"arch", "outside"})) << line1;
+        EXPECT_EQ(sktest::NamesIn(root / "outside"), std::vector<std::string>{}) << line1;
+    }
+}
+
 TEST_F(RunnerMainTest, PackerNotFoundIsTakenFromTheSettingsFile)
 {
     MakeSet("echo ran >> data.txt\n");
