@@ -4,3 +4,4 @@ set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 "$here/zip_cycle.sh" "$build"
+"$here/proof.sh" "$build"
