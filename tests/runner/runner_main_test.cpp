@@ -331,6 +331,27 @@ TEST_F(RunnerMainTest, ClosingWithoutDeletionLeavesTheFilesAndRepacks)
     EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), sktest::ReadFile(arch() / "data.txt"));
 }
 
+TEST_F(RunnerMainTest, ClosingProvesTheSetBeforeItOffersTheDeletion)
+{
+    // The packer lists instead of packing: the proof finds the change
+    // missing, says so, and no deletion is offered.
+    sktest::StandInPacker stand(flags.path());
+    stand.SetMode("u:list");
+    MakeSet("echo changed >> data.txt\ntouch " + (flags / "started").string() + "\nwhile [ -e " +
+            (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+    SetLine("prog.sk0", 2, stand.str());
+    answers = {IDYES};
+    CloseRepeatedly();
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{kQuitQuestion, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+                                       {"Plik data.txt różni się od swojej kopii w archiwum." + KeptTail(archDir()),
+                                        "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
+    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nchanged\n");
+}
+
 TEST_F(RunnerMainTest, IdleWindowWithoutExactlyOneArgumentClosesWithoutQuestion)
 {
     for (const std::vector<std::string>& args :
