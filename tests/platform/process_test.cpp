@@ -14,8 +14,10 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,10 +149,17 @@ TEST(ShellExecute, KeepsTheExitStatusOfEachInstance)
 TEST(GetModuleUsage, CountsEveryProcessOfTheSameScript)
 {
     sktest::TempDir dir;
-    // Runs until its flag file goes.
-    WriteScript(dir / "waiter", "touch \"started-$1\"\nwhile [ -e \"$1\" ]; do sleep 0.02; done\n");
-    sktest::WriteFile(dir / "one", "");
-    sktest::WriteFile(dir / "two", "");
+    // Runs until a line comes through its pipe; it forks nothing, so no
+    // passing copy of it counts.
+    WriteScript(dir / "waiter", "touch \"started-$1\"\nread line < \"$1\"\n");
+    ASSERT_EQ(mkfifo((dir / "one").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "two").c_str(), 0600), 0);
+    auto release = [&](const char* name) {
+        const int fd = open((dir / name).c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "\n", 1), 1);
+        close(fd);
+    };
 
     Instance first = ShellExecute((dir / "waiter").string(), "one", dir.str(), SW_HIDE);
     Instance second = ShellExecute((dir / "waiter").string(), "two", dir.str(), SW_HIDE);
@@ -160,13 +169,13 @@ TEST(GetModuleUsage, CountsEveryProcessOfTheSameScript)
     ASSERT_TRUE(WaitFor(dir / "started-two"));
     EXPECT_EQ(GetModuleUsage(first), 2);
 
-    fs::remove(dir / "one");
+    release("one");
     // The first process ends, but its module still runs in the second.
     WaitUntil([&] { return ExitStatus(first).has_value(); }, 10000);
     EXPECT_EQ(ExitStatus(first), 0);
     EXPECT_EQ(GetModuleUsage(first), 1);
 
-    fs::remove(dir / "two");
+    release("two");
     EXPECT_TRUE(WaitUntilEnded(first));
     EXPECT_TRUE(WaitUntilEnded(second));
 }
