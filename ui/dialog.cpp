@@ -145,6 +145,7 @@ void Dialog::Build(QWidget* parent)
     layout->addWidget(client_);
 
     BuildControls();
+    HoldButtons();
     StackControls();
     GroupRadioButtons();
     PlaceWindow(parent);
@@ -221,6 +222,33 @@ void Dialog::GroupRadioButtons()
         }
         group->addButton(static_cast<QAbstractButton*>(dynamic_cast<QAbstractButton*>(control)));
     }
+}
+
+// Bitmap buttons take the size of their faces, which may reach past the
+// template's edge: the dialog grows to hold them with a margin, and a
+// panel that covered the whole dialog grows with it.
+void Dialog::HoldButtons()
+{
+    const QSize templateSize = client_->size();
+    const QSize margin = MapDialogRect(0, 0, 4, 4).size();
+    QSize needed = templateSize;
+    for (QWidget* control : controls_) {
+        const auto* dialogControl = dynamic_cast<const DialogControl*>(control);
+        if (!dialogControl || !(dialogControl->GetDlgCode() & DLGC_BUTTON))
+            continue;
+        // Only a button that reaches the edge: the template's own spacing stays.
+        const QRect r = control->geometry();
+        if (r.right() + 1 >= templateSize.width())
+            needed.setWidth(std::max(needed.width(), r.right() + 1 + margin.width()));
+        if (r.bottom() + 1 >= templateSize.height())
+            needed.setHeight(std::max(needed.height(), r.bottom() + 1 + margin.height()));
+    }
+    if (needed == templateSize)
+        return;
+    for (QWidget* control : controls_)
+        if (control->geometry() == QRect(QPoint(0, 0), templateSize))
+            control->resize(needed);
+    client_->setFixedSize(needed);
 }
 
 void Dialog::PlaceWindow(QWidget* parent)

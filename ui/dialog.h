@@ -145,6 +145,7 @@ private:
     void Build(QWidget* parent);
     void BuildFromRegistry(QWidget* parent, const ResourceId& templateName);
     void BuildControls();
+    void HoldButtons();
     void StackControls();
     void GroupRadioButtons();
     void PlaceWindow(QWidget* parent);

@@ -36,8 +36,9 @@ std::string ArchiveNameProblem(std::string_view name)
     if (name.empty())
         return "Podaj nazwę archiwum.";
     if (name.find_first_of(" \t/\\:*?") != std::string_view::npos || name.front() == '-')
-        return "Nazwa archiwum nie może zawierać odstępów ani znaków / \\ : * ? "
-               "i nie może zaczynać się od znaku -.";
+        // The characters keep to one line: no-break spaces between them.
+        return "Nazwa archiwum nie może zawierać odstępów ani znaków "
+               "/\u00A0\\\u00A0:\u00A0*\u00A0? i nie może zaczynać się od znaku -.";
     return {};
 }
 

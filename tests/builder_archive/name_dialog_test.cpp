@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QTextLayout>
+
 #include <filesystem>
 
 using namespace builder;
@@ -128,6 +131,39 @@ TEST_F(NameDialogTest, RefusedNameKeepsThePromptOpen)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Błąd: ", 0), 0u);
     EXPECT_EQ(State().ArchiveName, "gry");
+}
+
+TEST_F(NameDialogTest, ButtonsLieInsideThePromptWithAMargin)
+{
+    Run([](ui::Dialog& d) {
+        const QRect client(QPoint(0, 0), d.ClientArea()->size());
+        for (int id : {ui::IDOK, ui::IDCANCEL}) {
+            const QRect button = d.Control(id)->geometry();
+            EXPECT_TRUE(client.adjusted(2, 2, -2, -2).contains(button)) << id;
+        }
+        ui::test::SaveGrab(&d, SK_BIN_DIR "/../name-prompt.png");
+        ui::test::Click(d, ui::IDCANCEL);
+    });
+}
+
+TEST(ArchiveNameRules, TheRefusalKeepsItsForbiddenCharactersOnOneLine)
+{
+    // Laid out as narrow as a message box's text: the characters from "/" to
+    // "?" stand on one line.
+    const QString text = QString::fromStdString(ArchiveNameProblem("a b"));
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int width = QFontMetrics(QFont()).horizontalAdvance("znaków / \\ : *");
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    const int slash = static_cast<int>(text.indexOf('/'));
+    const int question = static_cast<int>(text.indexOf('?'));
+    ASSERT_GE(slash, 0);
+    EXPECT_EQ(layout.lineForTextPosition(slash).lineNumber(), layout.lineForTextPosition(question).lineNumber());
 }
 
 } // namespace
