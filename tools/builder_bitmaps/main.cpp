@@ -43,7 +43,9 @@ struct FaceLayout {
     QRectF caption;
 };
 
-using Drawer = std::function<void(QPainter&, const FaceLayout&)>;
+// Draws a face's picture and caption; returns what the caption's letters
+// cover (empty for a face without a caption).
+using Drawer = std::function<QRectF(QPainter&, const FaceLayout&)>;
 
 void DrawBevel(QPainter& p, const QSize& size, bool sunk)
 {
@@ -92,9 +94,11 @@ QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, co
         moved.caption.translate(1, 1);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
-    draw(p, moved);
+    const QRectF letters = draw(p, moved);
+    // Around the letters with a pixel to spare, inside the bevel.
+    const QRectF inside(3, 3, size.width() - 6, size.height() - 6);
     if (state != FaceState::Normal)
-        DrawFocusRect(p, moved.caption);
+        DrawFocusRect(p, letters.isEmpty() ? moved.caption : letters.adjusted(-2, -2, 2, 2).intersected(inside));
     return img;
 }
 
@@ -103,19 +107,26 @@ QFont CaptionFont(int pixelSize)
     QFont f = RequiredFont("DejaVu Sans");
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
-    f.setBold(true);
+    // The weight and the crisp pixels of the library's faces.
+    f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
-// The caption in the largest size up to pixelSize that fits into r.
-void DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelSize)
+// The caption in the largest size up to pixelSize that fits into r with room
+// for the focus frame; returns what its letters cover.
+QRectF DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelSize)
 {
     QFont font = CaptionFont(pixelSize);
-    while (font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > r.width() - 2)
+    while (font.pixelSize() > 7 && QFontMetricsF(font).tightBoundingRect(text).width() > r.width() - 6)
         font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(r, Qt::AlignCenter, text);
+    QRectF drawn;
+    p.drawText(r, Qt::AlignCenter, text, &drawn);
+    const QFontMetricsF fm(font);
+    const double baseline = drawn.top() + fm.ascent();
+    return fm.tightBoundingRect(text).translated(drawn.left(), baseline).united(
+        QRectF(drawn.left(), baseline - fm.capHeight(), fm.horizontalAdvance(text), fm.capHeight()));
 }
 
 // A fat arrow in r pointing right (or left), with a dark outline.
@@ -323,7 +334,7 @@ bool DrawButtons(const QString& dir)
         l.caption = QRectF(24, 4, size.width() - 28, size.height() - 8);
         ok &= SaveFaces(dir, 309, size, l, [](QPainter& p, const FaceLayout& f) {
             DrawOpenFolder(p, f.picture);
-            DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"), 10);
+            return DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"), 10);
         });
     }
     {   // 310: traffic light and "Utwórz"
@@ -331,7 +342,7 @@ bool DrawButtons(const QString& dir)
         ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 12, 38),
                         [](QPainter& p, const FaceLayout& f) {
                             DrawTrafficLight(p, f.picture);
-                            DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"), 10);
+                            return DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"), 10);
                         });
     }
     {   // 208: green plus and "Dodaj"
@@ -339,7 +350,7 @@ bool DrawButtons(const QString& dir)
         ok &= SaveFaces(dir, 208, size, PictureAndCaption(size, 13, 38),
                         [](QPainter& p, const FaceLayout& f) {
                             DrawPlus(p, f.picture);
-                            DrawCaption(p, f.caption, "Dodaj", 10);
+                            return DrawCaption(p, f.caption, "Dodaj", 10);
                         });
     }
     struct ArrowButton {
@@ -362,6 +373,7 @@ bool DrawButtons(const QString& dir)
                                 DrawDoubleArrow(p, f.picture, a.right, fill, edge);
                             else
                                 DrawArrow(p, f.picture, a.right, fill, edge);
+                            return QRectF();
                         });
     }
     return ok;

@@ -127,13 +127,20 @@ void DottedRect(QPainter& p, QRect r)
     }
 }
 
+// How wide the caption's letters are, overhangs included.
+int CaptionInkWidth(const QFont& font, const QString& text)
+{
+    const QFontMetrics fm(font);
+    return std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
+}
+
 // The largest caption font that leaves room for the dotted frame of the
 // pressed and focused faces: the plain font first, then the condensed one.
 QFont FitCaptionFont(const QString& text, int width, int pixelSize)
 {
     for (bool condensed : {false, true})
         for (int size = pixelSize; size >= pixelSize - 2; --size)
-            if (QFontMetrics(CaptionFont(size, condensed)).horizontalAdvance(text) + 4 <= width)
+            if (CaptionInkWidth(CaptionFont(size, condensed), text) + 6 <= width)
                 return CaptionFont(size, condensed);
     return CaptionFont(pixelSize - 3, true);
 }
@@ -157,7 +164,9 @@ QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFi
         const int half = std::max(1, ink.width() / 2);
         Line(p, centre - half, baseline + 2, centre + half - 1 + ink.width() % 2, baseline + 2, kBlack);
     }
-    return QRect(x, baseline - capHeight, width, capHeight + 3);
+    // What the letters cover: the ink (overhangs and descenders too) and the underline.
+    const QRect ink = fm.tightBoundingRect(text).translated(x, baseline);
+    return QRect(x, baseline - capHeight, width, capHeight + 3).united(ink);
 }
 
 QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s)
@@ -180,8 +189,11 @@ QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Re
     if (!caption.isEmpty()) {
         const QRect letters =
             DrawCaption(p, caption, textArea.translated(shift, shift), underline, high ? 11 : 10);
+        // A pixel clear of the letters and of the underline, and inside the
+        // face's edge.
+        const QRect inside(3, 3, size.width() - 6, size.height() - 6);
         if (s != State::Normal)
-            DottedRect(p, letters.adjusted(-2, -2, 2, 1)); // below the underline, not on it
+            DottedRect(p, letters.adjusted(-2, -2, 2, 2).intersected(inside.translated(shift / 2, shift / 2)));
     }
     return image;
 }
