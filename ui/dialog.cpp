@@ -166,7 +166,6 @@ void Dialog::BuildControls()
         info.style = entry.style;
         info.parent = client_;
         info.rect = MapDialogRect(entry.x, entry.y, entry.cx, entry.cy);
-        info.dialog = this;
         info.resourceRoot = template_.resourceRoot;
         QWidget* control = CreateControl(entry.className, info);
         if (!control) {

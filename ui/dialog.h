@@ -33,6 +33,7 @@
 // on a label it moves the focus to the next control that takes the focus.
 // A menu item arrives as OnMenuCommand(id): a handler mapped by MapCommand,
 // else DefCommandProc(id), whose base closes the window for CM_EXIT.
+#include "ui/command_target.h"
 #include "ui/dialog_units.h"
 #include "ui/menu.h"
 #include "ui/templates.h"
@@ -50,7 +51,7 @@ class QMenuBar;
 
 namespace ui {
 
-class Dialog : public QDialog {
+class Dialog : public QDialog, public CommandTarget {
 public:
     // The template is looked up in the registry of ui/templates.h. When it is
     // missing, or names a class that is not registered, IsValid() is false
@@ -97,8 +98,8 @@ public:
     void MapCommand(int id, Handler handler);
 
     // Entry points of controls and menus (see ui::NotifyParent).
-    void DispatchNotify(int id, int code);
-    void DispatchMenuCommand(int id);
+    void DispatchNotify(int id, int code) override;
+    void DispatchMenuCommand(int id) override;
 
     // ---- controls by id ----
     QWidget* Control(int id) const;  // the first control with the id; nullptr if none

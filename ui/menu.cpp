@@ -1,20 +1,12 @@
 #include "ui/menu.h"
 
-#include "ui/dialog.h"
+#include "ui/command_target.h"
 
 namespace ui {
 
 namespace {
 
 const char* const kMenuIdProperty = "ui_menu_id";
-
-Dialog* DialogOfMenu(QWidget* menu)
-{
-    for (QWidget* w = menu; w; w = w->parentWidget())
-        if (auto* dialog = dynamic_cast<Dialog*>(w))
-            return dialog;
-    return nullptr;
-}
 
 QList<QAction*> AllItems(const QWidget* root)
 {
@@ -37,8 +29,8 @@ QAction* AddItem(QWidget* container, QMenu* owner, int id, const std::string& te
         // Undo the toggle that a checkable action makes on its own.
         if (action->isCheckable())
             SetMenuCheck(action, !action->isChecked());
-        if (Dialog* dialog = DialogOfMenu(owner))
-            dialog->DispatchMenuCommand(MenuItemId(action));
+        if (CommandTarget* target = FindCommandTarget(owner))
+            target->DispatchMenuCommand(MenuItemId(action));
     });
     container->addAction(action);
     return action;
@@ -107,8 +99,8 @@ void BuildMenuBar(QMenuBar* bar, const MenuTemplate& menu)
             auto* action = new QAction(QString::fromStdString(popup.text), bar);
             action->setProperty(kMenuIdProperty, popup.id);
             QObject::connect(action, &QAction::triggered, action, [action, bar] {
-                if (Dialog* dialog = DialogOfMenu(bar))
-                    dialog->DispatchMenuCommand(MenuItemId(action));
+                if (CommandTarget* target = FindCommandTarget(bar))
+                    target->DispatchMenuCommand(MenuItemId(action));
             });
             bar->addAction(action);
         }

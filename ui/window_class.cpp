@@ -1,8 +1,6 @@
 #include "ui/window_class.h"
 
-#include "ui/bwcc.h"
-#include "ui/dialog.h"
-#include "ui/standard_controls.h"
+#include "ui/command_target.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,52 +20,9 @@ std::string Folded(const std::string& name)
     return folded;
 }
 
-QWidget* MakeButton(const ControlCreateInfo& info)
-{
-    switch (info.style & BS_TYPEMASK) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-        return new CheckBoxControl(info);
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return new RadioButtonControl(info);
-    case BS_GROUPBOX:
-        return new GroupBoxControl(info);
-    default:
-        return new PushButtonControl(info);
-    }
-}
-
-QWidget* MakeGreyPanel(const ControlCreateInfo& info)
-{
-    ControlCreateInfo panel = info;
-    panel.style = (info.style & ~BSS_KINDMASK) | BSS_RGROUP;
-    return new BorShade(panel);
-}
-
-std::map<std::string, ControlFactory> BuiltInClasses()
-{
-    std::map<std::string, ControlFactory> classes;
-    classes["button"] = MakeButton;
-    classes["edit"] = [](const ControlCreateInfo& i) -> QWidget* { return new EditControl(i); };
-    classes["static"] = [](const ControlCreateInfo& i) -> QWidget* { return new StaticControl(i); };
-    classes["listbox"] = [](const ControlCreateInfo& i) -> QWidget* { return new ListBoxControl(i); };
-    classes["combobox"] = [](const ControlCreateInfo& i) -> QWidget* { return new ComboBoxControl(i); };
-    classes["scrollbar"] = [](const ControlCreateInfo& i) -> QWidget* { return new ScrollBarControl(i); };
-    classes["bordlg"] = MakeGreyPanel;
-    classes["borshade"] = [](const ControlCreateInfo& i) -> QWidget* { return new BorShade(i); };
-    classes["borstatic"] = [](const ControlCreateInfo& i) -> QWidget* { return new StaticControl(i); };
-    classes["borbtn"] = [](const ControlCreateInfo& i) -> QWidget* { return new BorButton(i); };
-    classes["borradio"] = [](const ControlCreateInfo& i) -> QWidget* { return new BorCheckButton(i, true); };
-    classes["borcheck"] = [](const ControlCreateInfo& i) -> QWidget* { return new BorCheckButton(i, false); };
-    return classes;
-}
-
 std::map<std::string, ControlFactory>& Classes()
 {
-    static std::map<std::string, ControlFactory> classes = BuiltInClasses();
+    static std::map<std::string, ControlFactory> classes;
     return classes;
 }
 
@@ -142,18 +97,10 @@ void SetControlId(QWidget* control, int id)
     control->setProperty(kIdProperty, id);
 }
 
-Dialog* OwningDialog(const QWidget* control)
-{
-    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* dialog = dynamic_cast<Dialog*>(w))
-            return dialog;
-    return nullptr;
-}
-
 void NotifyParent(QWidget* control, int code)
 {
-    if (Dialog* dialog = OwningDialog(control))
-        dialog->DispatchNotify(ControlId(control), code);
+    if (CommandTarget* target = control ? FindCommandTarget(control->parentWidget()) : nullptr)
+        target->DispatchNotify(ControlId(control), code);
 }
 
 ScreenMetrics CurrentScreenMetrics()

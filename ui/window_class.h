@@ -27,8 +27,6 @@
 
 namespace ui {
 
-class Dialog;
-struct DialogTemplate;
 
 struct ControlCreateInfo {
     int id = -1;
@@ -36,7 +34,6 @@ struct ControlCreateInfo {
     Style style = 0;
     QWidget* parent = nullptr;     // the dialog's client area
     QRect rect;                    // pixels in the client area, from the template
-    Dialog* dialog = nullptr;      // the dialog being built (nullptr outside dialogs)
     std::string resourceRoot = ":/";  // the template's module: bitmaps, icons
 };
 
@@ -78,12 +75,10 @@ int ControlId(const QWidget* control);
 Style ControlStyle(const QWidget* control);
 void SetControlId(QWidget* control, int id);
 
-// The dialog that holds a control (nullptr when none).
-Dialog* OwningDialog(const QWidget* control);
-
-// Tells the owning dialog of a notification from a control, synchronously, as
-// WM_COMMAND with the control's id and the code. The call may end the dialog;
-// the control must not touch the dialog's state after it returns.
+// Tells the window that holds a control (its CommandTarget, the dialog) of a
+// notification, synchronously, as WM_COMMAND with the control's id and the
+// code. The call may end the dialog; the control must not touch the dialog's
+// state after it returns.
 void NotifyParent(QWidget* control, int code);
 
 // The screen a dialog shows on: lines and colour depth, and BWCC's choice of
