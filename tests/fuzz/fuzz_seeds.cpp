@@ -6,10 +6,13 @@
 #include "builder/icons/icon_library.h"
 #include "ne_fixture.h"
 #include "builder/shell/settings.h"
+#include "packers/common/entry_meta.h"
 #include "platform/profile.h"
 #include "platform/runner_message.h"
 #include "platform/runner_windows.h"
 #include "platform/text.h"
+
+#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -134,6 +138,63 @@ void ListFileSeeds()
     Write("wild.sk4", "*\n**\n?*?\n[abc]\n*a*a*a*a*a*a*a*b\n-x\n/abs/path\n../up\n");
 }
 
+struct SeedEntry {
+    std::string name, data;
+    mode_t mode;  // with the file type; 0 leaves the entry without Unix attributes
+};
+
+// An archive made in memory by libzip as pkzip makes them; `dated` adds the
+// extended timestamps, `stored` keeps every entry uncompressed.
+std::string ZipBytes(const std::vector<SeedEntry>& entries, bool dated, bool stored)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    for (const SeedEntry& e : entries) {
+        zip_source_t* data = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        const zip_int64_t index = zip_file_add(za, e.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            std::abort();
+        const auto i = static_cast<zip_uint64_t>(index);
+        if (stored)
+            zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
+        if (e.mode)
+            packers::WriteEntryMode(za, i, e.mode);
+        if (dated)
+            packers::WriteEntryTime(za, i, 1700000000);
+    }
+    if (zip_close(za) != 0)
+        std::abort();
+    std::string bytes;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+        bytes.resize(st.size);
+        zip_source_read(buffer, bytes.data(), st.size);
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+void ZipSeeds()
+{
+    const std::vector<SeedEntry> set = {
+        {"save/", "", 040755},           {"save/wynik.dat", "start\nuruchomiony\n", 0100644},
+        {"prog.exe", "#!/bin/sh\n", 0100755}, {"readonly.txt", "ro", 0100444},
+        {"l", "prog.exe", 0120777},      {"save/back", "../prog.exe", 0120777},
+    };
+    Write("set.sk3", ZipBytes(set, true, false));
+    Write("stored.sk2", ZipBytes(set, false, true));
+    Write("dos.zip", ZipBytes({{"PROG.EXE", "MZ", 0}, {"DATA/", "", 0}, {"DATA/X.DAT", "x", 0}}, false, false));
+    Write("evil.zip", ZipBytes({{"../evil", "e", 0100644}, {"/abs", "e", 0100644}, {"a/../../x", "e", 0100644},
+                                {"up", "../out", 0120777}, {"abs", "/etc", 0120777}, {"d", "sub", 0120777},
+                                {"d/through", "e", 0100644}, {"./", "", 040755}},
+                               true, false));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +205,7 @@ int main(int argc, char** argv)
         {"profile_fuzz", ProfileSeeds},
         {"runner_message_fuzz", RunnerMessageSeeds},
         {"list_file_fuzz", ListFileSeeds},
+        {"zip_entries_fuzz", ZipSeeds},
     };
     const auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
     if (target == targets.end()) {
