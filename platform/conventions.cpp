@@ -37,6 +37,11 @@ std::string SettingsDirectory()
     return XdgDirectory("XDG_CONFIG_HOME", ".config");
 }
 
+std::string CacheDirectory()
+{
+    return XdgDirectory("XDG_CACHE_HOME", ".cache");
+}
+
 std::string DataDirectory()
 {
     return JoinPath(XdgDirectory("XDG_DATA_HOME", ".local/share"), "sakwator");

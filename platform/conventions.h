@@ -19,6 +19,8 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 
 // Where the settings file lies: $XDG_CONFIG_HOME, else ~/.config.
 std::string SettingsDirectory();
+// The user's own folder of cached data: $XDG_CACHE_HOME, else ~/.cache.
+std::string CacheDirectory();
 // Where the builder keeps its data: $XDG_DATA_HOME/sakwator, else ~/.local/share/sakwator.
 std::string DataDirectory();
 

@@ -128,6 +128,19 @@ std::string EndpointPath(const RunnerWindowDirectory& directory, const std::stri
     return JoinPath(directory.path(), RunnerEndpointName(title, archiveDir));
 }
 
+// mkdir -p with mode 0700 for what it makes; true when path exists after.
+bool MakeFolders(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const std::size_t slash = path.rfind(kPathSeparator);
+    if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 unsigned long InodeOf(const std::string& path)
 {
     struct stat st;
@@ -148,17 +161,32 @@ std::string RunnerEndpointName(const std::string& title, const std::string& arch
     return name;
 }
 
-std::optional<RunnerWindowDirectory> RunnerWindowDirectory::Open()
+std::string RunnerWindowDirectory::Path()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = runtime && *runtime
-                           ? JoinPath(runtime, "odwijacz")
-                           : "/tmp/odwijacz-" + std::to_string(static_cast<unsigned long>(geteuid()));
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
+    if (runtime && IsFullPath(runtime))
+        return JoinPath(runtime, "odwijacz");
+    return JoinPath(CacheDirectory(), "odwijacz");
+}
+
+std::optional<RunnerWindowDirectory> RunnerWindowDirectory::Open(DirectoryProblem* problem)
+{
+    DirectoryProblem found = DirectoryProblem::None;
+    const std::string path = Path();
+    if (!MakeFolders(path))
+        found = DirectoryProblem::CannotCreate;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & 077) != 0)
+    if (found == DirectoryProblem::None) {
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            found = DirectoryProblem::NotAFolder;
+        else if (st.st_uid != geteuid())
+            found = DirectoryProblem::OtherOwner;
+        else if ((st.st_mode & 077) != 0)
+            found = DirectoryProblem::OpenToOthers;
+    }
+    if (problem)
+        *problem = found;
+    if (found != DirectoryProblem::None)
         return std::nullopt;
     return RunnerWindowDirectory(path);
 }

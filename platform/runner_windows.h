@@ -4,8 +4,8 @@
 // program to another (FindWindow and SendMessage between runners).
 //
 // Each window listens on a Unix socket in a per-user directory
-// ($XDG_RUNTIME_DIR/odwijacz, else /tmp/odwijacz-UID; mode 0700, owned by
-// the user). Its name stands for the exact title and the archive directory,
+// ($XDG_RUNTIME_DIR/odwijacz, else odwijacz in the user's cache folder;
+// mode 0700, owned by the user). Its name stands for the exact title and the archive directory,
 // so two archives of one name in different directories never meet.
 #include <functional>
 #include <memory>
@@ -17,11 +17,18 @@ namespace platform {
 // The command a later runner sends to the first one: start this program.
 inline constexpr int CM_RUN_PROGRAM = 11;
 
+// Why the directory of runner windows cannot serve.
+enum class DirectoryProblem { None, CannotCreate, NotAFolder, OtherOwner, OpenToOthers };
+
 class RunnerWindowDirectory {
 public:
-    // Creates the directory when missing; nothing when it is not a private
-    // directory of this user.
-    static std::optional<RunnerWindowDirectory> Open();
+    // Where it lies: $XDG_RUNTIME_DIR/odwijacz, else odwijacz in the user's
+    // own cache folder, where no other user can make it first.
+    static std::string Path();
+    // Creates the directory (and the folders above it) when missing; nothing
+    // when it is not a private directory of this user, with the reason in
+    // `problem` when one is given.
+    static std::optional<RunnerWindowDirectory> Open(DirectoryProblem* problem = nullptr);
     const std::string& path() const { return path_; }
 
 private:

@@ -56,6 +56,20 @@ void ShowError(const std::string& text)
     platform::MessageBox(text, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+// Why the runner cannot work without its window directory.
+std::string WindowDirectoryText(const std::string& path, platform::DirectoryProblem problem)
+{
+    const char* reason = "nie daje się utworzyć";
+    switch (problem) {
+    case platform::DirectoryProblem::NotAFolder: reason = "nie jest katalogiem"; break;
+    case platform::DirectoryProblem::OtherOwner: reason = "należy do innego użytkownika"; break;
+    case platform::DirectoryProblem::OpenToOthers: reason = "jest dostępny dla innych użytkowników"; break;
+    case platform::DirectoryProblem::CannotCreate:
+    case platform::DirectoryProblem::None: break;
+    }
+    return "Odwijacz nie może pracować: katalog jego okien\r\n" + path + "\r\n" + reason + ".";
+}
+
 // The directory serves one set at a time: another set's live mark refuses
 // this one, and so does another set's unfinished run. Otherwise this set's
 // mark is claimed.
@@ -189,9 +203,12 @@ int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform:
 int RunnerMain(const std::vector<std::string>& args)
 {
     // The directory of runner windows stands for the window class.
-    std::optional<platform::RunnerWindowDirectory> directory = platform::RunnerWindowDirectory::Open();
-    if (!directory)
+    platform::DirectoryProblem problem = platform::DirectoryProblem::None;
+    std::optional<platform::RunnerWindowDirectory> directory = platform::RunnerWindowDirectory::Open(&problem);
+    if (!directory) {
+        ShowStop(WindowDirectoryText(platform::RunnerWindowDirectory::Path(), problem));
         return kExitHandedOver;
+    }
     RunnerIcon();
 
     const bool hasDescriptor = args.size() == 2;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/process.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -42,17 +44,9 @@ T ServeUntil(RunnerWindow& window, std::future<T>& result)
     return result.get();
 }
 
-// Sets XDG_RUNTIME_DIR for the lifetime of the object.
-class RuntimeDir {
+class RuntimeDir : public sktest::ScopedEnv {
 public:
-    explicit RuntimeDir(const std::string& dir) : old_(std::getenv("XDG_RUNTIME_DIR"))
-    {
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    ~RuntimeDir() { setenv("XDG_RUNTIME_DIR", old_.c_str(), 1); }
-
-private:
-    std::string old_;
+    explicit RuntimeDir(const std::string& dir) : ScopedEnv("XDG_RUNTIME_DIR", dir.c_str()) {}
 };
 
 } // namespace
@@ -67,13 +61,38 @@ TEST(RunnerWindowDirectory, IsAPrivateFolderOfTheUser)
     EXPECT_EQ(fs::status(dir / "odwijacz").permissions() & fs::perms::all, fs::perms::owner_all);
 
     // A folder that others may enter, or a link in its place, is not used.
+    DirectoryProblem problem = DirectoryProblem::None;
     fs::permissions(dir / "odwijacz", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    EXPECT_FALSE(RunnerWindowDirectory::Open());
+    EXPECT_FALSE(RunnerWindowDirectory::Open(&problem));
+    EXPECT_EQ(problem, DirectoryProblem::OpenToOthers);
     fs::remove(dir / "odwijacz");
     fs::create_directory(dir / "elsewhere");
     fs::permissions(dir / "elsewhere", fs::perms::owner_all);
     fs::create_directory_symlink(dir / "elsewhere", dir / "odwijacz");
-    EXPECT_FALSE(RunnerWindowDirectory::Open());
+    EXPECT_FALSE(RunnerWindowDirectory::Open(&problem));
+    EXPECT_EQ(problem, DirectoryProblem::NotAFolder);
+}
+
+TEST(RunnerWindowDirectory, WithoutRuntimeDirectoryLiesInTheUsersOwnCacheFolder)
+{
+    sktest::TempDir dir;
+    sktest::ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    {
+        sktest::ScopedEnv cache("XDG_CACHE_HOME", nullptr);
+        sktest::ScopedEnv home("HOME", dir.str().c_str());
+        EXPECT_EQ(RunnerWindowDirectory::Path(), (dir / ".cache" / "odwijacz").string());
+    }
+    sktest::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+    DirectoryProblem problem = DirectoryProblem::CannotCreate;
+    std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open(&problem);
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(problem, DirectoryProblem::None);
+    EXPECT_EQ(directory->path(), (dir / "cache" / "odwijacz").string());
+    EXPECT_EQ(fs::status(dir / "cache").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "cache" / "odwijacz").permissions() & fs::perms::all, fs::perms::owner_all);
+    // A relative runtime directory is no runtime directory.
+    sktest::ScopedEnv relative("XDG_RUNTIME_DIR", "run");
+    EXPECT_EQ(RunnerWindowDirectory::Path(), (dir / "cache" / "odwijacz").string());
 }
 
 TEST(RunnerWindow, IsFoundByExactTitleAndArchiveDirectoryAndRenamed)

@@ -11,6 +11,10 @@
 #include <future>
 #include <sstream>
 #include <tuple>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <grp.h>
 
 #include "archive_fixture.h"
 #include "builder/archive/archive_set.h"
@@ -21,6 +25,7 @@
 #include "runner/run_mark.h"
 #include "runner/runner_main.h"
 #include "support/arj.h"
+#include "support/scoped_env.h"
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
@@ -288,6 +293,68 @@ TEST_F(RunnerMainTest, Line1WithASeparatorIsABrokenDescriptor)
         EXPECT_EQ(sktest::NamesIn(root.path()), (std::vector<std::string>{"arch", "outside"})) << line1;
         EXPECT_EQ(sktest::NamesIn(root / "outside"), std::vector<std::string>{}) << line1;
     }
+}
+
+TEST_F(RunnerMainTest, UnusableWindowFolderIsNamedAndTheRunnerEnds)
+{
+    MakeSet("echo ran > ran.txt\n");
+    sktest::TempDir runtime;
+    sktest::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.str().c_str());
+    const std::string folder = (runtime / "odwijacz").string();
+    struct Case {
+        fs::perms mode;
+        bool link;
+        std::string reason;
+    } cases[] = {
+        {fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, false,
+         "jest dostępny dla innych użytkowników"},
+        {fs::perms::owner_all, true, "nie jest katalogiem"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        fs::remove_all(runtime / "odwijacz");
+        fs::remove_all(runtime / "elsewhere");
+        fs::create_directory(runtime / (c.link ? "elsewhere" : "odwijacz"));
+        fs::permissions(runtime / (c.link ? "elsewhere" : "odwijacz"), c.mode);
+        if (c.link)
+            fs::create_directory_symlink(runtime / "elsewhere", runtime / "odwijacz");
+        EXPECT_EQ(RunOn("prog.sk0"), 255) << c.reason;
+        EXPECT_EQ(boxes, (std::vector<Box>{{"Odwijacz nie może pracować: katalog jego okien\r\n" + folder + "\r\n" +
+                                                c.reason + ".",
+                                            "Odwijacz", MB_OK | MB_ICONSTOP}}));
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly) << c.reason;
+    }
+}
+
+TEST_F(RunnerMainTest, WindowFolderThatAnotherUserMadeFirstIsNamedAndTheRunnerEnds)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    MakeSet("echo ran > ran.txt\n");
+    // A folder like /tmp, where anyone may make a name first.
+    std::string shared = (fs::temp_directory_path() / "sk-shared-XXXXXX").string();
+    ASSERT_NE(mkdtemp(shared.data()), nullptr);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string folder = shared + "/odwijacz";
+    const pid_t other = fork();
+    if (other == 0) {
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
+            mkdir(folder.c_str(), 0700) == 0)
+            _exit(0);
+        _exit(1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    {
+        sktest::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", shared.c_str());
+        EXPECT_EQ(RunOn("prog.sk0"), 255);
+    }
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Odwijacz nie może pracować: katalog jego okien\r\n" + folder +
+                                            "\r\nnależy do innego użytkownika.",
+                                        "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    fs::remove_all(shared);
 }
 
 TEST_F(RunnerMainTest, PackerNotFoundIsTakenFromTheSettingsFile)

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 {
     // Never touch the user's own settings, data or runner windows.
     const fs::path root = sktest::TestRoot();
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         fs::path dir = root / var;
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
