@@ -1,5 +1,7 @@
 #include "ui/bwcc.h"
 
+#include "ui/qt_text.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -12,7 +14,6 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QPixmap LoadBitmap(const std::string& root, int number)
 {

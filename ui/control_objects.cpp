@@ -1,6 +1,7 @@
 #include "ui/control_objects.h"
 
 #include "ui/dialog.h"
+#include "ui/qt_text.h"
 #include "ui/standard_controls.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 namespace ui {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
 
 int CharacterCount(const QString& text)
 {
@@ -42,54 +40,88 @@ std::string CutToCharacters(const std::string& text, int maxChars)
 
 } // namespace
 
-// ---- ListBox --------------------------------------------------------------
+// ---- ListBox and ComboBox -------------------------------------------------
 
-ListBoxControl* ListBox::Widget() const
+template <class Control>
+Control* ListObject<Control>::Widget() const
 {
-    return dialog_ ? dialog_->ControlAs<ListBoxControl>(id_) : nullptr;
+    return dialog_ ? dialog_->ControlAs<Control>(id_) : nullptr;
 }
 
-int ListBox::AddString(const std::string& text)
+template <class Control>
+int ListObject<Control>::AddString(const std::string& text)
 {
-    ListBoxControl* w = Widget();
+    Control* w = Widget();
     return w ? w->AddString(Q(text)) : -1;
 }
 
-int ListBox::InsertString(const std::string& text, int index)
+template <class Control>
+int ListObject<Control>::InsertString(const std::string& text, int index)
 {
-    ListBoxControl* w = Widget();
+    Control* w = Widget();
     return w ? w->InsertString(Q(text), index) : -1;
 }
 
-int ListBox::DeleteString(int index)
+template <class Control>
+int ListObject<Control>::DeleteString(int index)
 {
-    ListBoxControl* w = Widget();
+    Control* w = Widget();
     return w ? w->DeleteString(index) : -1;
 }
 
-int ListBox::GetCount() const
+template <class Control>
+int ListObject<Control>::GetCount() const
 {
-    const ListBoxControl* w = Widget();
+    const Control* w = Widget();
     return w ? w->GetCount() : -1;
 }
 
-int ListBox::GetSelIndex() const
+template <class Control>
+int ListObject<Control>::GetSelIndex() const
 {
-    const ListBoxControl* w = Widget();
+    const Control* w = Widget();
     return w ? w->GetSelIndex() : -1;
 }
 
-bool ListBox::SetSelIndex(int index)
+template <class Control>
+bool ListObject<Control>::SetSelIndex(int index)
 {
-    ListBoxControl* w = Widget();
+    Control* w = Widget();
     return w && w->SetSelIndex(index);
 }
 
-std::string ListBox::GetString(int index) const
+template <class Control>
+std::string ListObject<Control>::GetString(int index) const
 {
-    const ListBoxControl* w = Widget();
+    const Control* w = Widget();
     return w ? S(w->GetString(index)) : std::string();
 }
+
+template <class Control>
+int ListObject<Control>::FindString(const std::string& prefix, int startAfter) const
+{
+    const Control* w = Widget();
+    return w ? w->FindString(Q(prefix), startAfter) : -1;
+}
+
+template <class Control>
+int ListObject<Control>::FindExactString(const std::string& text, int startAfter) const
+{
+    const Control* w = Widget();
+    return w ? w->FindExactString(Q(text), startAfter) : -1;
+}
+
+template <class Control>
+void ListObject<Control>::ClearList()
+{
+    if (Control* w = Widget())
+        w->ClearList();
+}
+
+template class ListObject<ListBoxControl>;
+template class ListObject<ComboBoxControl>;
+
+// ---- ListBox --------------------------------------------------------------
 
 std::string ListBox::GetSelString() const
 {
@@ -117,90 +149,7 @@ long ListBox::GetItemData(int index) const
     return w ? w->GetItemData(index) : -1;
 }
 
-int ListBox::FindString(const std::string& prefix, int startAfter) const
-{
-    const ListBoxControl* w = Widget();
-    return w ? w->FindString(Q(prefix), startAfter) : -1;
-}
-
-int ListBox::FindExactString(const std::string& text, int startAfter) const
-{
-    const ListBoxControl* w = Widget();
-    return w ? w->FindExactString(Q(text), startAfter) : -1;
-}
-
-void ListBox::ClearList()
-{
-    if (ListBoxControl* w = Widget())
-        w->ClearList();
-}
-
 // ---- ComboBox -------------------------------------------------------------
-
-ComboBoxControl* ComboBox::Widget() const
-{
-    return dialog_ ? dialog_->ControlAs<ComboBoxControl>(id_) : nullptr;
-}
-
-int ComboBox::AddString(const std::string& text)
-{
-    ComboBoxControl* w = Widget();
-    return w ? w->AddString(Q(text)) : -1;
-}
-
-int ComboBox::InsertString(const std::string& text, int index)
-{
-    ComboBoxControl* w = Widget();
-    return w ? w->InsertString(Q(text), index) : -1;
-}
-
-int ComboBox::DeleteString(int index)
-{
-    ComboBoxControl* w = Widget();
-    return w ? w->DeleteString(index) : -1;
-}
-
-int ComboBox::GetCount() const
-{
-    const ComboBoxControl* w = Widget();
-    return w ? w->GetCount() : -1;
-}
-
-int ComboBox::GetSelIndex() const
-{
-    const ComboBoxControl* w = Widget();
-    return w ? w->GetSelIndex() : -1;
-}
-
-bool ComboBox::SetSelIndex(int index)
-{
-    ComboBoxControl* w = Widget();
-    return w && w->SetSelIndex(index);
-}
-
-std::string ComboBox::GetString(int index) const
-{
-    const ComboBoxControl* w = Widget();
-    return w ? S(w->GetString(index)) : std::string();
-}
-
-int ComboBox::FindString(const std::string& prefix, int startAfter) const
-{
-    const ComboBoxControl* w = Widget();
-    return w ? w->FindString(Q(prefix), startAfter) : -1;
-}
-
-int ComboBox::FindExactString(const std::string& text, int startAfter) const
-{
-    const ComboBoxControl* w = Widget();
-    return w ? w->FindExactString(Q(text), startAfter) : -1;
-}
-
-void ComboBox::ClearList()
-{
-    if (ComboBoxControl* w = Widget())
-        w->ClearList();
-}
 
 std::string ComboBox::GetText() const
 {

@@ -14,55 +14,53 @@ class ListBoxControl;
 class ComboBoxControl;
 class EditControl;
 
-class ListBox {
+// What list boxes and combo boxes share: the entries of the list.
+template <class Control>
+class ListObject {
 public:
-    ListBox(Dialog* dialog, int id) : dialog_(dialog), id_(id) {}
     int Id() const { return id_; }
-    ListBoxControl* Widget() const;  // nullptr when the dialog has no such list box
+    Control* Widget() const;  // nullptr when the dialog has no such control
 
-    int AddString(const std::string& text);                 // index; sorted with LBS_SORT
+    int AddString(const std::string& text);                 // index; sorted with LBS_SORT / CBS_SORT
     int InsertString(const std::string& text, int index);   // -1: at the end; never sorted
     int DeleteString(int index);                            // count left, -1 on error
     int GetCount() const;
     int GetSelIndex() const;
     bool SetSelIndex(int index);                            // -1 removes the selection
     std::string GetString(int index) const;
-    std::string GetSelString() const;                       // "" without a selection
-    int GetStringLen(int index) const;                      // characters, -1 on error
-    // A value kept with an entry, out of its text; 0 until set, -1 on error.
-    bool SetItemData(int index, long value);
-    long GetItemData(int index) const;
     // Case-insensitive search for an entry that begins with prefix (FindString)
     // or equals text (FindExactString), after index startAfter, wrapping round.
     int FindString(const std::string& prefix, int startAfter = -1) const;
     int FindExactString(const std::string& text, int startAfter = -1) const;
     void ClearList();
 
-private:
+protected:
+    ListObject(Dialog* dialog, int id) : dialog_(dialog), id_(id) {}
+
     Dialog* dialog_;
     int id_;
 };
 
-class ComboBox {
+extern template class ListObject<ListBoxControl>;
+extern template class ListObject<ComboBoxControl>;
+
+class ListBox : public ListObject<ListBoxControl> {
+public:
+    ListBox(Dialog* dialog, int id) : ListObject(dialog, id) {}
+
+    std::string GetSelString() const;                       // "" without a selection
+    int GetStringLen(int index) const;                      // characters, -1 on error
+    // A value kept with an entry, out of its text; 0 until set, -1 on error.
+    bool SetItemData(int index, long value);
+    long GetItemData(int index) const;
+};
+
+class ComboBox : public ListObject<ComboBoxControl> {
 public:
     // textLength: the room for the text including its terminating zero, as
     // the object was declared; GetText returns at most textLength - 1
     // characters (0: no limit).
-    ComboBox(Dialog* dialog, int id, int textLength = 0)
-        : dialog_(dialog), id_(id), textLength_(textLength) {}
-    int Id() const { return id_; }
-    ComboBoxControl* Widget() const;
-
-    int AddString(const std::string& text);
-    int InsertString(const std::string& text, int index);
-    int DeleteString(int index);
-    int GetCount() const;
-    int GetSelIndex() const;
-    bool SetSelIndex(int index);
-    std::string GetString(int index) const;
-    int FindString(const std::string& prefix, int startAfter = -1) const;
-    int FindExactString(const std::string& text, int startAfter = -1) const;
-    void ClearList();
+    ComboBox(Dialog* dialog, int id, int textLength = 0) : ListObject(dialog, id), textLength_(textLength) {}
 
     // The text of the edit field (of the selected entry without one).
     std::string GetText() const;
@@ -73,8 +71,6 @@ public:
     void SetEditSel(int start, int end);  // end -1: to the end of the text
 
 private:
-    Dialog* dialog_;
-    int id_;
     int textLength_;
 };
 

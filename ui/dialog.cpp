@@ -1,6 +1,7 @@
 #include "ui/dialog.h"
 
 #include "ui/bwcc.h"
+#include "ui/qt_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +21,6 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 DialogOpeningHook& OpeningHook()
 {

@@ -1,5 +1,6 @@
 #include "ui/standard_controls.h"
 
+#include "ui/qt_text.h"
 #include "ui/wrapped_text.h"
 
 #include <QAbstractItemView>
@@ -16,7 +17,6 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 Qt::FocusPolicy FocusPolicyFor(Style style)
 {
@@ -130,7 +130,7 @@ void GroupBoxControl::SetWindowText(const std::string& text) { setTitle(Q(text))
 // ---- edit -----------------------------------------------------------------
 
 EditControl::EditControl(const ControlCreateInfo& info)
-    : QLineEdit(Q(info.text), info.parent)
+    : NotifiesFocus(Q(info.text), info.parent)
 {
     const Style style = info.style;
     setFrame((style & WS_BORDER) != 0);
@@ -163,18 +163,6 @@ EditControl::EditControl(const ControlCreateInfo& info)
 
 std::string EditControl::GetWindowText() const { return text().toStdString(); }
 void EditControl::SetWindowText(const std::string& text) { setText(Q(text)); }
-
-void EditControl::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    NotifyParent(this, EN_SETFOCUS);
-}
-
-void EditControl::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    NotifyParent(this, EN_KILLFOCUS);
-}
 
 // ---- static ---------------------------------------------------------------
 
@@ -283,7 +271,7 @@ private:
 } // namespace
 
 ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
-    : QListWidget(info.parent)
+    : NotifiesFocus(info.parent)
 {
     sorted_ = (info.style & LBS_SORT) != 0;
     notify_ = (info.style & LBS_NOTIFY) != 0;
@@ -466,22 +454,10 @@ void ListBoxControl::mousePressEvent(QMouseEvent* event)
         NotifyParent(this, LBN_SELCHANGE);
 }
 
-void ListBoxControl::focusInEvent(QFocusEvent* event)
-{
-    QListWidget::focusInEvent(event);
-    NotifyParent(this, LBN_SETFOCUS);
-}
-
-void ListBoxControl::focusOutEvent(QFocusEvent* event)
-{
-    QListWidget::focusOutEvent(event);
-    NotifyParent(this, LBN_KILLFOCUS);
-}
-
 // ---- combobox -------------------------------------------------------------
 
 ComboBoxControl::ComboBoxControl(const ControlCreateInfo& info)
-    : QComboBox(info.parent)
+    : NotifiesFocus(info.parent)
 {
     sorted_ = (info.style & CBS_SORT) != 0;
     setEditable((info.style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
@@ -618,18 +594,6 @@ void ComboBoxControl::hidePopup()
     QComboBox::hidePopup();
     if (wasOpen)
         NotifyParent(this, CBN_CLOSEUP);
-}
-
-void ComboBoxControl::focusInEvent(QFocusEvent* event)
-{
-    QComboBox::focusInEvent(event);
-    NotifyParent(this, CBN_SETFOCUS);
-}
-
-void ComboBoxControl::focusOutEvent(QFocusEvent* event)
-{
-    QComboBox::focusOutEvent(event);
-    NotifyParent(this, CBN_KILLFOCUS);
 }
 
 // ---- scrollbar ------------------------------------------------------------

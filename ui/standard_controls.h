@@ -81,17 +81,33 @@ public:
     void SetWindowText(const std::string& text) override;
 };
 
+// A control that tells its dialog when it gains and loses the focus, with
+// the codes of its kind (EN_SETFOCUS and EN_KILLFOCUS for an edit, ...).
+template <class Widget, int SetFocusCode, int KillFocusCode>
+class NotifiesFocus : public Widget {
+public:
+    using Widget::Widget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Widget::focusInEvent(event);
+        NotifyParent(this, SetFocusCode);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Widget::focusOutEvent(event);
+        NotifyParent(this, KillFocusCode);
+    }
+};
+
 // Single-line edit (ES_MULTILINE is not offered).
-class EditControl : public QLineEdit, public DialogControl {
+class EditControl : public NotifiesFocus<QLineEdit, EN_SETFOCUS, EN_KILLFOCUS>, public DialogControl {
 public:
     explicit EditControl(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override { return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS; }
     std::string GetWindowText() const override;
     void SetWindowText(const std::string& text) override;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Static text (SS_LEFT, SS_CENTER, SS_RIGHT word-wrapped; SS_LEFTNOWORDWRAP,
@@ -126,7 +142,7 @@ private:
 // regard to case; equal strings keep the order in which they came.
 // Entries are one line of the font high; without LBS_NOINTEGRALHEIGHT the box
 // shrinks to show whole entries only, as the template's height allows.
-class ListBoxControl : public QListWidget, public DialogControl {
+class ListBoxControl : public NotifiesFocus<QListWidget, LBN_SETFOCUS, LBN_KILLFOCUS>, public DialogControl {
 public:
     explicit ListBoxControl(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -153,8 +169,6 @@ public:
     int WidestEntry() const { return widest_; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // An entry wider than the list shows whole in a tooltip.
     bool viewportEvent(QEvent* event) override;
@@ -171,7 +185,7 @@ private:
 
 // A combo box: CBS_SIMPLE and CBS_DROPDOWN with an edit field, CBS_DROPDOWNLIST
 // without. CBS_SORT keeps the list in order as ListBoxControl does.
-class ComboBoxControl : public QComboBox, public DialogControl {
+class ComboBoxControl : public NotifiesFocus<QComboBox, CBN_SETFOCUS, CBN_KILLFOCUS>, public DialogControl {
 public:
     explicit ComboBoxControl(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -196,8 +210,6 @@ public:
     void hidePopup() override;
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool sorted_ = false;
