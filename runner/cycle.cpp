@@ -1,11 +1,64 @@
 #include "runner/cycle.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/conventions.h"
+#include "platform/files.h"
 #include "platform/set_files.h"
 #include "runner/packer_dialog.h"
 #include "runner/paths.h"
 #include "runner/proof.h"
 
 namespace runner {
+
+namespace {
+
+// The directory's set files, while the archives are unpacked over them: an
+// archive may hold an old copy of another set's files (a packer took them
+// in), which must not replace the current one. Each is kept aside by a
+// second link in the folder NAME~.sk2 (a set name: no list shows it, no
+// deletion takes it) and put back when the unpacking replaced it.
+class SetFilesGuard {
+public:
+    explicit SetFilesGuard(const RunnerSession& session)
+        : dir_(session.ArchiveDir), folder_(platform::JoinPath(dir_, session.ArchiveName + "~" +
+                                                                         std::string(platform::kNonUpdatedExt)))
+    {
+        PutBack();  // left by a run that died while unpacking
+        if (mkdir(folder_.c_str(), 0700) != 0)
+            return;
+        for (const platform::DirEntry& entry :
+             platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
+            if (!(entry.attributes & platform::kAttrDirectory) && platform::IsLastingSetFile(entry.name))
+                link(platform::JoinPath(dir_, entry.name).c_str(), platform::JoinPath(folder_, entry.name).c_str());
+    }
+    ~SetFilesGuard() { PutBack(); }
+    SetFilesGuard(const SetFilesGuard&) = delete;
+    SetFilesGuard& operator=(const SetFilesGuard&) = delete;
+
+private:
+    void PutBack()
+    {
+        for (const platform::DirEntry& entry :
+             platform::FindFiles(folder_, platform::kAllFiles, platform::kAttrAnyFile)) {
+            const std::string kept = platform::JoinPath(folder_, entry.name);
+            const std::string file = platform::JoinPath(dir_, entry.name);
+            struct stat a, b;
+            if (lstat(kept.c_str(), &a) == 0 && lstat(file.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                a.st_ino == b.st_ino)
+                unlink(kept.c_str());
+            else
+                rename(kept.c_str(), file.c_str());
+        }
+        rmdir(folder_.c_str());
+    }
+
+    std::string dir_;
+    std::string folder_;
+};
+
+} // namespace
 
 platform::RunUnpacker UnpackerInPraca(QWidget* owner, const RunnerSession& session)
 {
@@ -24,6 +77,7 @@ platform::RunUnpacker UnpackerInPraca(QWidget* owner, const RunnerSession& sessi
 UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker& run)
 {
     UnpackResult result;
+    SetFilesGuard guard(session);
     const std::string sk2 = ArchiveFileName(session, platform::kNonUpdatedExt);
     if (!ArchiveExists(session, platform::kNonUpdatedExt) && !NonUpdatedMayBeMissing(session)) {
         result.archive = sk2;

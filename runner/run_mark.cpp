@@ -24,11 +24,17 @@ std::string MarkFileName(const std::string& name)
     return name + std::string(platform::kPatternExt);
 }
 
-std::string MarkBytes(const std::string& fileName, const std::string& backup, RunPhase phase)
+std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,
+                      RunPhase phase)
 {
     const char* word = phase == RunPhase::Unpacking ? kUnpackingWord : kRunningWord;
     const std::string end(platform::kLineEnd);
-    return fileName + end + fileName + kPhaseTag + word + end + backup + end;
+    std::string bytes = fileName + end + fileName + kPhaseTag + word + end + backup + end;
+    // Every set's files stay out of this set's archive.
+    for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
+        if (platform::IsSetFile(entry.name) && entry.name != fileName && entry.name != backup)
+            bytes += entry.name + end;
+    return bytes;
 }
 
 // Whether another open file description holds a lock on path.
@@ -76,11 +82,12 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
     std::string bytes;
     if (found != Found::Nothing && platform::ReadWholeFile(path, bytes))
         found = ReadMark(fileName, bytes);
-    return std::unique_ptr<RunMark>(new RunMark(path, fileName, BackupFileName(name), fd, found));
+    return std::unique_ptr<RunMark>(new RunMark(dir, fileName, BackupFileName(name), fd, found));
 }
 
-RunMark::RunMark(std::string path, std::string fileName, std::string backup, int fd, Found found)
-    : path_(std::move(path)), fileName_(std::move(fileName)), backup_(std::move(backup)), fd_(fd), found_(found)
+RunMark::RunMark(std::string dir, std::string fileName, std::string backup, int fd, Found found)
+    : dir_(std::move(dir)), path_(platform::JoinPath(dir_, fileName)), fileName_(std::move(fileName)),
+      backup_(std::move(backup)), fd_(fd), found_(found)
 {
 }
 
@@ -92,7 +99,7 @@ RunMark::~RunMark()
 
 bool RunMark::SetPhase(RunPhase phase)
 {
-    const std::string bytes = MarkBytes(fileName_, backup_, phase);
+    const std::string bytes = MarkBytes(dir_, fileName_, backup_, phase);
     written_ = true;
     if (ftruncate(fd_, 0) != 0)
         return false;

@@ -5,7 +5,9 @@
 // there, open and locked: its first line names itself, so that the
 // re-pack's exclusion of the files listed in NAME.sk4 leaves out the mark;
 // its second line names the phase as a path below the mark, which no file
-// can have; its third names the backup of the archive during a re-pack. A mark that nobody holds tells the next runner that a run
+// can have; its third names the backup of the archive during a re-pack,
+// and the lines after it the files of every set in the directory, which
+// the re-pack thus leaves out too. A mark that nobody holds tells the next runner that a run
 // ended before its files were packed and deleted; a mark held by a live
 // runner tells a runner of another set that the directory is taken.
 #include <memory>
@@ -40,7 +42,8 @@ public:
     Found found() const { return found_; }
     const std::string& fileName() const { return fileName_; }
 
-    // Writes the mark with this phase; false when it cannot be written.
+    // Writes the mark with this phase and the set files of the directory as
+    // they are now; false when it cannot be written.
     bool SetPhase(RunPhase phase);
     // Erases the mark: the run is over. Done last.
     void Remove();
@@ -49,7 +52,8 @@ public:
     void Abandon();
 
 private:
-    RunMark(std::string path, std::string fileName, std::string backup, int fd, Found found);
+    RunMark(std::string dir, std::string fileName, std::string backup, int fd, Found found);
+    std::string dir_;
     std::string path_;
     std::string fileName_;
     std::string backup_;

@@ -115,6 +115,9 @@ PackerOutcome OdwijaczWindow::Repack()
 {
     if (record_.unpacked)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
+    // The mark lists the directory's set files as they are now: none goes into the archive.
+    if (mark_)
+        mark_->SetPhase(RunPhase::Running);
     backup_.Keep();
     return RunPackingDialog(this, session_, session_.PackerExe, session_.RepackParams);
 }

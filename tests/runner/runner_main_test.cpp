@@ -776,3 +776,25 @@ TEST_F(RunnerMainTest, UnfinishedRunIsRecoveredOrLeftAlone)
               (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "prog.sk0"}));
     EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "mine\n");
 }
+
+TEST_F(RunnerMainTest, AnotherSetsFilesInTheArchiveNeverReplaceItsOwn)
+{
+    // INNE comes first; the creation of TEST packs INNE's files into TEST.sk3.
+    sktest::WriteFile(arch() / "inne.txt", "inne 1\n");
+    sktest::WriteScript(arch() / "inne", "echo 'inne 2' > inne.txt\n");
+    sktest::MakeArchiveSet(arch(), {"INNE", {}, {"inne"}});
+    MakeSet("echo ran >> data.txt\n");
+    const std::vector<std::string> inTest = sktest::ArjContents((arch() / "TEST.sk3").string());
+    ASSERT_NE(std::find(inTest.begin(), inTest.end(), "INNE.sk3"), inTest.end());
+
+    EXPECT_EQ(RunOn("inne.sk0"), 0);
+    const std::string inne = sktest::ReadFile(arch() / "INNE.sk3");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    // TEST's unpacking put back INNE's own archive, and its re-pack took in nothing of INNE.
+    EXPECT_EQ(sktest::ReadFile(arch() / "INNE.sk3"), inne);
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"INNE.sk1", "INNE.sk3", "TEST.sk1", "TEST.sk2",
+                                                                 "TEST.sk3", "inne.sk0", "prog.sk0"}));
+    sktest::ExtractArchive(arch() / "INNE.sk3", root / "inne");
+    EXPECT_EQ(sktest::ReadFile(root / "inne" / "inne.txt"), "inne 2\n");
+}
