@@ -38,7 +38,7 @@ std::optional<DirListing> DlgDirList(const std::string& spec, unsigned kinds)
     listing.directory = GetCurrentDir();
     listing.pattern = parts.pattern;
     const unsigned wanted = (kinds & kListFolders) ? kAttrDirectory : kAttrNormal;
-    for (DirEntry& e : FindFiles(listing.directory, parts.pattern, wanted)) {
+    for (DirEntry& e : FindFileKinds(listing.directory, parts.pattern, wanted)) {
         const bool folder = (e.attributes & kAttrDirectory) != 0;
         if (e.attributes & kAttrHidden)
             continue;

@@ -49,30 +49,57 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
     return fnmatch(std::string(pattern).c_str(), std::string(name).c_str(), 0) == 0;
 }
 
-std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern, unsigned attributes)
+namespace {
+
+// The search of FindFiles; without modes a plain file or folder is told by
+// what the listing says of it, with no look at the entry itself.
+std::vector<DirEntry> Search(const std::string& dir, std::string_view pattern, unsigned attributes, bool modes)
 {
     std::vector<DirEntry> entries;
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (!handle)
         return entries;
+    const std::string wanted(pattern);
     while (dirent* d = readdir(handle)) {
         std::string name = d->d_name;
-        if (name == "." || name == ".." || !MatchesPattern(name, pattern))
+        if (name == "." || name == ".." || fnmatch(wanted.c_str(), d->d_name, 0) != 0)
             continue;
-        struct stat st;
-        if (!StatOf(JoinPath(dir.empty() ? "." : dir, name), st))
-            continue;
-        unsigned found = AttributesOf(name, st);
+        unsigned found = kAttrNormal;
+        if (!modes && (d->d_type == DT_REG || d->d_type == DT_DIR)) {
+            if (d->d_type == DT_DIR)
+                found |= kAttrDirectory;
+            if (name.front() == '.')
+                found |= kAttrHidden;
+        } else {
+            struct stat st;
+            if (!StatOf(JoinPath(dir.empty() ? "." : dir, name), st))
+                continue;
+            found = AttributesOf(name, st);
+            if (!modes)
+                found &= ~static_cast<unsigned>(kAttrReadOnly);
+        }
         // Plain and read-only files always come; the rest only when asked for.
         unsigned special = found & (kAttrHidden | kAttrSystem | kAttrDirectory);
         if ((special & attributes) != special)
             continue;
-        entries.push_back({name, found});
+        entries.push_back({std::move(name), found});
     }
     closedir(handle);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+} // namespace
+
+std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern, unsigned attributes)
+{
+    return Search(dir, pattern, attributes, true);
+}
+
+std::vector<DirEntry> FindFileKinds(const std::string& dir, std::string_view pattern, unsigned attributes)
+{
+    return Search(dir, pattern, attributes, false);
 }
 
 int GetFileAttributes(const std::string& path)

@@ -29,6 +29,11 @@ struct DirEntry {
 std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern,
                                 unsigned attributes);
 
+// FindFiles for what tells folders from files: of the attributes only
+// kAttrDirectory and kAttrHidden, with no look at each plain entry (a link
+// is still taken as what it points to).
+std::vector<DirEntry> FindFileKinds(const std::string& dir, std::string_view pattern, unsigned attributes);
+
 // Wildcard match of a name: "*" any run, "?" one character; case-sensitive.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 

@@ -149,6 +149,37 @@ long ListBox::GetItemData(int index) const
     return w ? w->GetItemData(index) : -1;
 }
 
+void ListBox::AddStrings(const std::vector<ListItem>& items)
+{
+    ListBoxControl* w = Widget();
+    if (!w)
+        return;
+    QStringList texts;
+    std::vector<long> data;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    data.reserve(items.size());
+    for (const ListItem& item : items) {
+        texts.append(Q(item.text));
+        data.push_back(item.data);
+    }
+    w->AddStrings(texts, data);
+}
+
+std::vector<ListItem> ListBox::TakeAll()
+{
+    std::vector<ListItem> items;
+    ListBoxControl* w = Widget();
+    if (!w)
+        return items;
+    QStringList texts;
+    std::vector<long> data;
+    w->TakeAll(texts, data);
+    items.reserve(data.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        items.push_back({S(texts[i]), data[static_cast<std::size_t>(i)]});
+    return items;
+}
+
 // ---- ComboBox -------------------------------------------------------------
 
 std::string ComboBox::GetText() const

@@ -4,6 +4,7 @@
 // dialog's constructor and used from SetupWindow on. Texts are UTF-8.
 // Indexes count from 0; -1 stands for "none" and for errors, as LB_ERR does.
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -44,6 +45,12 @@ protected:
 extern template class ListObject<ListBoxControl>;
 extern template class ListObject<ComboBoxControl>;
 
+// An entry of a list box with its item data.
+struct ListItem {
+    std::string text;
+    long data = 0;
+};
+
 class ListBox : public ListObject<ListBoxControl> {
 public:
     ListBox(Dialog* dialog, int id) : ListObject(dialog, id) {}
@@ -53,6 +60,10 @@ public:
     // A value kept with an entry, out of its text; 0 until set, -1 on error.
     bool SetItemData(int index, long value);
     long GetItemData(int index) const;
+    // Many entries at once, each where AddString would put it; one layout.
+    void AddStrings(const std::vector<ListItem>& items);
+    // Every entry with its data, in list order; the list is left empty.
+    std::vector<ListItem> TakeAll();
 };
 
 class ComboBox : public ListObject<ComboBoxControl> {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -318,12 +320,59 @@ int ListBoxControl::EntryHeight() const
 
 QListWidgetItem* ListBoxControl::NewEntry(const QString& text)
 {
-    const int width = fontMetrics().horizontalAdvance(text) + 2 * kEntryMargin;
-    if (width > widest_) {
-        widest_ = width;
-        scheduleDelayedItemsLayout();
-    }
+    MeasureLater(text);
     return new QListWidgetItem(text);
+}
+
+void ListBoxControl::MeasureLater(const QString& text)
+{
+    if (unmeasured_.isEmpty())
+        scheduleDelayedItemsLayout();
+    unmeasured_.append(text);
+}
+
+qreal ListBoxControl::WidthBound(const QString& text, const QFontMetricsF& metrics) const
+{
+    // Characters below the combining marks have an advance of their own;
+    // shaping only narrows a run of them (kerning). Others need shaping.
+    constexpr char16_t kFirstMark = 0x300;
+    if (advances_.empty())
+        advances_.assign(kFirstMark, -1);
+    qreal bound = 0;
+    for (QChar c : text) {
+        if (c.unicode() >= kFirstMark || c.unicode() < 0x20)
+            return -1;
+        qreal& advance = advances_[c.unicode()];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(c);
+        bound += advance;
+    }
+    return bound;
+}
+
+int ListBoxControl::WidestEntry() const
+{
+    if (unmeasured_.isEmpty())
+        return widest_;
+    // Only an entry whose bound passes the widest so far can be wider: few
+    // are shaped, whatever the list's length.
+    const QFontMetricsF metrics(font());
+    if (advancesFont_ != font()) {
+        advances_.clear();
+        advancesFont_ = font();
+    }
+    for (const QString& text : std::as_const(unmeasured_)) {
+        const qreal bound = WidthBound(text, metrics);
+        if (bound >= 0 && bound <= widestText_)
+            continue;
+        const qreal width = metrics.horizontalAdvance(text);
+        if (width > widestText_) {
+            widestText_ = width;
+            widest_ = std::max(widest_, fontMetrics().horizontalAdvance(text) + 2 * kEntryMargin);
+        }
+    }
+    unmeasured_.clear();
+    return widest_;
 }
 
 bool ListBoxControl::viewportEvent(QEvent* event)
@@ -441,6 +490,74 @@ void ListBoxControl::ClearList()
     ++quiet_;
     clear();
     widest_ = 0;
+    widestText_ = 0;
+    unmeasured_.clear();
+    --quiet_;
+}
+
+void ListBoxControl::AddStrings(const QStringList& texts, const std::vector<long>& itemData)
+{
+    if (texts.isEmpty())
+        return;
+    QStringList all;
+    std::vector<long> allData;
+    int selected = -1;
+    if (sorted_) {
+        // In the order AddString gives them: after every entry that compares
+        // less or equal, those already there first.
+        std::vector<int> order(static_cast<std::size_t>(texts.size()));
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(texts[a], texts[b]); });
+        QStringList old;
+        std::vector<long> oldData;
+        const int wasSelected = GetSelIndex();
+        TakeAll(old, oldData);
+        all.reserve(old.size() + texts.size());
+        qsizetype o = 0;
+        for (int n : order) {
+            while (o < old.size() && !less(texts[n], old[o])) {
+                if (o == wasSelected)
+                    selected = static_cast<int>(all.size());
+                all.append(old[o]);
+                allData.push_back(oldData[static_cast<std::size_t>(o++)]);
+            }
+            all.append(texts[n]);
+            allData.push_back(itemData[static_cast<std::size_t>(n)]);
+        }
+        for (; o < old.size(); ++o) {
+            if (o == wasSelected)
+                selected = static_cast<int>(all.size());
+            all.append(old[o]);
+            allData.push_back(oldData[static_cast<std::size_t>(o)]);
+        }
+    } else {
+        all = texts;
+        allData = itemData;
+    }
+    ++quiet_;
+    const int first = count();
+    insertItems(first, all);
+    for (std::size_t i = 0; i < allData.size(); ++i)
+        if (allData[i] != 0)
+            SetItemData(first + static_cast<int>(i), allData[i]);
+    if (selected >= 0)
+        setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
+    for (const QString& text : texts)
+        MeasureLater(text);
+    --quiet_;
+}
+
+void ListBoxControl::TakeAll(QStringList& texts, std::vector<long>& itemData)
+{
+    texts.reserve(texts.size() + count());
+    for (int i = 0; i < count(); ++i) {
+        texts.append(item(i)->text());
+        itemData.push_back(GetItemData(i));
+    }
+    ++quiet_;
+    clear();
     --quiet_;
 }
 

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -163,10 +164,15 @@ public:
     int FindString(const QString& prefix, int startAfter = -1) const;
     int FindExactString(const QString& text, int startAfter = -1) const;
     void ClearList();
+    // Many entries at once, each with its item data, where AddString would
+    // put them one by one; the list is laid out once. texts and itemData pair up.
+    void AddStrings(const QStringList& texts, const std::vector<long>& itemData);
+    // Takes every entry out, in list order, with its item data.
+    void TakeAll(QStringList& texts, std::vector<long>& itemData);
 
     // The width of the widest entry so far: every entry's row is that wide,
     // so that the list scrolls sideways to show the end of a long entry.
-    int WidestEntry() const { return widest_; }
+    int WidestEntry() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -175,8 +181,17 @@ protected:
 
 private:
     QListWidgetItem* NewEntry(const QString& text);
+    // Entries are measured when their width is asked for, not as they come.
+    void MeasureLater(const QString& text);
+    // Upper bound of a text's width from its characters' advances (no
+    // shaping); -1 where the text needs shaping to tell.
+    qreal WidthBound(const QString& text, const QFontMetricsF& metrics) const;
 
-    int widest_ = 0;
+    mutable int widest_ = 0;
+    mutable qreal widestText_ = 0;      // the widest entry's own width, unrounded
+    mutable QStringList unmeasured_;
+    mutable std::vector<qreal> advances_;  // of the first characters, -1 until asked
+    mutable QFont advancesFont_;           // the font they were asked of
     bool sorted_ = false;
     bool notify_ = false;
     bool integralHeight_ = true;

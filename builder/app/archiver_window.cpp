@@ -105,12 +105,16 @@ void TArchiverWindow::RefreshLists()
     const auto listing = platform::DlgDirList(std::string(platform::kAllFiles),
                                               platform::kListFiles | platform::kListFolders);
     if (listing) {
+        // The excluded entries never enter the list: the same as removing them after.
+        std::vector<ListEntry> entries;
+        entries.reserve(listing->entries.size());
         for (const ListEntry& entry : listing->entries)
-            left.Add(entry);
+            if (!IsExcludedEntry(entry))
+                entries.push_back(entry);
+        left.AddAll(entries);
         SetDlgItemText(ID_PACKED_DIR, listing->directory);
     }
     State().PackedDir = platform::GetCurrentDir();
-    RemoveExcludedEntries(left);
     RebuildRunFileMenu();
     CheckPacker(State().PackerIndex + 100);
 }

@@ -10,13 +10,7 @@ class ListBoxEntries : public EntryList {
 public:
     explicit ListBoxEntries(ui::ListBox& list) : list_(list) {}
     int Count() const override { return list_.GetCount(); }
-    ListEntry Entry(int index) const override
-    {
-        const std::string text = list_.GetString(index);
-        if (list_.GetItemData(index) == kFolder)
-            return {platform::DlgDirSelect(text), true};
-        return {text, false};
-    }
+    ListEntry Entry(int index) const override { return EntryOf(list_.GetString(index), list_.GetItemData(index)); }
     int Selection() const override { return list_.GetSelIndex(); }
     void SetSelection(int index) override
     {
@@ -27,8 +21,30 @@ public:
     {
         list_.SetItemData(list_.AddString(DisplayText(entry)), entry.folder ? kFolder : kFile);
     }
+    std::vector<ListEntry> TakeAll() override
+    {
+        std::vector<ListEntry> entries;
+        for (ui::ListItem& item : list_.TakeAll())
+            entries.push_back(EntryOf(std::move(item.text), item.data));
+        return entries;
+    }
+    void AddAll(const std::vector<ListEntry>& entries) override
+    {
+        std::vector<ui::ListItem> items;
+        items.reserve(entries.size());
+        for (const ListEntry& entry : entries)
+            items.push_back({DisplayText(entry), entry.folder ? kFolder : kFile});
+        list_.AddStrings(items);
+    }
 
 private:
+    static ListEntry EntryOf(std::string text, long data)
+    {
+        if (data == kFolder)
+            return {platform::DlgDirSelect(text), true};
+        return {std::move(text), false};
+    }
+
     static constexpr long kFile = 0;
     static constexpr long kFolder = 1;
     ui::ListBox& list_;

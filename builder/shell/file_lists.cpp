@@ -17,6 +17,23 @@ bool IsExcludedEntry(const ListEntry& entry)
     return platform::IsSetExtension(std::string_view(entry.name).substr(ExtensionStart(entry.name)));
 }
 
+std::vector<ListEntry> EntryList::TakeAll()
+{
+    std::vector<ListEntry> entries;
+    for (int i = 0; i < Count(); ++i)
+        entries.push_back(Entry(i));
+    for (int i = Count() - 1; i >= 0; --i)
+        Remove(i);
+    SetSelection(-1);
+    return entries;
+}
+
+void EntryList::AddAll(const std::vector<ListEntry>& entries)
+{
+    for (const ListEntry& entry : entries)
+        Add(entry);
+}
+
 void RemoveExcludedEntries(EntryList& list)
 {
     for (int i = list.Count() - 1; i >= 0; --i)
@@ -43,12 +60,9 @@ void MoveSelectedEntry(EntryList& source, EntryList& dest)
 
 void MoveAllEntries(EntryList& source, EntryList& dest)
 {
-    for (;;) {
-        source.SetSelection(0);
-        if (source.Selection() < 0)
-            return;
-        MoveEntry(source, dest, 0);
-    }
+    // What selecting the first entry and moving it, until none is left,
+    // comes to: source empty with no selection, dest holding all in order.
+    dest.AddAll(source.TakeAll());
 }
 
 } // namespace builder

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace builder {
 
@@ -32,6 +33,10 @@ public:
     virtual void Remove(int index) = 0;
     // Adds an entry at the sorted place of its display text.
     virtual void Add(const ListEntry& entry) = 0;
+    // Takes every entry out, in list order; nothing stays selected.
+    virtual std::vector<ListEntry> TakeAll();
+    // Adds entries as Add does, one after the other.
+    virtual void AddAll(const std::vector<ListEntry>& entries);
 };
 
 // Walks the list from its last entry to its first and removes excluded ones.
@@ -44,7 +49,7 @@ void MoveEntry(EntryList& source, EntryList& dest, int remembered);
 // The single arrows: a double click in source when it has a selection.
 void MoveSelectedEntry(EntryList& source, EntryList& dest);
 
-// The double arrows: every entry of source, one by one from the top.
+// The double arrows: every entry of source goes, as one by one from the top.
 void MoveAllEntries(EntryList& source, EntryList& dest);
 
 } // namespace builder

@@ -215,6 +215,48 @@ TEST(ListBoxTest, ItemDataStaysWithItsEntry)
     EXPECT_FALSE(list.SetItemData(5, 1));
 }
 
+TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidestMeasured)
+{
+    const Strings before{"m.dat", "B.exe", "[save]", "zz"};
+    const Strings batch{"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"};
+    for (const int id : {201, 202}) {
+        Dialog one(nullptr, kControls), many(nullptr, kControls);
+        ListBox oneByOne(&one, id), atOnce(&many, id);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            oneByOne.SetItemData(oneByOne.AddString(before[i]), static_cast<long>(i));
+            atOnce.SetItemData(atOnce.AddString(before[i]), static_cast<long>(i));
+        }
+        oneByOne.SetSelIndex(1);
+        atOnce.SetSelIndex(1);
+        std::vector<ListItem> items;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            oneByOne.SetItemData(oneByOne.AddString(batch[i]), static_cast<long>(10 + i));
+            items.push_back({batch[i], static_cast<long>(10 + i)});
+        }
+        atOnce.AddStrings(items);
+        EXPECT_EQ(Entries(atOnce), Entries(oneByOne)) << id;
+        EXPECT_EQ(atOnce.GetSelString(), oneByOne.GetSelString()) << id;
+        for (int i = 0; i < oneByOne.GetCount(); ++i)
+            EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
+
+        // The rows are as wide as the widest entry, measured or not.
+        const auto* list = many.ControlAs<ListBoxControl>(id);
+        int widest = 0;
+        for (const std::string& text : Entries(atOnce))
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
+        EXPECT_EQ(list->WidestEntry(), widest + 4) << id;
+
+        const std::vector<ListItem> taken = atOnce.TakeAll();
+        EXPECT_EQ(atOnce.GetCount(), 0);
+        EXPECT_EQ(atOnce.GetSelIndex(), -1);
+        ASSERT_EQ(static_cast<int>(taken.size()), oneByOne.GetCount());
+        for (int i = 0; i < oneByOne.GetCount(); ++i) {
+            EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
+            EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
+        }
+    }
+}
+
 TEST(ComboBoxTest, SetTextSelectsAnEntryThatBeginsWithItElseFillsTheEdit)
 {
     Dialog dialog(nullptr, kControls);
