@@ -107,9 +107,13 @@ bool ReadEntry(zip_t* za, zip_uint64_t index, std::string& error, Sink sink)
     }
 }
 
+// The name as the file system is to have it: as stored when a Unix system
+// stored it, else converted to UTF-8 (from code page 437 unless marked UTF-8).
 std::string EntryName(zip_t* za, zip_uint64_t index)
 {
-    const char* name = zip_get_name(za, index, 0);
+    zip_uint8_t opsys = 0;
+    zip_file_get_external_attributes(za, index, 0, &opsys, nullptr);
+    const char* name = zip_get_name(za, index, opsys == ZIP_OPSYS_UNIX ? ZIP_FL_ENC_RAW : 0);
     return name ? name : "";
 }
 

@@ -18,6 +18,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace pkzip {
 
@@ -226,7 +227,14 @@ bool Readable(const std::string& path)
 
 class Updater {
 public:
-    Updater(zip_t* archive, const Options& o, packers::RunStatus& status) : za_(archive), o_(o), status_(status) {}
+    Updater(zip_t* archive, const Options& o, packers::RunStatus& status) : za_(archive), o_(o), status_(status)
+    {
+        // Names as stored (libzip finds no name that is no UTF-8 by itself).
+        const zip_int64_t count = zip_get_num_entries(za_, 0);
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const char* name = zip_get_name(za_, zip_uint64_t(i), ZIP_FL_ENC_RAW))
+                stored_.emplace(name, i);
+    }
 
     void Apply(const Found& f)
     {
@@ -247,7 +255,8 @@ public:
             return;
         }
 
-        const zip_int64_t existing = zip_name_locate(za_, name.c_str(), 0);
+        const auto found = stored_.find(name);
+        const zip_int64_t existing = found == stored_.end() ? -1 : found->second;
         if (existing >= 0 && o_.command != Command::Add &&
             !packers::NewerThanArchived(f.st.st_mtime, packers::ReadEntryMeta(za_, zip_uint64_t(existing))))
             return;
@@ -257,7 +266,7 @@ public:
         zip_int64_t index = existing;
         if (isFolder) {
             if (index < 0)
-                index = zip_dir_add(za_, name.c_str(), ZIP_FL_ENC_UTF_8);
+                index = zip_dir_add(za_, name.c_str(), ZIP_FL_ENC_GUESS);
         } else {
             zip_source_t* source = SourceOf(f);
             if (!source)
@@ -266,7 +275,7 @@ public:
                 if (zip_file_replace(za_, zip_uint64_t(index), source, 0) != 0)
                     index = -1;
             } else {
-                index = zip_file_add(za_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+                index = zip_file_add(za_, name.c_str(), source, ZIP_FL_ENC_GUESS);
             }
             if (index < 0)
                 zip_source_free(source);
@@ -276,6 +285,7 @@ public:
             status_.Fail(kCannotOpen);
             return;
         }
+        stored_[name] = index;
         Say(std::string(existing >= 0 ? "  Uaktualniam: " : "  Dodaję: ") + name);
     }
 
@@ -309,6 +319,7 @@ private:
     const Options& o_;
     packers::RunStatus& status_;
     std::set<std::string> names_;
+    std::unordered_map<std::string, zip_int64_t> stored_;  // entries by their names as stored
 };
 
 bool NoSpace(int error)

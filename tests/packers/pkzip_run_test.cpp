@@ -141,6 +141,29 @@ TEST_F(PkzipTest, ModesTimesAndLinksComeBackThroughPkunzip)
     EXPECT_EQ(TimeOf(out / "save" / "wynik.dat"), past_);
 }
 
+TEST_F(PkzipTest, NamesComeBackAsTheFileSystemHasThem)
+{
+    const std::string polish = "zażółć gęślą.txt", notUtf8 = "zły\xff.dat";
+    WriteFile(app_ / polish, "pl");
+    WriteFile(app_ / notUtf8, "raw");
+    ASSERT_EQ(Pkzip("-P a.zip *.txt *.dat"), 0);
+    SetTime(app_ / notUtf8, std::time(nullptr) + 10);
+    std::string output;
+    ASSERT_EQ(Pkzip("-u -P a.zip *.txt *.dat", &output), 0) << output;
+    EXPECT_NE(output.find("Uaktualniam"), std::string::npos) << output;
+    Names both{polish, notUtf8};
+    std::sort(both.begin(), both.end());
+    // Replaced, not stored twice; unzip shows the UTF-8 name as it is.
+    const Names listed = ZipContents(Archive("a.zip"));
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), polish), listed.end());
+
+    TempDir out;
+    ASSERT_EQ(Pkunzip(out.path(), "-e -d -o " + Archive("a.zip")), 0);
+    EXPECT_EQ(TreeOf(out.path()), both);
+    EXPECT_EQ(ReadFile(out / notUtf8), "raw");
+}
+
 TEST_F(PkzipTest, ExitStatusesSayWhatWentWrong)
 {
     TempDir lists;
