@@ -151,8 +151,9 @@ private:
     void GroupRadioButtons();
     void PlaceWindow(QWidget* parent);
     void RunSetupOnce();
-    void ChooseInitialFocus();
     void KillAllTimers();
+    // The dialog manager (dialog_manager.cpp).
+    void ChooseInitialFocus();
     void OnFocusChanged(QWidget* now);
     int FocusedPushButtonId() const;
     bool HandleMnemonic(QKeyEvent* event);

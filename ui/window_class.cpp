@@ -76,6 +76,18 @@ std::string DialogControl::GetWindowText() const { return text_; }
 void DialogControl::SetWindowText(const std::string& text) { text_ = text; }
 void DialogControl::Created(const ControlCreateInfo&) {}
 
+bool IsPushButton(QWidget* widget)
+{
+    const DialogControl* control = AsDialogControl(widget);
+    return control && (control->GetDlgCode() & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+bool IsDefaultPushButton(QWidget* widget)
+{
+    const DialogControl* control = AsDialogControl(widget);
+    return control && (control->GetDlgCode() & DLGC_DEFPUSHBUTTON);
+}
+
 int ControlId(const QWidget* control)
 {
     if (!control)

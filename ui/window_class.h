@@ -70,6 +70,13 @@ private:
     std::string text_;
 };
 
+// The widget as a DialogControl; nullptr for another widget.
+inline DialogControl* AsDialogControl(QWidget* widget) { return dynamic_cast<DialogControl*>(widget); }
+// Whether the dialog manager takes a control for a push button, and for the
+// default one (its DLGC_* code).
+bool IsPushButton(QWidget* widget);
+bool IsDefaultPushButton(QWidget* widget);
+
 // The id and style a control was created with (-1 and 0 for other widgets).
 int ControlId(const QWidget* control);
 Style ControlStyle(const QWidget* control);
