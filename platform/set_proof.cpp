@@ -136,10 +136,12 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
         const std::string copy = JoinPath(work.path(), file);
         if (SameAsCopy(JoinPath(request.archiveDir, file), copy))
             continue;
+        const bool missing = !Exists(copy);
+        (missing ? result.missing : result.different).push_back(file);
         if (result.failing++ == 0) {
             result.outcome = ProofResult::Outcome::FilesDiffer;
             result.firstFile = file;
-            result.firstMissing = !Exists(copy);
+            result.firstMissing = missing;
         }
     }
     return result;

@@ -46,6 +46,10 @@ struct ProofResult {
     std::string firstFile;
     bool firstMissing = false;
     std::size_t failing = 0;
+    // Every failing file, in request order: those the archives lack, and
+    // those whose copy differs.
+    std::vector<std::string> missing;
+    std::vector<std::string> different;
     // ArchiveMissing, UnpackFailed: which archive, and how its run went.
     std::string archive;
     UnpackerRun run;

@@ -43,25 +43,50 @@ bool NonUpdatedMayBeMissing(const RunnerSession& session)
     return IsEmptyFile(ArchivePath(session, platform::kListExt));
 }
 
+std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const platform::RunUnpacker& run,
+                                         platform::ProofResult& failure)
+{
+    const Snapshot now = TakeSnapshot(session.ArchiveDir);
+    if (!ArchiveExists(session, platform::kNonUpdatedExt) && NonUpdatedMayBeMissing(session))
+        return Snapshot{};
+    const platform::ProofRequest request{session.ArchiveDir,
+                                         {ArchiveFileName(session, platform::kNonUpdatedExt)},
+                                         session.UnpackerExe,
+                                         session.UnpackParams,
+                                         PathsOf(now)};
+    const platform::ProofResult result = platform::ProveArchiveSet(request, run);
+    if (!result.Proven() && result.outcome != platform::ProofResult::Outcome::FilesDiffer) {
+        failure = result;
+        return std::nullopt;
+    }
+    Snapshot record = now;
+    for (const std::string& path : result.missing)
+        record.erase(path);
+    // Held in another form: recorded so that it never matches.
+    for (const std::string& path : result.different)
+        record[path].size = -1;
+    return record;
+}
+
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
                                 const platform::RunUnpacker& run)
 {
     RunnerProof proof;
-    platform::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
-    const Snapshot now = TakeSnapshot(session.ArchiveDir);
     if (nonUpdated) {
-        for (const auto& [path, state] : now) {
-            auto unpacked = nonUpdated->find(path);
-            if (unpacked == nonUpdated->end())
-                request.files.push_back(path);
-            else if (!(unpacked->second == state) && !(state.kind == EntryState::Kind::Folder &&
-                                                        unpacked->second.kind == EntryState::Kind::Folder))
-                proof.changedNeverChanging.push_back(path);
-        }
+        proof.nonUpdated = *nonUpdated;
+    } else if (std::optional<Snapshot> found = RecordNonUpdated(session, run, proof.result)) {
+        proof.nonUpdated = std::move(*found);
     } else {
-        request.files = PathsOf(now);
-        if (ArchiveExists(session, platform::kNonUpdatedExt) || !NonUpdatedMayBeMissing(session))
-            request.archives.push_back(ArchiveFileName(session, platform::kNonUpdatedExt));
+        return proof;
+    }
+    platform::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
+    for (const auto& [path, state] : TakeSnapshot(session.ArchiveDir)) {
+        auto unpacked = proof.nonUpdated.find(path);
+        if (unpacked == proof.nonUpdated.end())
+            request.files.push_back(path);
+        else if (!(unpacked->second == state) &&
+                 !(state.kind == EntryState::Kind::Folder && unpacked->second.kind == EntryState::Kind::Folder))
+            proof.changedNeverChanging.push_back(path);
     }
     if (request.files.empty())
         return proof;

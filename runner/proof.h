@@ -17,6 +17,8 @@ struct RunnerProof {
     // Files of the never-changing archive that the program changed: no
     // archive holds their new content.
     std::vector<std::string> changedNeverChanging;
+    // The files of the never-changing archive the proof went by.
+    Snapshot nonUpdated;
 };
 
 // NAME + ext in ArchiveDir.
@@ -31,10 +33,19 @@ bool ArchiveExists(const RunnerSession& session, std::string_view ext);
 // list, and NAME.sk1 is empty.
 bool NonUpdatedMayBeMissing(const RunnerSession& session);
 
+// What the never-changing archive holds of the files in ArchiveDir, found
+// by unpacking it alone: the record a run takes right after unpacking, for
+// a run that has none (a recovered run). A file that it holds in another
+// form is recorded as changed. Nothing, with failure set, when NAME.sk2
+// cannot be unpacked.
+std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const platform::RunUnpacker& run,
+                                         platform::ProofResult& failure);
+
 // Proves the files in ArchiveDir against the set. nonUpdated: the .sk2
 // files as they were right after their unpacking; those still the same are
-// taken as proven, and only NAME.sk3 is unpacked. Without it (a recovered
-// run) both archives are unpacked and every file is compared.
+// taken as proven, those changed are named, and the rest must come back
+// from NAME.sk3. Without it (a recovered run) it is found first by
+// RecordNonUpdated.
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
                                 const platform::RunUnpacker& run);
 

@@ -152,7 +152,7 @@ bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, 
     if (!window.RepackAndProve(proof))
         return false;
     // The files are now what the archives hold: changes are seen from here.
-    window.SetRun(&mark, RunRecord{std::nullopt, TakeSnapshot(session.ArchiveDir)});
+    window.SetRun(&mark, RunRecord{std::move(proof.nonUpdated), TakeSnapshot(session.ArchiveDir)});
     return true;
 }
 
@@ -179,11 +179,13 @@ bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& 
 
 // What the directory holds decides: a run that died while unpacking left
 // only copies, which go; files of any other kind are never unpacked over.
+// A mark with nothing left to pack (a run that died after its deletion)
+// is no reason to ask.
 bool PrepareFiles(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
 {
     if (mark.found() == RunMark::Found::Unpacking)
         DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
-    if (mark.found() == RunMark::Found::Running || !TakeSnapshot(session.ArchiveDir).empty())
+    if (!TakeSnapshot(session.ArchiveDir).empty())
         return RecoverUnfinishedRun(window, session, mark);
     return UnpackFresh(window, session, mark);
 }

@@ -710,21 +710,26 @@ TEST_F(RunnerMainTest, ClosingWhileOnlyADescendantRunsOffersTheClosingSequence)
 
 TEST_F(RunnerMainTest, AChangedNeverChangingFileIsNamedBeforeAnythingIsDeleted)
 {
-    const std::string question =
-        "Program zmienił plik lib/core.dat,\r\nktóry należy do plików nie uaktualnianych:\r\njego zmian nie ma w "
-        "żadnym archiwum.\r\nCzy mimo to skasować rozpakowane pliki ?";
-    for (int answer : {IDNO, IDYES}) {
-        fs::remove_all(arch());
-        boxes.clear();
-        MakeSet("echo changed >> lib/core.dat\necho ran >> data.txt\n");
-        answers = {answer};
-        EXPECT_EQ(RunOn("prog.sk0"), 0);
-        EXPECT_EQ(boxes, (std::vector<Box>{{question, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2}}));
-        EXPECT_EQ(sktest::NamesIn(arch()), answer == IDYES ? kSetOnly : kUnpacked);
-        if (answer == IDNO) {
-            EXPECT_EQ(sktest::ReadFile(arch() / "lib" / "core.dat"), "core\nchanged\n");
-        }
-    }
+    const Box question{"Program zmienił plik lib/core.dat,\r\nktóry należy do plików nie uaktualnianych:\r\njego "
+                       "zmian nie ma w żadnym archiwum.\r\nCzy mimo to skasować rozpakowane pliki ?",
+                       "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2};
+    MakeSet("echo changed >> lib/core.dat\necho ran >> data.txt\n");
+    answers = {IDNO};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{question});
+    EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
+    EXPECT_EQ(sktest::ReadFile(arch() / "lib" / "core.dat"), "core\nchanged\n");
+
+    // The next opening packs what it can first; the never-changing archive
+    // tells that core.dat is its own and changed, so it is named again
+    // before the deletion.
+    boxes.clear();
+    answers = {IDYES, IDYES};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, question}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\nran\n");
 }
 
 TEST_F(RunnerMainTest, AnotherSetOfTheDirectoryRefusesTheRun)
