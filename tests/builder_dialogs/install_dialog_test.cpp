@@ -1,6 +1,7 @@
 #include "builder/dialogs/install_dialog.h"
 
 #include "builder/dialogs/install_script.h"
+#include "builder/app/archiver_window.h"
 #include "builder/shell/help.h"
 #include "builder_shell/gui_fixture.h"
 #include "buttons/message_box_hook.h"
@@ -98,16 +99,21 @@ protected:
     std::vector<sktest::ShownBox>& boxes_ = recorder_.shown;
 };
 
-TEST_F(InstallDialogTest, StartsWithTheBuildersDirectoryAndCancelDoesNothing)
+TEST_F(InstallDialogTest, MenuOpensItOnTheBuildersDirectoryAndCancelDoesNothing)
 {
     MakePrograms(true, true);
-    ui::test::OnNextDialog([](ui::Dialog& d) {
+    builder::TArchiverWindow window;
+    window.Show();
+    bool shown = false;
+    ui::test::OnNextDialog([&](ui::Dialog& d) {
+        shown = true;
         EXPECT_EQ(d.windowTitle().toStdString(), "Instalowanie Sakwator");
         EXPECT_EQ(ui::Edit(&d, builder::ID_INSTALL_DIRECTORY).GetText(), platform::ProgramDirectory());
         EXPECT_TRUE(ui::test::SaveGrab(&d, ScreenshotPath("install_dialog.png")));
         ui::test::Click(d, ui::IDCANCEL);
     });
-    EXPECT_EQ(ui::ExecDialog(new builder::TInstallDialog(nullptr)), ui::IDCANCEL);
+    window.DispatchMenuCommand(builder::CM_INSTALL);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(Run(programs_.string(), [](ui::Dialog& d) { ui::test::Click(d, ui::IDCANCEL); }), ui::IDCANCEL);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(fs::exists(programs_ / "sakwator.reg"));
