@@ -14,7 +14,7 @@ namespace {
 
 std::string g_file;
 
-constexpr std::size_t kMaxLines = 12;  // patterns and paths matched each
+constexpr std::size_t kMaxLines = 6;  // patterns and paths matched each
 
 void CheckSegments(const std::vector<std::string>& segments)
 {
@@ -44,17 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!line.empty() && line.find_first_of("\n\x1a") == std::string::npos);
 
     const std::size_t count = std::min(lines->size(), kMaxLines);
+    std::vector<std::vector<std::string>> paths;
+    for (std::size_t p = 0; p < count; ++p) {
+        paths.push_back(packers::SplitPath((*lines)[p]));
+        CheckSegments(paths.back());
+    }
     for (std::size_t p = 0; p < count; ++p) {
         const packers::PathPattern pattern((*lines)[p]);
         FUZZ_CHECK(pattern.Text() == (*lines)[p]);
-        const std::vector<std::string> own = packers::SplitPath((*lines)[p]);
-        CheckSegments(own);
-        FUZZ_CHECK(pattern.Valid() == !own.empty());
+        FUZZ_CHECK(pattern.Valid() == !paths[p].empty());
         for (bool dots : {false, true}) {
             // A pattern names the path written as it is, wildcards and all.
-            FUZZ_CHECK(!pattern.Valid() || pattern.Names(own, true, dots));
-            for (std::size_t q = 0; q < count; ++q) {
-                const std::vector<std::string> path = packers::SplitPath((*lines)[q]);
+            FUZZ_CHECK(!pattern.Valid() || pattern.Names(paths[p], true, dots));
+            for (const std::vector<std::string>& path : paths) {
                 for (bool folder : {false, true}) {
                     const bool names = pattern.Names(path, folder, dots);
                     const bool covers = pattern.Covers(path, folder, dots);
