@@ -1,6 +1,8 @@
 #include "platform/association.h"
 
 #include "platform/conventions.h"
+#include "platform/desktop_entry.h"
+#include "platform/executables.h"
 #include "platform/text.h"
 
 #include <cstdlib>
@@ -22,35 +24,6 @@ namespace platform {
 namespace {
 
 constexpr int kFound = 33;
-
-std::string Trim(std::string text)
-{
-    const char* blanks = " \t\r\n";
-    text.erase(0, text.find_first_not_of(blanks));
-    text.erase(text.find_last_not_of(blanks) + 1);
-    return text;
-}
-
-std::string EnvOr(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
-std::vector<std::string> SplitList(const std::string& list)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start)
-            parts.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 // Standard output of a program run without a shell; nothing when it cannot
 // be started or does not end with status 0.
@@ -98,105 +71,15 @@ std::string FirstLineOf(const std::optional<std::string>& output)
 {
     if (!output)
         return {};
-    return Trim(output->substr(0, output->find('\n')));
+    return TrimSpace(output->substr(0, output->find('\n')));
 }
 
-std::vector<std::string> ApplicationDirs()
+// The program of an entry's command line: a name with "/" is that file, a
+// bare name is looked for on PATH; its full path, or "" when it is missing.
+std::string ProgramOfCommand(const std::string& name)
 {
-    std::vector<std::string> dirs;
-    const std::string home = EnvOr("HOME", "");
-    dirs.push_back(EnvOr("XDG_DATA_HOME", home + "/.local/share") + "/applications");
-    for (const std::string& dir : SplitList(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
-        dirs.push_back(dir + "/applications");
-    return dirs;
-}
-
-// A desktop file id names applications/a/b.desktop as "a-b.desktop".
-std::optional<fs::path> FindEntryBelow(const fs::path& dir, const std::string& id)
-{
-    std::error_code ec;
-    if (fs::is_regular_file(dir / id, ec))
-        return dir / id;
-    for (std::size_t dash = id.find('-'); dash != std::string::npos; dash = id.find('-', dash + 1)) {
-        fs::path sub = dir / id.substr(0, dash);
-        if (fs::is_directory(sub, ec))
-            if (auto found = FindEntryBelow(sub, id.substr(dash + 1)))
-                return found;
-    }
-    return std::nullopt;
-}
-
-std::optional<fs::path> FindDesktopEntry(const std::string& id)
-{
-    if (id.empty() || id.find('/') != std::string::npos)
-        return std::nullopt;
-    for (const std::string& dir : ApplicationDirs())
-        if (auto found = FindEntryBelow(dir, id))
-            return found;
-    return std::nullopt;
-}
-
-// The escapes of a desktop entry's string values.
-std::string UnescapeValue(const std::string& value)
-{
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += value[i]; break;
-        }
-    }
-    return out;
-}
-
-struct DesktopEntry {
-    std::string exec, name, icon;
-    bool hidden = false;
-};
-
-DesktopEntry ReadDesktopEntry(const fs::path& path)
-{
-    DesktopEntry entry;
-    std::ifstream in(path);
-    std::string line;
-    bool inMainGroup = false;
-    while (std::getline(in, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        std::size_t eq = line.find('=');
-        if (!inMainGroup || eq == std::string::npos)
-            continue;
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = UnescapeValue(Trim(line.substr(eq + 1)));
-        if (key == "Exec")
-            entry.exec = value;
-        else if (key == "Name")
-            entry.name = value;
-        else if (key == "Icon")
-            entry.icon = value;
-        else if (key == "Hidden")
-            entry.hidden = value == "true";
-    }
-    return entry;
-}
-
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+    const std::string found = name.find('/') != std::string::npos ? name : FindOnPath(name);
+    return !found.empty() && IsExecutableFile(found) ? fs::absolute(found).string() : std::string();
 }
 
 // A program file of Windows: named .exe or .com, or beginning with "MZ".
@@ -214,19 +97,6 @@ bool IsWindowsProgramFile(const std::string& path)
     return in.read(magic, sizeof magic) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
-// A program named without "/" is looked for on PATH.
-std::string FindOnPath(const std::string& name)
-{
-    if (name.find('/') != std::string::npos)
-        return IsExecutableFile(name) ? fs::absolute(name).string() : std::string();
-    for (const std::string& dir : SplitList(EnvOr("PATH", "/usr/local/bin:/usr/bin:/bin"))) {
-        std::string candidate = JoinPath(dir, name);
-        if (IsExecutableFile(candidate))
-            return fs::absolute(candidate).string();
-    }
-    return {};
-}
-
 // Missing file: 3 when its folder is missing too, else 2.
 int MissingFileError(const std::string& path)
 {
@@ -238,78 +108,6 @@ int MissingFileError(const std::string& path)
 }
 
 } // namespace
-
-std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file,
-                                        const std::string& name, const std::string& icon,
-                                        const std::string& entryPath)
-{
-    std::vector<std::string> args;
-    std::string current;
-    bool inArg = false;       // something of the current argument has been seen
-    bool onlyCodes = true;    // the argument consists of field codes alone
-    bool inQuotes = false;
-    bool namesFile = false;
-
-    auto finish = [&] {
-        if (inArg && !(current.empty() && onlyCodes))
-            args.push_back(current);
-        current.clear();
-        inArg = false;
-        onlyCodes = true;
-    };
-
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        char c = exec[i];
-        if (inQuotes) {
-            if (c == '"') {
-                inQuotes = false;
-            } else if (c == '\\' && i + 1 < exec.size()) {
-                current += exec[++i];
-            } else {
-                current += c;
-            }
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n') {
-            finish();
-            continue;
-        }
-        inArg = true;
-        if (c == '"') {
-            inQuotes = true;
-            onlyCodes = false;
-            continue;
-        }
-        if (c != '%' || i + 1 == exec.size()) {
-            current += c;
-            onlyCodes = false;
-            continue;
-        }
-        switch (exec[++i]) {
-        case 'f': case 'F': case 'u': case 'U':
-            current += file;
-            namesFile = true;
-            onlyCodes = false;
-            break;
-        case 'c': current += name; onlyCodes = false; break;
-        case 'k': current += entryPath; onlyCodes = false; break;
-        case '%': current += '%'; onlyCodes = false; break;
-        case 'i':
-            if (!icon.empty() && current.empty()) {
-                args.push_back("--icon");
-                current = icon;
-                onlyCodes = false;
-            }
-            break;
-        default:  // deprecated and unknown codes are dropped
-            break;
-        }
-    }
-    finish();
-    if (!namesFile && !args.empty())
-        args.push_back(file);
-    return args;
-}
 
 AssociatedCommand AssociatedProgram(const std::string& file)
 {
@@ -334,7 +132,7 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         ExpandExecLine(entry.exec, file, entry.name, entry.icon, entryPath->string());
     if (argv.empty())
         return command;
-    command.program = FindOnPath(argv.front());
+    command.program = ProgramOfCommand(argv.front());
     if (command.program.empty()) {
         command.error = SE_ERR_FNF;
         return command;

@@ -1,5 +1,6 @@
 #include "platform/conventions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -42,9 +43,31 @@ std::string CacheDirectory()
     return XdgDirectory("XDG_CACHE_HOME", ".cache");
 }
 
+std::string UserDataHome()
+{
+    return XdgDirectory("XDG_DATA_HOME", ".local/share");
+}
+
 std::string DataDirectory()
 {
-    return JoinPath(XdgDirectory("XDG_DATA_HOME", ".local/share"), "sakwator");
+    return JoinPath(UserDataHome(), "sakwator");
+}
+
+std::vector<std::string> SystemDataDirectories()
+{
+    std::vector<std::string> dirs;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value ? value : "";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        const std::string dir = list.substr(start, end - start);
+        if (IsFullPath(dir))
+            dirs.push_back(dir);
+        start = end + 1;
+    }
+    if (dirs.empty())
+        dirs = {"/usr/local/share", "/usr/share"};
+    return dirs;
 }
 
 std::string ProfileFilePath(std::string_view file)

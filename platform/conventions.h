@@ -2,6 +2,7 @@
 // How this platform spells the things that paths, patterns and files need.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -21,8 +22,15 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 std::string SettingsDirectory();
 // The user's own folder of cached data: $XDG_CACHE_HOME, else ~/.cache.
 std::string CacheDirectory();
-// Where the builder keeps its data: $XDG_DATA_HOME/sakwator, else ~/.local/share/sakwator.
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::string UserDataHome();
+// Where the builder keeps its data: UserDataHome()/sakwator.
 std::string DataDirectory();
+// The system's data folders: those of $XDG_DATA_DIRS, else /usr/local/share
+// and /usr/share.
+std::vector<std::string> SystemDataDirectories();
+// The XDG variables count only when they hold a full path (a relative one is
+// ignored, as the XDG base directory rules say).
 
 // A profile file named without a path lies in the settings directory.
 std::string ProfileFilePath(std::string_view file);

@@ -17,6 +17,7 @@
 
 #include "platform/association.h"
 #include "platform/conventions.h"
+#include "platform/executables.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -94,12 +95,6 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st;
@@ -121,23 +116,6 @@ std::string OwnDirectory()
     if (n <= 0)
         return {};
     return ParentOf(std::string(buffer, static_cast<std::size_t>(n)));
-}
-
-std::string FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!dir.empty() && IsExecutableFile(JoinPath(dir, name)))
-            return JoinPath(dir, name);
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
-    }
-    return {};
 }
 
 std::string FindBareName(const std::string& name)

@@ -62,6 +62,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
 }
 
+std::string TrimSpace(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
+}
+
 LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes))
 {
     std::size_t eof = bytes_.find(kEndOfFile);

@@ -15,6 +15,9 @@ std::string CutToChars(std::string_view text, std::size_t limit);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view text);
 
+// The text without the blanks, tabs and line ends at its ends.
+std::string TrimSpace(std::string_view text);
+
 // Reads text lines as every reader of the system does: a line ends at CR,
 // LF or CR LF; the byte 0x1A ends the file. Each line keeps at most its
 // limit of characters; the rest of the line is skipped.

@@ -1,4 +1,5 @@
 #include "platform/association.h"
+#include "platform/desktop_entry.h"
 
 #include "support/temp_dir.h"
 
