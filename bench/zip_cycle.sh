@@ -3,7 +3,9 @@
 # doing the same work by hand: unpack both archives, run a program that
 # changes a few files, re-pack the changed archive, delete the unpacked copy.
 #
-# Usage: bench/zip_cycle.sh [BUILD_DIR] [ROUNDS]   (BUILD_DIR defaults to build)
+# Usage: bench/zip_cycle.sh [BUILD_DIR] [ROUNDS] [SCALE]
+# BUILD_DIR defaults to build, ROUNDS to 5; SCALE (default 1) multiplies the
+# program folder: 48 MB at 1, of which 8 MB change.
 # Prints the median of each side over ROUNDS (default 5) and their ratio
 # (the goal is at most 1.2), then the same work done by pkzip and pkunzip
 # without the runner.
@@ -11,6 +13,7 @@ set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 rounds=${2:-5}
+scale=${3:-1}
 bin=$build/bin
 for tool in "$bin/odwijacz" "$bin/pkzip" "$bin/pkunzip"; do
   [ -x "$tool" ] || { echo "zip_cycle: $tool is missing; build first" >&2; exit 2; }
@@ -27,12 +30,13 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 
 # A program folder: 40 MB that never changes in 400 files, 8 MB of saved
-# data in 200 files, half of each text, half random.
+# data in 200 files (times SCALE), half of each text, half random.
 app=$work/app
 mkdir -p "$app/lib" "$app/save"
-python3 - "$app" <<'EOF'
+python3 - "$app" "$scale" <<'EOF'
 import os, random, sys
 app = sys.argv[1]
+scale = int(sys.argv[2])
 rnd = random.Random(13)
 words = [bytes(rnd.choice(b"abcdefghijklmnoprstuwyz") for _ in range(rnd.randint(2, 9))) for _ in range(3000)]
 def content(size, text):
@@ -42,10 +46,10 @@ def content(size, text):
     while len(out) < size:
         out += rnd.choice(words) + b" "
     return bytes(out[:size])
-for i in range(400):
+for i in range(400 * scale):
     with open(f"{app}/lib/part{i:03}.dat", "wb") as f:
         f.write(content(100_000, i % 2 == 0))
-for i in range(200):
+for i in range(200 * scale):
     with open(f"{app}/save/slot{i:03}.sav", "wb") as f:
         f.write(content(40_000, i % 2 == 0))
 EOF
@@ -127,7 +131,7 @@ system=$(median < "$work/system.txt")
 raw=$(median < "$work/raw.txt")
 front=$(median < "$work/front.txt")
 ratio=$(awk -v s="$system" -v r="$raw" 'BEGIN { printf "%.2f", s / r }')
-printf 'zip_cycle: runner with ZIP profile %.3f s, Info-ZIP by hand %.3f s, ratio %s (goal <= 1.2)\n' \
-  "$system" "$raw" "$ratio"
-printf 'zip_cycle: the same work with pkzip and pkunzip alone %.3f s, ratio %s\n' \
+printf 'zip_cycle (%d MB): runner with ZIP profile %.3f s, Info-ZIP by hand %.3f s, ratio %s (goal <= 1.2)\n' \
+  $((48 * scale)) "$system" "$raw" "$ratio"
+printf 'zip_cycle (%d MB): the same work with pkzip and pkunzip alone %.3f s, ratio %s\n' $((48 * scale)) \
   "$front" "$(awk -v s="$front" -v r="$raw" 'BEGIN { printf "%.2f", s / r }')"
