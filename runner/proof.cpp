@@ -117,8 +117,8 @@ std::string UnpackFailedText(const std::string& archive, const platform::Unpacke
 
 std::string UnfinishedRunQuestion(const RunnerSession& session)
 {
-    return "W katalogu " + session.ArchiveDir + "\r\nsą pliki, które nie zostały spakowane do archiwum " +
-           session.ArchiveName + ".\r\nCzy spakować je najpierw do archiwum ?";
+    return "W katalogu archiwum " + session.ArchiveName + "\r\n" + session.ArchiveDir +
+           "\r\nsą pliki, które nie zostały spakowane.\r\nCzy spakować je najpierw do archiwum ?";
 }
 
 std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session)

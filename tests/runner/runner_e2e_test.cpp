@@ -147,8 +147,8 @@ TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpening)
     boxes.answers = {platform::IDYES};
     EXPECT_EQ(runner::RunnerMain({"odwijacz", (arch() / "prog.sk0").string()}), 0);
     platform::SetCurrentDir(cwd);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"W katalogu " + arch().string() +
-                                                      "\r\nsą pliki, które nie zostały spakowane do archiwum GRA.\r\n"
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"W katalogu archiwum GRA\r\n" + arch().string() +
+                                                      "\r\nsą pliki, które nie zostały spakowane.\r\n"
                                                       "Czy spakować je najpierw do archiwum ?"});
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
     sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");

@@ -133,7 +133,7 @@ std::string KeptTail(const std::string& dir)
 
 std::string RecoveryQuestion(const std::string& dir)
 {
-    return "W katalogu " + dir + "\r\nsą pliki, które nie zostały spakowane do archiwum TEST.\r\n"
+    return "W katalogu archiwum TEST\r\n" + dir + "\r\nsą pliki, które nie zostały spakowane.\r\n"
            "Czy spakować je najpierw do archiwum ?";
 }
 
