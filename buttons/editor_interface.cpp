@@ -4,6 +4,7 @@
 #include "buttons/guzik_button.h"
 #include "buttons/guzikbox_editor.h"
 #include "buttons/style_dialog.h"
+#include "ui/styles.h"
 
 #include <QApplication>
 #include <QImage>
@@ -116,8 +117,7 @@ void FreeClassInfo(GUZIKBOX_CLASSINFO* info)
     GuzikboxGlobalFree(info);
 }
 
-constexpr std::uint32_t kWsTabStop = 0x00010000, kWsGroup = 0x00020000, kWsDisabled = 0x08000000,
-                        kWsVisible = 0x10000000, kButtonTypeMask = 0xF;
+constexpr std::uint32_t kButtonTypeMask = 0xF;
 
 // The buffer the id's text is written into: 257 characters and a zero.
 constexpr std::uint16_t kIdTextLength = 257;
@@ -140,9 +140,9 @@ void InitStyleDialog(ui::Dialog& dialog, GUZIKBOX_STYLEPARAMS* parameters)
     dialog.SetDlgItemText(kStyleIdEdit, FieldText(idText, sizeof idText));
     const bool isDefault = (control->style & kButtonTypeMask) == 1;
     dialog.CheckRadioButton(kStyleDefaultButton, kStylePushButton, isDefault ? kStyleDefaultButton : kStylePushButton);
-    dialog.CheckDlgButton(kStyleTabStop, (control->style & kWsTabStop) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
-    dialog.CheckDlgButton(kStyleDisabled, (control->style & kWsDisabled) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
-    dialog.CheckDlgButton(kStyleGroup, (control->style & kWsGroup) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+    dialog.CheckDlgButton(kStyleTabStop, (control->style & ui::WS_TABSTOP) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+    dialog.CheckDlgButton(kStyleDisabled, (control->style & ui::WS_DISABLED) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+    dialog.CheckDlgButton(kStyleGroup, (control->style & ui::WS_GROUP) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
 }
 
 // OK: text, id and a style built anew from the dialog.
@@ -158,15 +158,15 @@ void StoreStyle(ui::Dialog& dialog)
     CopyToField(idText, sizeof idText, dialog.GetDlgItemText(kStyleIdEdit));
     if (parameters->strToId)
         control->id = static_cast<std::uint16_t>(parameters->strToId(idText));
-    std::uint32_t style = kWsVisible;
+    std::uint32_t style = ui::WS_VISIBLE;
     if (dialog.IsDlgButtonChecked(kStyleDefaultButton) == ui::BST_CHECKED)
         style |= 1;
     if (dialog.IsDlgButtonChecked(kStyleTabStop) == ui::BST_CHECKED)
-        style |= kWsTabStop;
+        style |= ui::WS_TABSTOP;
     if (dialog.IsDlgButtonChecked(kStyleDisabled) == ui::BST_CHECKED)
-        style |= kWsDisabled;
+        style |= ui::WS_DISABLED;
     if (dialog.IsDlgButtonChecked(kStyleGroup) == ui::BST_CHECKED)
-        style |= kWsGroup;
+        style |= ui::WS_GROUP;
     control->style = style;
 }
 

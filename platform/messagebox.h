@@ -1,5 +1,7 @@
 #pragma once
 // The platform's own message box and the fatal I/O error report.
+#include "platform/dialog_results.h"
+
 #include <functional>
 #include <string>
 
@@ -29,7 +31,6 @@ enum : unsigned {
     MB_TASKMODAL = 0x2000,
 };
 
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // Shows text with caption and the buttons and icon of type; returns the
 // identifier of the button pressed (Esc and Close give IDCANCEL where the box

@@ -2,6 +2,8 @@
 // Style bits, notification codes, dialog codes and command identifiers of the
 // dialog layer. The values are those that dialog templates carry, so that a
 // template can be written down as the resource tables give it.
+#include "platform/dialog_results.h"
+
 #include <cstdint>
 
 namespace ui {
@@ -166,13 +168,13 @@ inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
 
 // Dialog results and standard control identifiers.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+using platform::IDOK;
+using platform::IDCANCEL;
+using platform::IDABORT;
+using platform::IDRETRY;
+using platform::IDIGNORE;
+using platform::IDYES;
+using platform::IDNO;
 inline constexpr int IDHELP = 998;
 
 // The framework's exit command: closes the window that receives it.

@@ -2,6 +2,7 @@
 
 #include "buttons/form_button.h"
 #include "buttons/guzikbox_editor.h"
+#include "ui/styles.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
@@ -26,8 +27,6 @@ std::uint32_t TextToId(const char* text)
 {
     return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
 }
-
-constexpr std::uint32_t kTabStop = 0x00010000, kGroup = 0x00020000, kDisabled = 0x08000000;
 
 } // namespace
 
@@ -76,9 +75,9 @@ void StyleTaskMenu::EditStyle()
         {"caption", caption},
         {"controlId", id},
         {"defaultButton", (style & 0xF) == 1},
-        {"tabStop", (style & kTabStop) != 0},
-        {"disabled", (style & kDisabled) != 0},
-        {"group", (style & kGroup) != 0},
+        {"tabStop", (style & ui::WS_TABSTOP) != 0},
+        {"disabled", (style & ui::WS_DISABLED) != 0},
+        {"group", (style & ui::WS_GROUP) != 0},
     };
     QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(button_);
     for (const auto& [name, value] : values) {
