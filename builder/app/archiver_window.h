@@ -2,39 +2,11 @@
 // The builder's main window: the two lists of the packed directory, the
 // run-file menu, the packer choice and the help and About commands.
 #include "builder/archive/archive_work.h"
+#include "builder/resources/ids.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 
 namespace builder {
-
-// Menu commands of the main window.
-enum MainCommand : int {
-    CM_PACKER_ARJ = 101,
-    CM_PACKER_ZIP = 102,
-    CM_PACKER_RAR = 103,
-    CM_CONFIGURE_PACKERS = 201,
-    CM_CREATE_ARCHIVE = 202,
-    CM_INSTALL = 204,
-    CM_SAVE_ICON = 205,
-    CM_ABOUT = 301,
-    CM_HELP_INDEX = 302,
-    CM_ADD_RUN_FILE = 401,
-    CM_REMOVE_RUN_FILE = 402,
-    CM_RUN_FILE_ITEM = 403,
-};
-
-// Controls of the main window.
-enum MainControl : int {
-    ID_UPDATED_LIST = 302,
-    ID_NON_UPDATED_LIST = 303,
-    ID_MOVE_RIGHT = 304,
-    ID_MOVE_LEFT = 305,
-    ID_MOVE_ALL_RIGHT = 306,
-    ID_MOVE_ALL_LEFT = 307,
-    ID_PACKED_DIR = 308,
-    ID_BROWSE = 309,
-    ID_CREATE = 310,
-};
 
 class TArchiverWindow : public ui::DialogWindow, private ArchiveHost {
 public:

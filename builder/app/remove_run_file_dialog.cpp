@@ -1,18 +1,15 @@
 #include "builder/app/remove_run_file_dialog.h"
 
+#include "builder/resources/ids.h"
 #include "builder/resources/templates.h"
 #include "builder/shell/state.h"
 
 namespace builder {
 
-namespace {
-constexpr int kRunFileList = 401;
-}
-
 TRemoveRunFileDialog::TRemoveRunFileDialog(QWidget* parent)
-    : Dialog(parent, resources::kRemoveRunFileResource), list_(this, kRunFileList)
+    : Dialog(parent, resources::kRemoveRunFileResource), list_(this, ID_RUN_FILE_LIST)
 {
-    MapChildNotify(kRunFileList, ui::LBN_DBLCLK, [this] { RemoveSelected(); });
+    MapChildNotify(ID_RUN_FILE_LIST, ui::LBN_DBLCLK, [this] { RemoveSelected(); });
 }
 
 void TRemoveRunFileDialog::SetupWindow()

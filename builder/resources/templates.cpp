@@ -1,5 +1,6 @@
 #include "builder/resources/templates.h"
 
+#include "builder/resources/ids.h"
 #include "ui/styles.h"
 #include "ui/templates.h"
 
@@ -8,6 +9,7 @@ namespace builder::resources {
 namespace {
 
 using namespace ui;
+using namespace builder;
 
 // The controls keep the order of the resource tables, except that the raised
 // background panels go last: the first control of a template lies on top.
@@ -27,18 +29,18 @@ DialogTemplate MainWindow()
         .className = "Sakwator",
         .menu = kMainMenu,
         .controls = {
-            {309, "BorBtn", "Button", 168, 3, 45, 15, kPicture},
-            {303, "listbox", "", 6, 32, 71, 90, kFileList},
-            {302, "listbox", "", 142, 32, 71, 90, kFileList},
-            {310, "BorBtn", "Button", 91, 39, 36, 24, kPicture},
-            {305, "BorBtn", "Button", 90, 71, 19, 19, kPicture},
-            {304, "BorBtn", "Button", 110, 71, 19, 19, kPicture},
-            {307, "BorBtn", "Button", 90, 93, 19, 18, kPicture},
-            {306, "BorBtn", "Button", 110, 93, 20, 19, kPicture},
+            {ID_BROWSE, "BorBtn", "Button", 168, 3, 45, 15, kPicture},
+            {ID_NON_UPDATED_LIST, "listbox", "", 6, 32, 71, 90, kFileList},
+            {ID_UPDATED_LIST, "listbox", "", 142, 32, 71, 90, kFileList},
+            {ID_CREATE, "BorBtn", "Button", 91, 39, 36, 24, kPicture},
+            {ID_MOVE_LEFT, "BorBtn", "Button", 90, 71, 19, 19, kPicture},
+            {ID_MOVE_RIGHT, "BorBtn", "Button", 110, 71, 19, 19, kPicture},
+            {ID_MOVE_ALL_LEFT, "BorBtn", "Button", 90, 93, 19, 18, kPicture},
+            {ID_MOVE_ALL_RIGHT, "BorBtn", "Button", 110, 93, 20, 19, kPicture},
             {-1, "BorStatic", "Pakowany katalog:", 7, 5, 63, 10, SS_LEFT},
             {-1, "BorStatic", "Pliki nie uaktualniane:", 6, 20, 77, 10, SS_LEFT},
             {-1, "BorStatic", "Pliki uaktualniane:", 142, 20, 68, 9, SS_LEFT},
-            {308, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
+            {ID_PACKED_DIR, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
             {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
             {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
             {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
@@ -51,26 +53,26 @@ MenuTemplate MainMenu()
         .name = kMainMenu,
         .popups = {
             Popup("Pliki &uruchamiane", {
-                MenuItem("&Dodaj", 401),
-                MenuItem("&Usuń", 402),
+                MenuItem("&Dodaj", CM_ADD_RUN_FILE),
+                MenuItem("&Usuń", CM_REMOVE_RUN_FILE),
                 MenuSeparator(),
             }),
             Popup("&Pakowarka", {
-                MenuItem("&ARJ", 101, MF_CHECKED),
-                MenuItem("&ZIP", 102),
-                MenuItem("&RAR", 103),
+                MenuItem("&ARJ", CM_PACKER_ARJ, MF_CHECKED),
+                MenuItem("&ZIP", CM_PACKER_ZIP),
+                MenuItem("&RAR", CM_PACKER_RAR),
             }),
             Popup("&Konfiguracja", {
-                MenuItem("&Pakowarki", 201),
-                MenuItem("&Zainstaluj się", 204),
-                MenuItem("Zapamiętuj &ikonę", 205),
-                MenuItem("&Utwórz archiwum", 202),
+                MenuItem("&Pakowarki", CM_CONFIGURE_PACKERS),
+                MenuItem("&Zainstaluj się", CM_INSTALL),
+                MenuItem("Zapamiętuj &ikonę", CM_SAVE_ICON),
+                MenuItem("&Utwórz archiwum", CM_CREATE_ARCHIVE),
                 MenuItem("&Koniec\tAtl+F4", CM_EXIT),
             }),
             Popup("Pomo&c", {
-                MenuItem("&Tematy pomocy", 302),
+                MenuItem("&Tematy pomocy", CM_HELP_INDEX),
                 MenuSeparator(),
-                MenuItem("&O Sakwator...", 301),
+                MenuItem("&O Sakwator...", CM_ABOUT),
             }),
         }};
 }
@@ -109,7 +111,7 @@ DialogTemplate RemoveRunFile()
              "Wybierz pliki, które chcesz usunąć z listy plików uruchamianych przez "
              "podwójne kliknięcie.",
              7, 4, 127, 31, SS_LEFT},
-            {401, "listbox", "", 6, 44, 175, 70, kPlainList},
+            {ID_RUN_FILE_LIST, "listbox", "", 6, 44, 175, 70, kPlainList},
             {1, "Guzikbox", "", 145, 6, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
         }};

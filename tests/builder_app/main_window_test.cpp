@@ -48,9 +48,9 @@ TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
                ".hidden"},
               {"save", "old.sk1"});
     auto w = Open();
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
-    EXPECT_TRUE(ListEntries(*w, 302).empty());
-    EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
+    EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
+    EXPECT_EQ(w->GetDlgItemText(builder::ID_PACKED_DIR), dir_.str());
     EXPECT_EQ(builder::State().PackedDir, dir_.str());
     EXPECT_EQ(builder::State().MainWindowHandle, w.get());
     EXPECT_EQ(w->windowTitle(), "Sakwator");
@@ -60,37 +60,37 @@ TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
 TEST_F(MainWindowTest, EmptyDirectoryGivesTwoEmptyLists)
 {
     auto w = Open();
-    EXPECT_TRUE(ListEntries(*w, 303).empty());
-    EXPECT_TRUE(ListEntries(*w, 302).empty());
-    EXPECT_EQ(w->GetDlgItemText(308), dir_.str());
+    EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
+    EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
+    EXPECT_EQ(w->GetDlgItemText(builder::ID_PACKED_DIR), dir_.str());
 }
 
 TEST_F(MainWindowTest, SingleArrowsMoveTheSelectionAndSelectTheNext)
 {
     MakeFiles({"a.txt", "b.txt", "c.txt"}, {});
     auto w = Open();
-    ui::ListBox left(w.get(), 303), right(w.get(), 302);
+    ui::ListBox left(w.get(), builder::ID_NON_UPDATED_LIST), right(w.get(), builder::ID_UPDATED_LIST);
 
-    ui::test::Click(*w, 304);  // nothing selected: nothing moves
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);  // nothing selected: nothing moves
     EXPECT_EQ(left.GetCount(), 3);
 
-    ui::test::ClickListItem(*w, 303, 0);
-    ui::test::Click(*w, 304);
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"b.txt", "c.txt"}));
-    EXPECT_EQ(ListEntries(*w, 302), (Entries{"a.txt"}));
+    ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 0);
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"b.txt", "c.txt"}));
+    EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST), (Entries{"a.txt"}));
     EXPECT_EQ(left.GetSelString(), "b.txt");
-    ui::test::Click(*w, 304);
-    ui::test::Click(*w, 304);
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
     EXPECT_EQ(left.GetCount(), 0);
     EXPECT_EQ(left.GetSelIndex(), -1);
-    EXPECT_EQ(ListEntries(*w, 302), (Entries{"a.txt", "b.txt", "c.txt"}));
-    ui::test::Click(*w, 304);
+    EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST), (Entries{"a.txt", "b.txt", "c.txt"}));
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
     EXPECT_EQ(right.GetCount(), 3);
 
     // the last entry of the right list back: no selection follows
-    ui::test::ClickListItem(*w, 302, 2);
-    ui::test::Click(*w, 305);
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"c.txt"}));
+    ui::test::ClickListItem(*w, builder::ID_UPDATED_LIST, 2);
+    ui::test::Click(*w, builder::ID_MOVE_LEFT);
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"c.txt"}));
     EXPECT_EQ(right.GetSelIndex(), -1);
 }
 
@@ -98,33 +98,33 @@ TEST_F(MainWindowTest, DoubleArrowsAndDoubleClicksMoveEntries)
 {
     MakeFiles({"prog.exe", "data.dat"}, {"save", "savegame.dat"});
     auto w = Open();
-    ui::test::Click(*w, 306);
-    EXPECT_TRUE(ListEntries(*w, 303).empty());
-    EXPECT_EQ(ListEntries(*w, 302), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
-    ui::test::Click(*w, 306);  // empty left list: nothing
-    EXPECT_EQ(ListEntries(*w, 302).size(), 4u);
+    ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT);
+    EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
+    EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT);  // empty left list: nothing
+    EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST).size(), 4u);
 
     // a double click on [save] in the right list moves it back
-    ui::test::DoubleClickListItem(*w, 302, 0);
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]"}));
-    EXPECT_EQ(ui::ListBox(w.get(), 302).GetSelString(), "[savegame.dat]");
-    ui::test::DoubleClickListItem(*w, 302, 0);
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "[savegame.dat]"}));
+    ui::test::DoubleClickListItem(*w, builder::ID_UPDATED_LIST, 0);
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]"}));
+    EXPECT_EQ(ui::ListBox(w.get(), builder::ID_UPDATED_LIST).GetSelString(), "[savegame.dat]");
+    ui::test::DoubleClickListItem(*w, builder::ID_UPDATED_LIST, 0);
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "[savegame.dat]"}));
 
-    ui::test::Click(*w, 307);
-    EXPECT_TRUE(ListEntries(*w, 302).empty());
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    ui::test::Click(*w, builder::ID_MOVE_ALL_LEFT);
+    EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
 }
 
 TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
 {
     MakeFiles({"prog.exe", "data.dat"}, {"save"});
     auto w = Open();
-    ui::test::Click(*w, 306);
-    ASSERT_EQ(ListEntries(*w, 302).size(), 3u);
+    ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT);
+    ASSERT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST).size(), 3u);
     w->RefreshLists();
-    EXPECT_TRUE(ListEntries(*w, 302).empty());
-    EXPECT_EQ(ListEntries(*w, 303), (Entries{"[save]", "data.dat", "prog.exe"}));
+    EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "data.dat", "prog.exe"}));
 }
 
 TEST_F(MainWindowTest, EnterInAListPressesNoButtonThatHadTheFocus)
@@ -134,13 +134,13 @@ TEST_F(MainWindowTest, EnterInAListPressesNoButtonThatHadTheFocus)
     w->activateWindow();
     ASSERT_TRUE(ui::test::WaitUntil([&] { return w->isActiveWindow(); }));
     ui::test::ClearUnansweredDialogs();
-    for (int id : {309, 310}) {
+    for (int id : {builder::ID_BROWSE, builder::ID_CREATE}) {
         ASSERT_TRUE(w->SetFocusTo(id));
-        ASSERT_TRUE(w->SetFocusTo(303));
-        ui::test::ClickListItem(*w, 303, 0);
+        ASSERT_TRUE(w->SetFocusTo(builder::ID_NON_UPDATED_LIST));
+        ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 0);
         ui::test::PressKey(*w, Qt::Key_Return);
         EXPECT_TRUE(ui::test::UnansweredDialogs().empty()) << id;
-        EXPECT_EQ(ListEntries(*w, 303), Entries{"prog.exe"});
+        EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), Entries{"prog.exe"});
     }
 }
 
@@ -157,10 +157,10 @@ TEST_F(MainWindowTest, PackerCheckMarkFollowsTheChoice)
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(builder::State().PackerIndex, 1);
 
-    w->DispatchMenuCommand(103);
+    w->DispatchMenuCommand(builder::CM_PACKER_RAR);
     EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(builder::State().PackerIndex, 3);
-    w->DispatchMenuCommand(103);
+    w->DispatchMenuCommand(builder::CM_PACKER_RAR);
     EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
 
     // an opened archive sets the packer; the refresh moves the mark
@@ -184,9 +184,9 @@ TEST_F(MainWindowTest, SaveIconMarkFollowsTheSettingAndClosingWritesIt)
             platform::WritePrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
                                                 c.stored, builder::kSettingsFile);
         auto w = Open();
-        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(205), c.markAtStart) << c.stored;
-        w->DispatchMenuCommand(205);
-        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(205), !c.markAtStart);
+        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(builder::CM_SAVE_ICON), c.markAtStart) << c.stored;
+        w->DispatchMenuCommand(builder::CM_SAVE_ICON);
+        EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(builder::CM_SAVE_ICON), !c.markAtStart);
         ui::test::CloseWindow(w.get());
         EXPECT_TRUE(w->isHidden());
         EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection,
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, SaveIconMarkFollowsTheSettingAndClosingWritesIt)
 TEST_F(MainWindowTest, ExitCommandClosesAndSaves)
 {
     auto w = Open();
-    w->DispatchMenuCommand(205);
+    w->DispatchMenuCommand(builder::CM_SAVE_ICON);
     w->DispatchMenuCommand(ui::CM_EXIT);
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, SessionEndSavesTheSetting)
 {
     std::filesystem::remove(SettingsFile());
     auto w = Open();
-    w->DispatchMenuCommand(205);
+    w->DispatchMenuCommand(builder::CM_SAVE_ICON);
     // the session manager asks before the session ends; its argument is not read
     const QMetaMethod request = QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest);
     void* args[] = {nullptr, nullptr};
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, RunFilesAddedThroughBrowseAreShownSortedWithoutDuplicates
         }
         ui::test::Click(browse, ui::IDOK);
     });
-    w->DispatchMenuCommand(401);
+    w->DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
     const std::string d = dir_.str() + "/";
     EXPECT_EQ(RunFileItems(*w),
               (Entries{"&Dodaj", "&Usuń", "-", d + "alfa.exe", d + "beta.exe", d + "zeta.exe"}));
@@ -271,13 +271,13 @@ TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
 
     ui::test::OnNextDialog([](ui::Dialog& remove) {
         EXPECT_EQ(remove.windowTitle(), "Usuwanie z listy uruchamianych");
-        EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
+        EXPECT_EQ(ListEntries(remove, builder::ID_RUN_FILE_LIST), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
         ui::test::SaveGrab(&remove, ScreenshotPath("remove_run_file.png"));
-        ui::test::DoubleClickListItem(remove, 401, 1);
-        EXPECT_EQ(ListEntries(remove, 401), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
+        ui::test::DoubleClickListItem(remove, builder::ID_RUN_FILE_LIST, 1);
+        EXPECT_EQ(ListEntries(remove, builder::ID_RUN_FILE_LIST), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
         ui::test::PressKey(remove, Qt::Key_Escape);  // the deletion stays
     });
-    w->DispatchMenuCommand(402);
+    w->DispatchMenuCommand(builder::CM_REMOVE_RUN_FILE);
     EXPECT_EQ(ui::test::PendingDialogActions(), 0);
     EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-", "/app/alfa.exe", "/app/zeta.exe"}));
 }
@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, RemoveWithEmptyListEndsBeforeItIsShown)
         ++shown;
         d.EndDialog(ui::IDCANCEL);
     });
-    w->DispatchMenuCommand(402);
+    w->DispatchMenuCommand(builder::CM_REMOVE_RUN_FILE);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(ui::test::PendingDialogActions(), 1);
     EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-"}));
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, AboutShowsTheVersion)
         ui::test::SaveGrab(&about, ScreenshotPath("about.png"));
         ui::test::Click(about, ui::IDOK);
     });
-    w->DispatchMenuCommand(301);
+    w->DispatchMenuCommand(builder::CM_ABOUT);
     EXPECT_TRUE(seen);
 }
 
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
         boxes.push_back(box.text);
         return platform::IDOK;
     });
-    w->DispatchMenuCommand(302);
+    w->DispatchMenuCommand(builder::CM_HELP_INDEX);
     const std::string help = platform::HelpFilePath(builder::kHelpFile);
     EXPECT_EQ(opened, Entries{"file://" + help});
     EXPECT_TRUE(std::filesystem::is_regular_file(help));
@@ -340,8 +340,8 @@ TEST_F(MainWindowTest, Screenshot)
     MakeFiles({"prog.exe", "data.dat", "prog.dll", "readme.txt", "test.sk0", "test.sk1"},
               {"save", "grafika"});
     auto w = Open();
-    ui::test::ClickListItem(*w, 303, 1);
-    ui::test::Click(*w, 304);
+    ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 1);
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT);
     ui::test::ProcessEvents(50);
     EXPECT_TRUE(ui::test::SaveGrab(w.get(), ScreenshotPath("main_window.png")));
 }
