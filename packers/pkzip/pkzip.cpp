@@ -15,10 +15,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace pkzip {
 
@@ -263,6 +263,8 @@ public:
         if (existing < 0 && o_.command == Command::Freshen)
             return;
 
+        if (existing < 0 && o_.storePaths)
+            RemoveContradicted(name, isFolder);
         zip_int64_t index = existing;
         if (isFolder) {
             if (index < 0)
@@ -290,6 +292,40 @@ public:
     }
 
 private:
+    // Archived entries that a new one contradicts: a file where it needs a
+    // folder, or a folder with its contents where a file now lies. Kept,
+    // they would leave an archive that cannot be unpacked whole.
+    void RemoveContradicted(const std::string& name, bool isFolder)
+    {
+        const std::string path = isFolder ? name.substr(0, name.size() - 1) : name;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            RemoveEntry(path.substr(0, slash));
+        if (isFolder) {
+            RemoveEntry(path);
+            return;
+        }
+        const std::string below = path + "/";
+        for (auto it = stored_.lower_bound(below); it != stored_.end() && it->first.starts_with(below);)
+            it = RemoveEntry(it);
+    }
+
+    void RemoveEntry(const std::string& name)
+    {
+        if (auto it = stored_.find(name); it != stored_.end())
+            RemoveEntry(it);
+    }
+
+    std::map<std::string, zip_int64_t>::iterator RemoveEntry(std::map<std::string, zip_int64_t>::iterator it)
+    {
+        if (zip_delete(za_, zip_uint64_t(it->second)) != 0) {
+            Complain(it->first + ": " + zip_strerror(za_));
+            status_.Fail(kCannotOpen);
+            return std::next(it);
+        }
+        Say("  Usuwam: " + it->first);
+        return stored_.erase(it);
+    }
+
     zip_source_t* SourceOf(const Found& f)
     {
         if (!Readable(f.path)) {
@@ -319,7 +355,7 @@ private:
     const Options& o_;
     packers::RunStatus& status_;
     std::set<std::string> names_;
-    std::unordered_map<std::string, zip_int64_t> stored_;  // entries by their names as stored
+    std::map<std::string, zip_int64_t> stored_;  // entries by their names as stored
 };
 
 bool NoSpace(int error)

@@ -3,6 +3,8 @@
 //
 //   -a        add every file named, replacing archived copies (the default)
 //   -u        update: add new files, replace those newer than their archived copy
+//             (with paths, an entry that a file turned folder or a folder turned
+//             file contradicts goes)
 //   -f        freshen: replace archived files that are newer, add nothing new
 //   -e0 -es -ef -en -ex   no compression, super fast, fast, normal, maximum
 //   -r        take subfolders

@@ -115,6 +115,26 @@ TEST_F(PkzipTest, UpdateKeepsUnchangedEntriesByteForByte)
     EXPECT_EQ(ZipContents(Archive("a.zip")).size(), 9u);
 }
 
+TEST_F(PkzipTest, UpdateDropsEntriesThatAFileTurnedFolderOrAFolderTurnedFileContradicts)
+{
+    WriteFile(app_ / "save" / "config", "a file");
+    WriteFile(app_ / "lib.dll", "library");
+    ASSERT_EQ(Pkzip("-u -r -P a.zip *"), 0);
+    fs::remove(app_ / "save" / "config");
+    WriteFile(app_ / "save" / "config" / "x", "now a folder");
+    fs::remove_all(app_ / "save" / "deep");
+    WriteFile(app_ / "save" / "deep", "now a file");
+    std::string output;
+    ASSERT_EQ(Pkzip("-u -r -P a.zip *", &output), 0) << output;
+    EXPECT_EQ(ZipContents(Archive("a.zip")), (Names{"lib.dll", "prog.exe", "save/", "save/config/", "save/config/x",
+                                                    "save/deep", "save/wynik.dat"}));
+    EXPECT_TRUE(ZipToolsAccept(Archive("a.zip")));
+    TempDir out;
+    ASSERT_EQ(Pkunzip(out.path(), "-e -d -o " + Archive("a.zip"), &output), 0) << output;
+    EXPECT_EQ(ReadFile(out / "save" / "config" / "x"), "now a folder");
+    EXPECT_EQ(ReadFile(out / "save" / "deep"), "now a file");
+}
+
 TEST_F(PkzipTest, ModesTimesAndLinksComeBackThroughPkunzip)
 {
     WriteFile(app_ / "readonly.txt", "ro");
