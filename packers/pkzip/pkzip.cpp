@@ -47,7 +47,7 @@ bool AddPatterns(const std::vector<ListArgument>& args, std::vector<PathPattern>
         }
         auto lines = packers::ReadListFile(a.text);
         if (!lines) {
-            Complain("nie mogę odczytać listy plików " + a.text + ": " + std::strerror(errno ? errno : ENOENT));
+            Complain("nie mogę odczytać listy plików " + a.text);
             return false;
         }
         for (const std::string& line : *lines)
