@@ -1,0 +1,101 @@
+// The run's mark, its records of the unpacked files and their dating.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "runner/run_mark.h"
+#include "runner/unpacked_files.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace runner;
+
+TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
+{
+    sktest::TempDir dir;
+    struct Case {
+        std::string bytes;
+        RunMark::Found found;
+    } cases[] = {
+        {"TEST.sk4\nTEST.sk4/odwijacz-rozpakowywanie\nTEST~.sk3\n", RunMark::Found::Unpacking},
+        {"TEST.sk4\r\nTEST.sk4/odwijacz-praca\r\nTEST~.sk3\r\nINNE.sk1\r\n", RunMark::Found::Running},
+        {"lib/*\nprog\n", RunMark::Found::Other},  // a pattern file left by a creation
+        {"", RunMark::Found::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadMark("TEST.sk4", c.bytes), c.found) << c.bytes;
+
+    // A mark written lists itself first, so the re-pack leaves it out, and
+    // the set files of the directory after it.
+    sktest::WriteFile(dir / "INNE.SK3", "x");
+    sktest::WriteFile(dir / "data.txt", "x");
+    {
+        auto mark = RunMark::Claim(dir.str(), "TEST");
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->found(), RunMark::Found::Nothing);
+        ASSERT_TRUE(mark->SetPhase(RunPhase::Running));
+        EXPECT_EQ(sktest::ReadFile(dir / "TEST.sk4"), "TEST.sk4\nTEST.sk4/odwijacz-praca\nTEST~.sk3\nINNE.SK3\n");
+        // While it is held, another set sees it open; a second claim fails.
+        EXPECT_EQ(RunMark::Claim(dir.str(), "TEST"), nullptr);
+        const std::vector<OtherSetMark> seen = OtherSetMarks(dir.str(), "INNE");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].archiveName, "TEST");
+        EXPECT_TRUE(seen[0].open);
+    }
+    // Left by a dead runner: unfinished, not open; a pattern file is no mark.
+    sktest::WriteFile(dir / "STARY.SK4", "lib/*\n");
+    const std::vector<OtherSetMark> seen = OtherSetMarks(dir.str(), "INNE");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].open);
+    EXPECT_EQ(RunMark::Claim(dir.str(), "TEST")->found(), RunMark::Found::Running);
+
+    // A claim that ends before the run began leaves nothing behind.
+    RunMark::Claim(dir.str(), "NOWY")->Abandon();
+    EXPECT_FALSE(fs::exists(dir / "NOWY.sk4"));
+}
+
+TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
+{
+    sktest::TempDir dir;
+    const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"same.txt", "kept-time.txt", "in-step.txt", "later.txt", "sub/deep.txt"}) {
+        sktest::WriteFile(dir / name, "old");
+        fs::last_write_time(dir / name, base);
+    }
+    sktest::WriteFile(dir / "TEST.sk3", "set files are no entries");
+    const Snapshot unpacked = TakeSnapshot(dir.str());
+    EXPECT_EQ(PathsOf(unpacked), (std::vector<std::string>{"in-step.txt", "kept-time.txt", "later.txt", "same.txt",
+                                                           "sub", "sub/deep.txt"}));
+    struct stat st;
+    ASSERT_EQ(stat((dir / "same.txt").c_str(), &st), 0);
+    const time_t archived = st.st_mtim.tv_sec;
+
+    // Change times move in the kernel's ticks: let one pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Written back with the old time; written with a time in the same
+    // 2-second step; written with a later time; written below a folder.
+    for (const char* name : {"kept-time.txt", "in-step.txt", "later.txt", "sub/deep.txt"})
+        sktest::WriteFile(dir / name, "new");
+    fs::last_write_time(dir / "kept-time.txt", base);
+    const timespec inStep[2] = {{0, UTIME_OMIT}, {archived - archived % 2 + 1, 0}};
+    utimensat(AT_FDCWD, (dir / "in-step.txt").c_str(), inStep, 0);
+    const timespec later[2] = {{0, UTIME_OMIT}, {archived + 10, 0}};
+    utimensat(AT_FDCWD, (dir / "later.txt").c_str(), later, 0);
+    fs::last_write_time(dir / "sub" / "deep.txt", base);
+    sktest::WriteFile(dir / "new.txt", "new");
+
+    EXPECT_EQ(DateChangesAfterTheirCopies(dir.str(), unpacked), 3);
+    const auto step = [&](const char* name) {
+        struct stat s;
+        stat((dir / name).c_str(), &s);
+        return s.st_mtim.tv_sec / 2;
+    };
+    EXPECT_EQ(step("same.txt"), archived / 2);
+    for (const char* name : {"kept-time.txt", "in-step.txt", "sub/deep.txt"})
+        EXPECT_GT(step(name), archived / 2) << name;
+    ASSERT_EQ(stat((dir / "later.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, archived + 10);
+}
