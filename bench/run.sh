@@ -1,9 +1,264 @@
 #!/bin/sh
-# Runs every benchmark against the build in BUILD_DIR (default build).
+# The system's own cost beside the packer's, measured side by side in one
+# run: builds a Release tree, makes three program folders (20 files / 1 MB,
+# 2,000 files / 50 MB, 20,000 files / 100 MB) and folders of 30,000 and
+# 100,000 entries in a temporary directory, and prints for each figure the
+# system's time, the raw time of the same work measured in the same run, and
+# their ratio. Then runs the other benchmarks of bench/ on the same tree.
+#
+# Usage: bench/run.sh [ROUNDS]   (median of ROUNDS, default 3)
+# BENCH_BUILD names the Release tree (default build-release in the checkout);
+# the sets lie below TMPDIR (default /tmp). Needs arj, and for the ZIP
+# benchmark zip and unzip. Timings are whole runs of each side, one after
+# the other: on a loaded machine, read the load printed first.
 set -e
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
-# A small program folder, where the runner's own waits weigh most, and a large one.
-"$here/zip_cycle.sh" "$build" 5 1
-"$here/zip_cycle.sh" "$build" 3 5
-"$here/proof.sh" "$build"
+here=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-3}
+build=${BENCH_BUILD:-$here/build-release}
+command -v arj >/dev/null || { echo "bench: arj is not installed" >&2; exit 2; }
+
+echo "bench: building a Release tree in $build"
+launcher=
+command -v ccache >/dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+# shellcheck disable=SC2086
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $launcher >/dev/null
+cmake --build "$build" -j4 >/dev/null
+bin=$build/bin
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sakwator-bench-XXXXXX")
+idle_pids=
+cleanup() {
+  for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+
+echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(ls /proc | grep -c '^[0-9]') processes"
+
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.4f\n", b - a }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# line FIGURE SYSTEM RAW GOAL: times in seconds and their ratio
+line() {
+  awk -v f="$1" -v s="$2" -v r="$3" -v g="$4" 'BEGIN {
+    printf "%-44s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
+}
+# make_app DIR FILES MEGABYTES PROGRAM: lib/ holds four fifths of the files
+# (never changing, in folders of 100), save/ the rest; half text, half random.
+make_app() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import os, random, sys
+app, files, mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+rnd = random.Random(14)
+words = [bytes(rnd.choice(b"abcdefghijklmnoprstuwyz") for _ in range(rnd.randint(2, 9))) for _ in range(3000)]
+size = mb * 1_000_000 // files
+def content(text):
+    if not text:
+        return rnd.randbytes(size)
+    out = bytearray()
+    while len(out) < size:
+        out += rnd.choice(words) + b" "
+    return bytes(out[:size])
+lib = (files - 1) * 4 // 5
+for i in range(files - 1):
+    if i < lib:
+        folder = os.path.join(app, "lib", f"part{i // 100:03}")
+    else:
+        folder = os.path.join(app, "save")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, f"file{i:05}.dat"), "wb") as f:
+        f.write(content(i % 2 == 0))
+PY
+  printf '#!/bin/sh\n%s\n' "$4" > "$1/prog.exe"
+  chmod 755 "$1/prog.exe"
+  touch -d '-1 hour' "$1/prog.exe"
+  find "$1" -type f -exec touch -d '-1 hour' {} +
+}
+
+# The descriptor's line N.
+descriptor_line() { sed -n "${2}p" "$1" | tr -d '\r'; }
+
+# unpacked_only DIR: removes all but the set files, as the runner's deletion.
+unpacked_only() { find "$1" -mindepth 1 -maxdepth 1 ! -name 'prog.sk[0-3]' -exec rm -rf {} +; }
+
+# hand_proof DIR: what the runner's proof does, by hand: NAME.sk3 unpacked
+# apart and its files compared with those in DIR.
+hand_proof() {
+  mkdir "$1.proof"
+  ln "$1/prog.sk3" "$1.proof/prog.sk3"
+  (cd "$1.proof" && arj x -r -y prog.sk3 >/dev/null)
+  diff -rq -x 'prog.sk*' -x lib -x prog.exe "$1" "$1.proof" >/dev/null
+  rm -rf "$1.proof"
+}
+
+# bench_set KEY LABEL FILES MEGABYTES GOAL_CYCLE
+bench_set() {
+  key=$1 label=$2
+  shift 2
+  set_dir=$work/set-$key
+  echo "bench: making the set of $label"
+  make_app "$work/app-$key" "$1" "$2" "exit 0"
+
+  # Creation: the builder's creation with its packer waits and its proof
+  # against the same two arj runs by hand (and with the proof by hand).
+  : > "$work/create.txt"; : > "$work/create-raw.txt"; : > "$work/create-proof.txt"
+  i=0
+  while [ "$i" -lt "$rounds" ]; do
+    rm -rf "$set_dir" "$work/hand"; cp -a "$work/app-$key" "$set_dir"; cp -a "$work/app-$key" "$work/hand"
+    rm -f "$work/record"
+    "$bin/bench_archive" create "$set_dir" prog "$work/record" 2>>"$work/errors" | awk '{ print $1 / 1000 }' >> "$work/create.txt"
+    cp "$set_dir/prog.sk1" "$work/hand/"
+    cp "$work/record.sk4" "$work/hand/prog.sk4"
+    p1=$(sed -n 1p "$work/record"); p2=$(sed -n 2p "$work/record")
+    start=$(now)
+    # shellcheck disable=SC2086
+    (set -f; cd "$work/hand" && arj $p1 >/dev/null && arj $p2 >/dev/null)
+    since "$start" >> "$work/create-raw.txt"
+    start=$(now)
+    mkdir "$work/hand.proof"
+    ln "$work/hand/prog.sk2" "$work/hand/prog.sk3" "$work/hand.proof/"
+    (cd "$work/hand.proof" && arj x -r -y prog.sk2 >/dev/null && arj x -r -y prog.sk3 >/dev/null)
+    diff -rq -x 'prog.sk*' "$work/hand" "$work/hand.proof" >/dev/null
+    rm -rf "$work/hand.proof"
+    awk -v p="$(since "$start")" -v r="$(tail -1 "$work/create-raw.txt")" 'BEGIN { print p + r }' >> "$work/create-proof.txt"
+    i=$((i + 1))
+  done
+  create=$(median < "$work/create.txt")
+  line "creation, $label" "$create" "$(median < "$work/create-raw.txt")" "none given"
+  line "creation, $label, raw with the proof by hand" "$create" "$(median < "$work/create-proof.txt")" "none given"
+
+  # The runner's cycle on the set against the same arj steps by hand.
+  unpacked_only "$set_dir"
+  rm -rf "$work/hand"
+  d=$set_dir/prog.sk0
+  unpack=$(descriptor_line "$d" 6)
+  repack=$(descriptor_line "$d" 4 | sed 's/\.sk4 *$/.sk2/')
+  cp "$set_dir/prog.sk3" "$work/prog.sk3.orig"
+  : > "$work/cycle.txt"; : > "$work/cycle-raw.txt"; : > "$work/cycle-proof.txt"
+  i=0
+  while [ "$i" -lt "$rounds" ]; do
+    cp "$work/prog.sk3.orig" "$set_dir/prog.sk3"
+    start=$(now)
+    "$bin/odwijacz" "$d"
+    since "$start" >> "$work/cycle.txt"
+    left=$(ls "$set_dir" | tr '\n' ' ')
+    [ "$left" = "prog.sk0 prog.sk1 prog.sk2 prog.sk3 " ] || { echo "bench: the runner left $left" >&2; exit 1; }
+
+    cp "$work/prog.sk3.orig" "$set_dir/prog.sk3"
+    start=$(now)
+    # shellcheck disable=SC2086
+    # prog.sk4 stands for the runner's mark of the run, which line 4 names.
+    (set -f; cd "$set_dir" && : > prog.sk4 && arj ${unpack}.sk2 >/dev/null && arj ${unpack}.sk3 >/dev/null &&
+      ./prog.exe && arj $repack >/dev/null && rm prog.sk4)
+    raw=$(since "$start")
+    start=$(now)
+    hand_proof "$set_dir"
+    proof=$(since "$start")
+    start=$(now)
+    unpacked_only "$set_dir"
+    delete=$(since "$start")
+    awk -v a="$raw" -v b="$delete" 'BEGIN { print a + b }' >> "$work/cycle-raw.txt"
+    awk -v a="$raw" -v b="$delete" -v p="$proof" 'BEGIN { print a + b + p }' >> "$work/cycle-proof.txt"
+    i=$((i + 1))
+  done
+  cycle=$(median < "$work/cycle.txt")
+  line "runner cycle, $label (proof on)" "$cycle" "$(median < "$work/cycle-raw.txt")" "$3"
+  line "runner cycle, $label, raw with the proof by hand" "$cycle" "$(median < "$work/cycle-proof.txt")" "none given"
+}
+
+bench_set small "20 files / 1 MB" 20 1 "<= 3"
+bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.25"
+bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.2"
+
+# Deletion of an unpacked copy of 20,000 files: the runner's against rm -rf.
+: > "$work/delete.txt"; : > "$work/delete-raw.txt"
+i=0
+while [ "$i" -lt "$rounds" ]; do
+  rm -rf "$work/del-a" "$work/del-b"
+  cp -a "$work/app-large" "$work/del-a"
+  cp -a "$work/app-large" "$work/del-b"
+  sync
+  # Turn about, so that neither side always comes first after the copies.
+  if [ $((i % 2)) -eq 1 ]; then
+    start=$(now); rm -rf "$work/del-b/lib" "$work/del-b/save" "$work/del-b/prog.exe"; since "$start" >> "$work/delete-raw.txt"
+  fi
+  "$bin/bench_archive" delete "$work/del-a" | awk '{ print $1 / 1000 }' >> "$work/delete.txt"
+  if [ $((i % 2)) -eq 0 ]; then
+    start=$(now); rm -rf "$work/del-b/lib" "$work/del-b/save" "$work/del-b/prog.exe"; since "$start" >> "$work/delete-raw.txt"
+  fi
+  i=$((i + 1))
+done
+line "deletion, 20,000 files, against rm -rf" "$(median < "$work/delete.txt")" "$(median < "$work/delete-raw.txt")" "<= 1.1"
+
+# CPU of the runner while its program sleeps, with 2,000 idle processes of the user.
+echo "bench: starting 2,000 idle processes"
+n=0
+while [ "$n" -lt 2000 ]; do
+  sleep 600 &
+  idle_pids="$idle_pids $!"
+  n=$((n + 1))
+done
+idle_app=$work/idle
+make_app "$idle_app" 20 1 "sleep 6"
+(cd "$idle_app" && "$bin/bench_archive" create "$idle_app" prog "$work/idle-record" >/dev/null 2>>"$work/errors")
+unpacked_only "$idle_app"
+"$bin/odwijacz" "$idle_app/prog.sk0" &
+runner=$!
+sleep 1.5
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+t0=$(ticks "$runner"); start=$(now)
+sleep 4
+t1=$(ticks "$runner"); span=$(since "$start")
+wait "$runner"
+hz=$(getconf CLK_TCK)
+awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$span" 'BEGIN {
+  printf "%-44s system %8.3f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / hz / s * 100, s }'
+"$bin/bench_archive" count 20 | awk '{
+  printf "%-44s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
+for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
+for pid in $idle_pids; do wait "$pid" 2>/dev/null || true; done
+idle_pids=
+
+# The builder's lists: 100,000 entries listed into the window shown, and
+# "move all" with 30,000 entries, against reading the folder alone.
+mkdir "$work/list-100k" "$work/list-30k"
+python3 - "$work/list-100k" 100000 "$work/list-30k" 30000 <<'PY'
+import os, sys
+for folder, count in ((sys.argv[1], int(sys.argv[2])), (sys.argv[3], int(sys.argv[4]))):
+    for i in range(count):
+        open(os.path.join(folder, f"plik{i:06}.dat"), "w").close()
+PY
+: > "$work/list.txt"; : > "$work/list-raw.txt"; : > "$work/move.txt"
+i=0
+while [ "$i" -lt "$rounds" ]; do
+  (cd "$work/list-100k" && "$bin/bench_builder" list 2>/dev/null) | awk '{ print $1 / 1000 }' >> "$work/list.txt"
+  start=$(now)
+  ls -f "$work/list-100k" >/dev/null
+  since "$start" >> "$work/list-raw.txt"
+  (cd "$work/list-30k" && "$bin/bench_builder" moveall 2>/dev/null) | awk '{ print ($1 > $2 ? $1 : $2) / 1000 }' >> "$work/move.txt"
+  i=$((i + 1))
+done
+line "listing 100,000 entries to the window shown" "$(median < "$work/list.txt")" "$(median < "$work/list-raw.txt")" "<= 0.3 s; raw: ls -f"
+printf '%-44s system %8.3f s   (goal <= 0.3 s; the slower of 306 and 307)\n' "move all, 30,000 entries" "$(median < "$work/move.txt")"
+
+# Start-up of the builder to its window drawn, against a Qt hello-world.
+: > "$work/start.txt"; : > "$work/hello.txt"
+mkdir -p "$work/empty"
+i=0
+while [ "$i" -lt $((rounds * 3)) ]; do
+  start=$(now); (cd "$work/empty" && "$bin/bench_builder" startup >/dev/null 2>&1); since "$start" >> "$work/start.txt"
+  start=$(now); "$bin/bench_hello" >/dev/null 2>&1; since "$start" >> "$work/hello.txt"
+  i=$((i + 1))
+done
+line "builder start-up against a Qt hello-world" "$(median < "$work/start.txt")" "$(median < "$work/hello.txt")" "<= 1.2"
+[ -s "$work/errors" ] && { echo "bench: messages of the runs:"; sort -u "$work/errors"; }
+
+# The other benchmarks, on the same tree: the ZIP cycle on a small program
+# folder, where the runner's own waits weigh most, and a large one; the proof.
+"$here/bench/zip_cycle.sh" "$build" 5 1
+"$here/bench/zip_cycle.sh" "$build" 3 5
+"$here/bench/proof.sh" "$build"
