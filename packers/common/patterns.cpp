@@ -68,13 +68,15 @@ std::string JoinSegments(const std::vector<std::string>& segments, std::size_t c
     return path;
 }
 
-PathPattern::PathPattern(std::string_view text)
-    : text_(text), segments_(SplitPath(text)), folderOnly_(!text.empty() && text.back() == '/')
+PathPattern::PathPattern(std::string_view text, bool literal)
+    : text_(text), segments_(SplitPath(text)), folderOnly_(!text.empty() && text.back() == '/'), literal_(literal)
 {
 }
 
 bool PathPattern::HasWildcard() const
 {
+    if (literal_)
+        return false;
     for (const std::string& s : segments_)
         for (char c : s)
             if (IsWildcard(c))
@@ -85,7 +87,7 @@ bool PathPattern::HasWildcard() const
 bool PathPattern::SegmentsMatch(const std::vector<std::string>& path, std::size_t count, bool dots) const
 {
     for (std::size_t i = 0; i < count; ++i)
-        if (!MatchSegment(segments_[i], path[i], dots))
+        if (literal_ ? segments_[i] != path[i] : !MatchSegment(segments_[i], path[i], dots))
             return false;
     return true;
 }
@@ -97,7 +99,7 @@ bool PathPattern::Names(const std::vector<std::string>& path, bool isFolder, boo
     if (path.size() == segments_.size())
         return (isFolder || !folderOnly_) && SegmentsMatch(path, path.size(), dots);
     // "data/*" names the folder data whole.
-    return isFolder && segments_.size() >= 2 && segments_.back() == "*" && path.size() + 1 == segments_.size() &&
+    return !literal_ && isFolder && segments_.size() >= 2 && segments_.back() == "*" && path.size() + 1 == segments_.size() &&
            SegmentsMatch(path, path.size(), dots);
 }
 

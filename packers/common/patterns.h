@@ -21,7 +21,8 @@ std::vector<std::string> SplitPath(std::string_view path);
 
 class PathPattern {
 public:
-    explicit PathPattern(std::string_view text);
+    // A literal pattern names the path as it is written, "*" and "?" too.
+    explicit PathPattern(std::string_view text, bool literal = false);
 
     // The pattern as it was written.
     const std::string& Text() const { return text_; }
@@ -42,6 +43,7 @@ private:
     std::string text_;
     std::vector<std::string> segments_;
     bool folderOnly_ = false;
+    bool literal_ = false;
 };
 
 // The relative path back from its segments.

@@ -50,8 +50,12 @@ bool AddPatterns(const std::vector<ListArgument>& args, std::vector<PathPattern>
             Complain("nie mogę odczytać listy plików " + a.text);
             return false;
         }
-        for (const std::string& line : *lines)
-            out.emplace_back(line);
+        // A line that names a file as it is written is that file alone,
+        // even with "*" or "?" in its name.
+        for (const std::string& line : *lines) {
+            struct stat st;
+            out.emplace_back(line, line.find_first_of("*?") != std::string::npos && lstat(line.c_str(), &st) == 0);
+        }
     }
     return true;
 }

@@ -78,6 +78,20 @@ TEST_F(PkzipTest, PatternsNameFilesRelativeToTheDirectory)
     }
 }
 
+TEST_F(PkzipTest, AListLineThatNamesAFileWithWildcardsInItsNameIsThatFileAlone)
+{
+    WriteFile(app_ / "a*b", "star");
+    WriteFile(app_ / "axxb", "other");
+    WriteFile(app_ / "q?", "question");
+    TempDir lists;
+    WriteFile(lists / "never.lst", "a*b\nq?\n");
+    const std::string list = (lists / "never.lst").string();
+    ASSERT_EQ(Pkzip("-r -P never.zip @" + list), 0);
+    EXPECT_EQ(ZipContents(Archive("never.zip")), (Names{"a*b", "q?"}));
+    ASSERT_EQ(Pkzip("-r -P changing.zip a* q* -x@" + list), 0);
+    EXPECT_EQ(ZipContents(Archive("changing.zip")), Names{"axxb"});
+}
+
 TEST_F(PkzipTest, UpdateKeepsUnchangedEntriesByteForByte)
 {
     // Times within a second: what the archive keeps of them is the whole second.
