@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -154,6 +155,40 @@ std::string GetCurrentDir()
 bool SetCurrentDir(const std::string& path)
 {
     return chdir(path.c_str()) == 0;
+}
+
+int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
+{
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        error = EFBIG;
+    char block[65536];
+    while (error == 0) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        else if (got == 0)
+            break;
+        else if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            error = EFBIG;
+        else
+            bytes.append(block, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    if (error != 0)
+        bytes.clear();
+    return error;
 }
 
 int IoErrorNumber(int errnoValue)

@@ -1,5 +1,6 @@
 #pragma once
 // File services with DOS-style attributes.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,11 @@ bool IsSymbolicLink(const std::string& path);
 
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& path);
+
+// Reads a whole file into bytes. 0, or the errno value why it could not be
+// read: EISDIR for a folder, EFBIG for a file of more than maxBytes (also one
+// that grows past them while it is read).
+int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX);
 
 // The DOS I/O error number for an errno value (2 file not found, 3 path not
 // found, 5 access denied, 101 disk write error ...), for the fatal report.

@@ -1,8 +1,5 @@
 #include "runner/descriptor.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "runner/paths.h"
@@ -11,15 +8,8 @@ namespace runner {
 
 int LoadDescriptor(const std::string& path, std::string& bytes)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return platform::IoErrorNumber(errno);
-    if (S_ISDIR(st.st_mode))
-        return platform::IoErrorNumber(EISDIR);
-    errno = 0;
-    if (!platform::ReadWholeFile(path, bytes))
-        return platform::IoErrorNumber(errno != 0 ? errno : EIO);
-    return 0;
+    const int error = platform::ReadFileBytes(path, bytes);
+    return error == 0 ? 0 : platform::IoErrorNumber(error);
 }
 
 void ReadArchiveName(platform::LineReader& reader, RunnerSession& session)

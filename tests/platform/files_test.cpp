@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 
 using namespace platform;
@@ -96,6 +98,31 @@ TEST(Patterns, Wildcards)
     EXPECT_TRUE(MatchesPattern("Makefile", "*"));
     EXPECT_FALSE(MatchesPattern("TEST.SK0", "*.sk0"));
     EXPECT_TRUE(MatchesPattern("a1.txt", "a?.txt"));
+}
+
+TEST(ReadFileBytes, GivesTheErrorNumberOfWhatFailed)
+{
+    sktest::TempDir dir;
+    sktest::WriteFile(dir / "five.txt", "12345");
+    fs::create_directories(dir / "folder");
+    const struct {
+        std::string path;
+        std::size_t limit;
+        int error;
+        std::string bytes;
+    } cases[] = {
+        {(dir / "five.txt").string(), SIZE_MAX, 0, "12345"},
+        {(dir / "five.txt").string(), 5, 0, "12345"},
+        {(dir / "five.txt").string(), 4, EFBIG, ""},
+        {(dir / "missing.txt").string(), SIZE_MAX, ENOENT, ""},
+        {(dir / "no-folder" / "x.txt").string(), SIZE_MAX, ENOENT, ""},
+        {(dir / "folder").string(), SIZE_MAX, EISDIR, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(ReadFileBytes(c.path, bytes, c.limit), c.error) << c.path << " " << c.limit;
+        EXPECT_EQ(bytes, c.bytes) << c.path;
+    }
 }
 
 } // namespace
