@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "runner/runner_main.h"
+#include "platform/look.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::ApplyLook(app);
     std::vector<std::string> args(argv, argv + argc);
     return runner::RunnerMain(args);
 }

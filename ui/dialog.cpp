@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -281,11 +282,19 @@ int Dialog::Execute()
         return result_;
     runningModal_ = true;
     setWindowModality(Qt::ApplicationModal);
+    // The focus comes back where it was when the dialog ends: without a
+    // window manager nothing else gives the owner its activation back.
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     show();
     activateWindow();
     const int shown = exec();
     runningModal_ = false;
     KillAllTimers();
+    hide();
+    if (focusBefore) {
+        focusBefore->window()->activateWindow();
+        focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return ended_ ? result_ : shown;
 }
 

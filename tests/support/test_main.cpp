@@ -1,3 +1,4 @@
+#include "platform/look.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     // Below the 120 s that CTest gives a test.
     sktest::InstallWatchdog(90);
     QApplication app(argc, argv);
+    platform::ApplyLook(app); // the programs' own look, for what tests grab
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
     fs::remove_all(root, ec);

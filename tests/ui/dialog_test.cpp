@@ -356,3 +356,24 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndMoveFromLabelsToTheirControls)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, TheFocusComesBackWhereItWasWhenAModalDialogEnds)
+{
+    // A main window with its focus on the list; a modal dialog opens from it
+    // and ends. Without a window manager the dialog layer gives it back.
+    DialogWindow owner(nullptr, AskTemplate());
+    owner.Show();
+    QWidget* list = owner.Control(102);
+    list->setFocus();
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return list->hasFocus(); }));
+    ui::test::OnNextDialog([](Dialog& child) {
+        EXPECT_TRUE(ui::test::WaitUntil([&] { return child.isActiveWindow(); }));
+        ui::test::Click(child, IDCANCEL);
+    });
+    EXPECT_EQ(ExecDialog(new AskDialog(&owner)), IDCANCEL);
+    EXPECT_TRUE(ui::test::WaitUntil([&] { return owner.isActiveWindow() && list->hasFocus(); }));
+}
+
+} // namespace
