@@ -23,24 +23,27 @@ ArchiveBackup::ArchiveBackup(const RunnerSession& session)
 
 void ArchiveBackup::Keep()
 {
-    if (platform::GetFileAttributes(backup_) >= 0) {
-        hadArchive_ = true;
-        return;
-    }
-    hadArchive_ = link(archive_.c_str(), backup_.c_str()) == 0;
+    hadArchive_ = platform::GetFileAttributes(archive_) >= 0;
+    // Some file systems (FAT) have no second links: then there is no backup.
+    kept_ = platform::GetFileAttributes(backup_) >= 0 || (hadArchive_ && link(archive_.c_str(), backup_.c_str()) == 0);
 }
 
 void ArchiveBackup::Drop()
 {
-    unlink(backup_.c_str());
+    if (kept_)
+        unlink(backup_.c_str());
+    kept_ = false;
 }
 
 void ArchiveBackup::Restore()
 {
-    if (!hadArchive_) {
-        unlink(archive_.c_str());
+    if (!kept_) {
+        // Without a backup only an archive that was not there before goes.
+        if (!hadArchive_)
+            unlink(archive_.c_str());
         return;
     }
+    kept_ = false;
     // rename() leaves both names when they are links of one file.
     struct stat kept, now;
     if (lstat(archive_.c_str(), &now) == 0 && lstat(backup_.c_str(), &kept) == 0 && now.st_dev == kept.st_dev &&

@@ -23,12 +23,15 @@ public:
     void Drop();
     // The new archive failed: the old one is put back (or, when there was
     // none, the failed one goes: the unpacked files hold all it could).
+    // Without a backup (a file system without second links) an archive
+    // that was there stays as the packer left it.
     void Restore();
 
 private:
     std::string archive_;
     std::string backup_;
-    bool hadArchive_ = false;
+    bool hadArchive_ = false;  // NAME.sk3 was there before the re-pack
+    bool kept_ = false;        // the backup holds the old one
 };
 
 } // namespace runner

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "runner/repack.h"
 #include "runner/run_mark.h"
 #include "runner/unpacked_files.h"
 #include "support/temp_dir.h"
@@ -98,4 +99,56 @@ TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
         EXPECT_GT(step(name), archived / 2) << name;
     ASSERT_EQ(stat((dir / "later.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, archived + 10);
+}
+
+TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
+{
+    sktest::TempDir dir;
+    RunnerSession session;
+    session.ArchiveDir = dir.str();
+    session.ArchiveName = "TEST";
+    const fs::path archive = dir / "TEST.sk3";
+    // A packer writes a new file and renames it over the archive.
+    const auto repack = [&](const std::string& bytes) {
+        sktest::WriteFile(dir / "new.tmp", bytes);
+        fs::rename(dir / "new.tmp", archive);
+    };
+
+    sktest::WriteFile(archive, "old");
+    ArchiveBackup failed(session);
+    failed.Keep();
+    repack("half");
+    failed.Restore();
+    EXPECT_EQ(sktest::ReadFile(archive), "old");
+
+    ArchiveBackup proven(session);
+    proven.Keep();
+    repack("new");
+    proven.Drop();
+    EXPECT_EQ(sktest::ReadFile(archive), "new");
+
+    // A packer that wrote nothing: the archive and no backup stay.
+    ArchiveBackup untouched(session);
+    untouched.Keep();
+    untouched.Restore();
+    EXPECT_EQ(sktest::ReadFile(archive), "new");
+    EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
+
+    // No archive before: a failed one goes.
+    fs::remove(archive);
+    ArchiveBackup none(session);
+    none.Keep();
+    repack("half");
+    none.Restore();
+    EXPECT_FALSE(fs::exists(archive));
+
+    // A backup left by a re-pack that did not finish is the older one: it stays and comes back.
+    sktest::WriteFile(dir / "TEST~.sk3", "oldest");
+    sktest::WriteFile(archive, "unknown");
+    ArchiveBackup left(session);
+    left.Keep();
+    repack("half");
+    left.Restore();
+    EXPECT_EQ(sktest::ReadFile(archive), "oldest");
+    EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
 }
