@@ -64,7 +64,7 @@ void MessageBoxDialog::GrowToShowText()
     const int needed = ui::WrappedTextHeight(text->font(), text->width(), QString::fromStdString(text_));
     int extra = needed - text->height();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        extra = std::min(extra, screen->availableGeometry().height() - height());
+        extra = std::min(extra, screen->availableGeometry().height() - sizeHint().height());
     if (extra <= 0)
         return;
     const int textBottom = text->geometry().bottom();

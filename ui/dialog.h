@@ -150,6 +150,7 @@ private:
     void StackControls();
     void GroupRadioButtons();
     void PlaceWindow(QWidget* parent);
+    void KeepOnScreen();
     void RunSetupOnce();
     void KillAllTimers();
     // The dialog manager (dialog_manager.cpp).

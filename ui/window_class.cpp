@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace ui {
@@ -120,7 +121,10 @@ ScreenMetrics CurrentScreenMetrics()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return ScreenMetrics{480, 32};
-    return ScreenMetrics{screen->geometry().height(), screen->depth()};
+    // The screen's own lines: a scaled desktop (200 %) shows half as many
+    // logical lines, but every one of them is drawn with two.
+    const int lines = static_cast<int>(std::lround(screen->geometry().height() * screen->devicePixelRatio()));
+    return ScreenMetrics{lines, screen->depth()};
 }
 
 bool IsHighResolution(const ScreenMetrics& screen)

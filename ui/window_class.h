@@ -88,7 +88,8 @@ void SetControlId(QWidget* control, int id);
 // state after it returns.
 void NotifyParent(QWidget* control, int code);
 
-// The screen a dialog shows on: lines and colour depth, and BWCC's choice of
+// The screen a dialog shows on: its lines in device pixels (a desktop scaled
+// to 200 % still has all of its lines) and colour depth, and BWCC's choice of
 // picture set from them (at least 480 lines and 16 colours: high resolution).
 struct ScreenMetrics {
     int lines = 0;
