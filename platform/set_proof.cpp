@@ -69,6 +69,16 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The unpacker as it is found from the archive directory: a relative path
+// there would be looked for in the work directory.
+std::string UnpackerFrom(const ProofRequest& request)
+{
+    const std::string& program = request.unpacker;
+    if (program.find(kPathSeparator) == std::string::npos || IsFullPath(program))
+        return program;
+    return JoinPath(request.archiveDir, program);
+}
+
 // Unpacks every archive into work; a result that is not Proven on failure.
 ProofResult UnpackInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run)
 {
@@ -88,7 +98,7 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
             return result;
         }
         const std::string ext(LastExtension(archive));
-        result.run = run(request.unpacker, ProofUnpackParams(request.unpackStem, ext), work);
+        result.run = run(UnpackerFrom(request), ProofUnpackParams(request.unpackStem, ext), work);
         unlink(link.c_str());
         if (!result.run.Succeeded()) {
             result.outcome = ProofResult::Outcome::UnpackFailed;

@@ -27,7 +27,7 @@ using RunUnpacker =
 struct ProofRequest {
     std::string archiveDir;             // where the archives lie
     std::vector<std::string> archives;  // their file names there, in unpack order ("TEST.sk2")
-    std::string unpacker;               // the unpacker program (descriptor line 5)
+    std::string unpacker;               // the unpacker program (line 5); a relative path is from archiveDir
     std::string unpackStem;             // the unpack stem (line 6) as it stands
     std::vector<std::string> files;     // paths relative to archiveDir, about to be deleted
 };

@@ -107,6 +107,12 @@ TEST_F(SetProofTest, CleanSetIsProvenAndTheWorkDirectoryGoes)
     EXPECT_TRUE(fs::is_empty(tmp.path()));
     // The archives themselves are untouched.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir() / "TEST.sk2")));
+
+    // An unpacker named relative to the archive directory is found there.
+    sktest::StandInPacker stand(dir() / "tools", "unarj");
+    unpacker = "tools/unarj";
+    EXPECT_TRUE(ProveArchiveSet(Request(), Runner()).Proven());
+    EXPECT_EQ(stand.Runs().size(), 2u);
 }
 
 TEST_F(SetProofTest, NamesTheFirstFileThatTheArchivesDoNotRestore)
