@@ -3,13 +3,13 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFont>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
 
+#include "platform/dialog_units.h"
 #include "platform/exit_watch.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
@@ -37,14 +37,10 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint);
         setWindowIcon(RunnerIcon());
-        QFont font("Helvetica", 10);
-        font.setStyleHint(QFont::SansSerif);
+        const QFont font = platform::DialogFont("Helv", 10);
         setFont(font);
-        QFontMetrics metrics(font);
-        const double ux = metrics.averageCharWidth() / 4.0, uy = metrics.height() / 8.0;
-        auto units = [&](int x, int y, int w, int h) {
-            return QRect(int(x * ux), int(y * uy), int(w * ux), int(h * uy));
-        };
+        const platform::DialogBaseUnits base = platform::BaseUnitsOf(font);
+        auto units = [&](int x, int y, int w, int h) { return platform::MapDialogRect(x, y, w, h, base); };
         auto* text = new QLabel(QString::fromUtf8("Pakowarka pracuje... poczekaj chwilkę..."), this);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -57,7 +53,7 @@ public:
         icon->setPixmap(RunnerIcon().pixmap(32, 32));
         icon->setGeometry(QRect(units(6, 4, 0, 0).topLeft(), QSize(32, 32)));
         QSize size = units(0, 0, 96, 27).size();
-        size.setHeight(std::max(size.height(), textRect.bottom() + int(3 * uy)));
+        size.setHeight(std::max(size.height(), textRect.bottom() + platform::DialogUnitsToPixelsY(3, base)));
         setFixedSize(size);
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());

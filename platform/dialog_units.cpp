@@ -1,11 +1,11 @@
-#include "ui/dialog_units.h"
+#include "platform/dialog_units.h"
 
 #include <QFontMetrics>
 #include <QString>
 
 #include <cmath>
 
-namespace ui {
+namespace platform {
 
 namespace {
 
@@ -62,4 +62,4 @@ QRect MapDialogRect(int x, int y, int cx, int cy, const DialogBaseUnits& units)
                  DialogUnitsToPixelsX(cx, units), DialogUnitsToPixelsY(cy, units));
 }
 
-} // namespace ui
+} // namespace platform
