@@ -6,7 +6,7 @@
 #include "builder/icons/icon_reader.h"
 #include "builder/shell/settings.h"
 #include "buttons/guzikbox.h"
-#include "ne_fixture.h"
+#include "support/ne_fixture.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
 #include "road_fixture.h"

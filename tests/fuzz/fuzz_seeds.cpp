@@ -4,7 +4,7 @@
 //   fuzz_seeds TARGET FOLDER
 #include "builder/archive/archive_set.h"
 #include "builder/icons/icon_library.h"
-#include "ne_fixture.h"
+#include "support/ne_fixture.h"
 #include "builder/shell/settings.h"
 #include "packers/common/entry_meta.h"
 #include "platform/profile.h"

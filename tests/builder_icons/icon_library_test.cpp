@@ -1,7 +1,7 @@
 #include "builder/icons/icon_library.h"
 
 #include "builder/icons/ne_templates.h"
-#include "ne_fixture.h"
+#include "support/ne_fixture.h"
 #include "platform/conventions.h"
 #include "platform/messagebox.h"
 #include "buttons/message_box_hook.h"

@@ -1,4 +1,4 @@
-#include "ne_fixture.h"
+#include "support/ne_fixture.h"
 
 namespace sktest {
 

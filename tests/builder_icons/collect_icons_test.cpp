@@ -1,6 +1,6 @@
 #include "builder/icons/icon_reader.h"
 
-#include "ne_fixture.h"
+#include "support/ne_fixture.h"
 #include "platform/messagebox.h"
 #include "buttons/message_box_hook.h"
 #include "support/message_boxes.h"
