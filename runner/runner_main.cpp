@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
+#include "platform/set_files.h"
 #include "runner/cycle.h"
 #include "runner/deletion.h"
 #include "runner/descriptor.h"
@@ -136,8 +137,13 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
     return Role::HandedOver;
 }
 
+bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark);
+
 // Files left by a run that did not finish: packed first when the user
-// wants it, then the program runs on them as they are. False when the run
+// wants it. The files of a marked run are the whole set as the program
+// left them: it runs on them as they are. Files that no mark explains may
+// be anything, a part of the set or none of it: once proven in the
+// archives they go, and the set is unpacked afresh. False when the run
 // ends here, with everything left as it is.
 bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
 {
@@ -147,10 +153,21 @@ bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, 
         mark.Abandon();
         return false;
     }
+    const bool marked = mark.found() == RunMark::Found::Running;
     mark.SetPhase(RunPhase::Running);
+    // No record tells what changed: the archives do. A change that kept its
+    // time would be skipped by the re-pack.
+    const RunnerProof before = window.Prove();
+    DateAfterArchive(session.ArchiveDir, before.result.different, ArchivePath(session, platform::kUpdatedExt));
     RunnerProof proof;
     if (!window.RepackAndProve(proof))
         return false;
+    if (!marked) {
+        if (!window.MayDeleteDespite(proof))
+            return false;
+        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
+        return UnpackFresh(window, session, mark);
+    }
     // The files are now what the archives hold: changes are seen from here.
     window.SetRun(&mark, RunRecord{std::move(proof.nonUpdated), TakeSnapshot(session.ArchiveDir)});
     return true;

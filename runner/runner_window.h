@@ -50,6 +50,10 @@ public:
     // not be safe to delete.
     bool RepackAndProve(RunnerProof& proof);
 
+    // Whether the user lets changed never-changing files go (asked only
+    // when there are such files).
+    bool MayDeleteDespite(const RunnerProof& proof);
+
     const std::vector<platform::Instance>& StartedPrograms() const { return started_; }
     void ClearStartedPrograms()
     {
@@ -66,8 +70,6 @@ private:
     // After the user's Yes to the quit question: false when the runner goes on.
     bool RunClosingSequence();
     void ReportKeptFiles(const PackerOutcome& outcome);
-    // Whether the user lets changed never-changing files go.
-    bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();
 
     RunnerSession& session_;

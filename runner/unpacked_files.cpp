@@ -1,5 +1,6 @@
 #include "runner/unpacked_files.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,15 @@ time_t NextStep(time_t t)
     return t - t % kPackerTimeStep + kPackerTimeStep;
 }
 
+// Sets the time of path to now, or to `after` when now is earlier.
+bool DateAtOrAfter(const std::string& path, time_t after)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec > after ? now.tv_sec : after, 0}};
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 } // namespace
 
 bool EntryState::operator==(const EntryState& other) const
@@ -101,12 +111,21 @@ int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked
         if (copy == unpacked.end() || copy->second == state)
             continue;
         const time_t after = NextStep(copy->second.modified.tv_sec);
-        if (state.modified.tv_sec >= after)
-            continue;
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec > after ? now.tv_sec : after, 0}};
-        if (utimensat(AT_FDCWD, platform::JoinPath(dir, path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0)
+        if (state.modified.tv_sec < after && DateAtOrAfter(platform::JoinPath(dir, path), after))
+            ++dated;
+    }
+    return dated;
+}
+
+int DateAfterArchive(const std::string& dir, const std::vector<std::string>& files, const std::string& archive)
+{
+    struct stat st;
+    time_t after = stat(archive.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
+    int dated = 0;
+    for (const std::string& path : files) {
+        const std::string full = platform::JoinPath(dir, path);
+        if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            DateAtOrAfter(full, NextStep(std::max(after, st.st_mtim.tv_sec))))
             ++dated;
     }
     return dated;

@@ -42,4 +42,9 @@ inline constexpr time_t kPackerTimeStep = 2;
 // New files need nothing: packers add them. Returns how many were dated.
 int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked);
 
+// For a run without a record (a recovered run): the files that differ from
+// their copies in `archive` are dated into a packer's step after both their
+// own time and the archive's (no copy in it is newer than the file).
+int DateAfterArchive(const std::string& dir, const std::vector<std::string>& files, const std::string& archive);
+
 } // namespace runner

@@ -780,6 +780,16 @@ TEST_F(RunnerMainTest, UnfinishedRunIsRecoveredOrLeftAlone)
     EXPECT_EQ(sktest::NamesIn(arch()),
               (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "prog.sk0"}));
     EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "mine\n");
+
+    // "Tak": they are packed and proven, then go, and the whole set is
+    // unpacked afresh, so the program (not among them) runs on all of it.
+    boxes.clear();
+    answers = {IDYES};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "mine\nran\n");
 }
 
 TEST_F(RunnerMainTest, AnotherSetsFilesInTheArchiveNeverReplaceItsOwn)
