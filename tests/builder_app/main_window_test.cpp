@@ -7,6 +7,7 @@
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
+#include "support/help_recorder.h"
 #include "support/message_boxes.h"
 
 #include <QGuiApplication>
@@ -318,11 +319,9 @@ TEST_F(MainWindowTest, AboutShowsTheVersion)
 TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
 {
     auto w = Open();
-    std::vector<std::string> opened, boxes;
-    platform::SetHelpOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    sktest::HelpRecorder helpOpener;
+    std::vector<std::string>& opened = helpOpener.opened;
+    std::vector<std::string> boxes;
     sktest::MessageBoxRecorder recorder(&platform::SetMessageBoxHook, [&](const sktest::ShownBox& box) {
         boxes.push_back(box.text);
         return platform::IDOK;
@@ -332,7 +331,6 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
     EXPECT_EQ(opened, Entries{"file://" + help});
     EXPECT_TRUE(std::filesystem::is_regular_file(help));
     EXPECT_TRUE(boxes.empty());
-    platform::SetHelpOpener({});
 }
 
 TEST_F(MainWindowTest, Screenshot)

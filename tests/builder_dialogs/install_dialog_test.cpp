@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/process.h"
 #include "regedit/desktop_fixture.h"
+#include "support/help_recorder.h"
 #include "support/message_boxes.h"
 
 #include <cstdlib>
@@ -212,16 +213,15 @@ TEST_F(InstallDialogTest, AFailedRegistrationIsReported)
 TEST_F(InstallDialogTest, HelpOpensTheConfigurationTopic)
 {
     std::vector<std::string> opened;
-    platform::SetHelpOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    EXPECT_EQ(Run("", [](ui::Dialog& d) {
-                  ui::test::Click(d, ui::IDHELP);
-                  ui::test::Click(d, ui::IDCANCEL);
-              }),
-              ui::IDCANCEL);
-    platform::SetHelpOpener({});
+    {
+        sktest::HelpRecorder help;
+        EXPECT_EQ(Run("", [](ui::Dialog& d) {
+                      ui::test::Click(d, ui::IDHELP);
+                      ui::test::Click(d, ui::IDCANCEL);
+                  }),
+                  ui::IDCANCEL);
+        opened = help.opened;
+    }
     EXPECT_EQ(opened, (std::vector<std::string>{"file://" + platform::HelpFilePath(builder::kHelpFile) + "#3"}));
     EXPECT_TRUE(boxes_.empty());
 }

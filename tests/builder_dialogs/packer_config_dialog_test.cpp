@@ -6,6 +6,7 @@
 #include "builder/shell/settings.h"
 #include "builder_shell/gui_fixture.h"
 #include "support/arj.h"
+#include "support/help_recorder.h"
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "buttons/message_box_hook.h"
@@ -39,14 +40,9 @@ protected:
     void SetUp() override
     {
         BuilderGuiTest::SetUp();
-        platform::SetHelpOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
     }
     void TearDown() override
     {
-        platform::SetHelpOpener({});
         BuilderGuiTest::TearDown();
     }
 
@@ -116,7 +112,9 @@ protected:
     }
 
     std::unique_ptr<builder::TArchiverWindow> window;
-    std::vector<std::string> opened, boxes;
+    sktest::HelpRecorder help_;
+    std::vector<std::string>& opened = help_.opened;
+    std::vector<std::string> boxes;
     // Both kinds of box: the builder's questions are answered No.
     sktest::MessageBoxRecorder questions_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
         boxes.push_back(box.text);

@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "platform/messagebox.h"
+#include "support/help_recorder.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -12,22 +13,16 @@
 namespace {
 
 struct HelpTest : testing::Test {
-    void SetUp() override
-    {
-        platform::SetHelpOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
     void TearDown() override
     {
-        platform::SetHelpOpener({});
         std::filesystem::remove(platform::HelpFilePath(kShown));
     }
     // Cases run side by side as processes: each has a document name of its own.
     static constexpr const char* kShown = "help_test_shown.html";
     static constexpr const char* kMissing = "help_test_missing.html";
-    std::vector<std::string> opened, boxes;
+    sktest::HelpRecorder help_;
+    std::vector<std::string>& opened = help_.opened;
+    std::vector<std::string> boxes;
     sktest::MessageBoxRecorder recorder_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
         boxes.push_back(box.text);
         return platform::IDOK;
