@@ -28,6 +28,7 @@ libzip-dev
 zip
 unzip
 libarchive-tools
+file
 "
 missing=""
 for p in $PACKAGES; do
