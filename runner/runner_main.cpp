@@ -140,11 +140,11 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
 bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark);
 
 // Files left by a run that did not finish: packed first when the user
-// wants it. The files of a marked run are the whole set as the program
-// left them: it runs on them as they are. Files that no mark explains may
-// be anything, a part of the set or none of it: once proven in the
-// archives they go, and the set is unpacked afresh. False when the run
-// ends here, with everything left as it is.
+// wants it. They may be the whole set as the program left it, or a part
+// of it (a run that died while deleting), or none of it: once proven in
+// the archives they go, and the set is unpacked afresh, so the program
+// runs on the files as they were left, and on all of them. False when the
+// run ends here, with everything left as it is.
 bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
 {
     const int answer = platform::MessageBox(UnfinishedRunQuestion(session), kCaption,
@@ -153,24 +153,16 @@ bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, 
         mark.Abandon();
         return false;
     }
-    const bool marked = mark.found() == RunMark::Found::Running;
     mark.SetPhase(RunPhase::Running);
     // No record tells what changed: the archives do. A change that kept its
     // time would be skipped by the re-pack.
     const RunnerProof before = window.Prove();
     DateAfterArchive(session.ArchiveDir, before.result.different, ArchivePath(session, platform::kUpdatedExt));
     RunnerProof proof;
-    if (!window.RepackAndProve(proof))
+    if (!window.RepackAndProve(proof) || !window.MayDeleteDespite(proof))
         return false;
-    if (!marked) {
-        if (!window.MayDeleteDespite(proof))
-            return false;
-        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
-        return UnpackFresh(window, session, mark);
-    }
-    // The files are now what the archives hold: changes are seen from here.
-    window.SetRun(&mark, RunRecord{std::move(proof.nonUpdated), TakeSnapshot(session.ArchiveDir)});
-    return true;
+    DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
+    return UnpackFresh(window, session, mark);
 }
 
 // Unpacks the set over a directory that holds nothing else. A failed

@@ -722,11 +722,13 @@ TEST_F(RunnerMainTest, AChangedNeverChangingFileIsNamedBeforeAnythingIsDeleted)
 
     // The next opening packs what it can first; the never-changing archive
     // tells that core.dat is its own and changed, so it is named again
-    // before the deletion.
+    // before the files go and the set is unpacked afresh; the program
+    // changes it again, and it is named at the end.
     boxes.clear();
-    answers = {IDYES, IDYES};
+    answers = {IDYES, IDYES, IDYES};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, question}));
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, question,
+                                       question}));
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
     sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
     EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\nran\n");
