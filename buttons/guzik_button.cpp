@@ -1,6 +1,7 @@
 #include "buttons/guzik_button.h"
 
 #include "buttons/dib.h"
+#include "buttons/face_captions.h"
 #include "buttons/faces.h"
 #include "buttons/paint_button.h"
 #include "ui/dialog.h"
@@ -86,7 +87,8 @@ static QImage BlankFace(int base)
     return face;
 }
 
-static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insideEditor)
+static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insideEditor,
+                       FaceChoice* chosen = nullptr)
 {
     QImage fromEditor;
     FaceLookup lookup;
@@ -98,6 +100,8 @@ static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insi
     };
     lookup.insideEditor = insideEditor;
     const FaceChoice choice = ChooseFace(face, id, lookup);
+    if (chosen)
+        *chosen = choice;
     switch (choice.source) {
     case FaceSource::Library:
     case FaceSource::LibraryFallback: return ReadBitmap(LibraryBitmapPath(choice.number));
@@ -116,23 +120,52 @@ GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.paren
     setFocusPolicy(Qt::TabFocus);
     if (!info.rect.isNull())
         move(info.rect.topLeft());
-    LoadFaces(info.id);
     SetWindowText(info.text); // never drawn; a "&" gives the dialog a mnemonic
+    LoadFaces(info.id);
     core_.Create(info.style);
 }
 
 void GuzikButton::LoadFaces(int controlId)
 {
     const auto id = static_cast<std::uint16_t>(controlId);
+    controlId_ = controlId;
     const int base = ScreenFaceBase();
     const FaceNumbers faces = FaceNumbersFor(id, base);
     const bool insideEditor = InResourceEditor(this);
-    normal_ = LoadFace(faces.normal, id, base, insideEditor);
+    normal_ = LoadFace(faces.normal, id, base, insideEditor, &normalChoice_);
+    faceBase_ = base;
     pressed_ = LoadFace(faces.pressed, id, base, insideEditor);
     focused_ = LoadFace(faces.focused, id, base, insideEditor);
     const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
     resize(size.width, size.height);
+    NameByFace();
     update();
+}
+
+// A screen reader says the caption of the face: the library's own, the one
+// that the application registered for its bitmap, else the window text.
+void GuzikButton::NameByFace()
+{
+    const auto id = static_cast<std::uint16_t>(controlId_);
+    std::optional<ui::AccessibleText> caption;
+    if (normalChoice_.source == FaceSource::Library)
+        caption = LibraryFaceCaption(id, faceBase_);
+    else if (normalChoice_.source == FaceSource::Application)
+        if (const ui::AccessibleText* registered = ui::FindBitmapCaption(":/", normalChoice_.number))
+            caption = *registered;
+    if (!caption) {
+        const std::string text = ui::WithoutMnemonic(GetWindowText());
+        caption = ui::AccessibleText{
+            !text.empty() || normalChoice_.source != FaceSource::LibraryFallback ? text : kNoBitmapCaption, ""};
+    }
+    setAccessibleName(QString::fromStdString(caption->name));
+    setAccessibleDescription(QString::fromStdString(caption->description));
+}
+
+void GuzikButton::SetWindowText(const std::string& text)
+{
+    ui::DialogControl::SetWindowText(text);
+    NameByFace();
 }
 
 void GuzikButton::Created(const ui::ControlCreateInfo&)

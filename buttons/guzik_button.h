@@ -4,6 +4,7 @@
 // and tells its dialog of a click with BN_CLICKED.
 #include "buttons/guzikbox_export.h"
 #include "buttons/button_core.h"
+#include "buttons/faces.h"
 #include "ui/window_class.h"
 
 #include <QImage>
@@ -54,6 +55,7 @@ public:
     unsigned GetDlgCode() const override { return core_.DialogCode(); }
     void SetButtonStyle(ui::Style style) override { core_.SetStyle(style); }
     void Created(const ui::ControlCreateInfo& info) override;
+    void SetWindowText(const std::string& text) override;
 
 protected:
     // Loads the faces of another control id and takes their size.
@@ -80,7 +82,12 @@ private:
     void CaptureMouse() override;
     void ReleaseMouse() override;
 
+    void NameByFace();
+
     ButtonCore core_{*this};
+    int controlId_ = -1;  // whose faces are shown
+    FaceChoice normalChoice_;
+    int faceBase_ = 1000;
     QImage normal_, pressed_, focused_;
 };
 

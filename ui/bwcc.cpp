@@ -1,5 +1,6 @@
 #include "ui/bwcc.h"
 
+#include "ui/accessibility.h"
 #include "ui/qt_text.h"
 
 #include <QKeyEvent>
@@ -148,6 +149,9 @@ BorButton::BorButton(const ControlCreateInfo& info) : QWidget(info.parent), id_(
     const bool high = IsHighResolution(CurrentScreenMetrics());
     const int base = info.id + (high ? 1000 : 2000);
     faces_[0] = LoadBitmap(info.resourceRoot, base);
+    // A screen reader says what the picture says.
+    if (const AccessibleText* caption = FindBitmapCaption(info.resourceRoot, base); caption && HasBitmaps())
+        SetAccessibleText(this, *caption);
     if (bitmapStatic_) {
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -157,6 +161,15 @@ BorButton::BorButton(const ControlCreateInfo& info) : QWidget(info.parent), id_(
     faces_[2] = LoadBitmap(info.resourceRoot, base + 4000);
     default_ = (info.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     setFocusPolicy((info.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!HasBitmaps())
+        setAccessibleName(DrawnCaption());
+}
+
+QString BorButton::DrawnCaption() const
+{
+    if (id_ == IDOK || id_ == IDCANCEL)
+        return id_ == IDOK ? "OK" : "Cancel";
+    return Q(WithoutMnemonic(GetWindowText()));
 }
 
 unsigned BorButton::GetDlgCode() const
@@ -231,10 +244,8 @@ void BorButton::PaintDrawnFace(QPainter& painter, int face)
     if (pressed)
         content.translate(1, 1);
 
-    QString caption = Q(GetWindowText());
     const bool standard = id_ == IDOK || id_ == IDCANCEL;
-    if (standard)
-        caption = id_ == IDOK ? "OK" : "Cancel";
+    const QString caption = standard ? DrawnCaption() : Q(GetWindowText());
     QRect captionRect = content;
     if (standard) {
         const int side = std::max(6, std::min(content.height(), content.width() / 3));

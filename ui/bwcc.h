@@ -77,6 +77,8 @@ protected:
 
 private:
     void PaintDrawnFace(QPainter& painter, int face);
+    // The caption of the face drawn without pictures, mnemonic marks left out.
+    QString DrawnCaption() const;
     void Click();
 
     int id_;

@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include "ui/accessibility.h"
 #include "ui/bwcc.h"
 #include "ui/qt_text.h"
 
@@ -127,7 +128,10 @@ void Dialog::Build(QWidget* parent)
     client_->setPalette(ground);
     layout->addWidget(client_);
 
+    InstallAccessibleControls();
+    setAccessibleDescription(Q(template_.description));
     BuildControls();
+    NameControlsByLabels(controls_, MapDialogRect(0, 0, 0, 12).height());
     HoldButtons();
     StackControls();
     GroupRadioButtons();
@@ -157,6 +161,7 @@ void Dialog::BuildControls()
             continue;
         }
         controls_.push_back(control);
+        SetAccessibleText(control, entry.accessible);
         if (control->focusPolicy() & Qt::TabFocus) {
             if (previousTabStop)
                 QWidget::setTabOrder(previousTabStop, control);

@@ -21,6 +21,7 @@
 // Stacking: the first control of the template lies on top. BorShade controls
 // are the ground below all others: frames and lines lie on the raised panels,
 // and a later panel lies on an earlier one.
+#include "ui/accessibility.h"
 #include "ui/styles.h"
 
 #include <string>
@@ -55,6 +56,9 @@ struct ControlTemplate {
     std::string text;       // UTF-8
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     Style style = 0;
+    // For screen readers, where the control's text, picture or label does
+    // not say it (see ui/accessibility.h); empty parts are left to those.
+    AccessibleText accessible;
 };
 
 struct DialogTemplate {
@@ -72,6 +76,8 @@ struct DialogTemplate {
     // resourceRoot + "bitmap/<n>.png", icons resourceRoot + "icon/<name>.png".
     // The application's root is ":/"; a library gives its own (":/guzikbox/").
     std::string resourceRoot = ":/";
+    // What the dialog is for, for screen readers (its name is the caption).
+    std::string description;
 };
 
 struct MenuItemTemplate {

@@ -35,7 +35,8 @@ ui::DialogTemplate NamePromptTemplate()
             {1, "Guzikbox", "Button", 67, 4, 32, 20, ui::WS_TABSTOP},
             {2, "Guzikbox", "Button", 67, 30, 32, 20, ui::WS_TABSTOP},
             {102, "BorShade", "", 5, 4, 59, 47, 0x8001},
-        }};
+        },
+        .description = "Nazwa tworzonego archiwum, bez rozszerzenia"};
 }
 
 } // namespace

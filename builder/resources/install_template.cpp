@@ -20,7 +20,8 @@ DialogTemplate InstallTemplate()
         .className = "BorDlg",
         .menu = {},
         .controls = {
-            {101, "edit", "", 14, 86, 98, 12, ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP},
+            {101, "edit", "", 14, 86, 98, 12, ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP,
+             {"Katalog programów", "Pełna ścieżka katalogu, w którym są pliki sakwator i odwijacz"}},
             {-1, "BorStatic", "Funkcja ta zainstaluje Sakwator w systemie Linux.", 14, 11, 99, 28, SS_LEFT},
             {-1, "BorStatic",
              " Wpisz pełną ścieżkę  do katalogu, gdzie znajdują się pliki sakwator i odwijacz, np:",
@@ -30,7 +31,8 @@ DialogTemplate InstallTemplate()
             {2, "Guzikbox", "", 133, 44, 36, 24, WS_TABSTOP},
             {998, "Guzikbox", "", 133, 76, 36, 24, WS_TABSTOP},
             {-1, "BorShade", "", 0, 0, 185, 115, BSS_RGROUP},
-        }};
+        },
+        .description = "Rejestruje typy plików Sakwatora i skróty do programów"};
 }
 
 } // namespace

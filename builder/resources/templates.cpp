@@ -1,5 +1,6 @@
 #include "builder/resources/templates.h"
 
+#include "builder/resources/bitmap_captions.h"
 #include "builder/resources/ids.h"
 #include "ui/styles.h"
 #include "ui/templates.h"
@@ -30,8 +31,10 @@ DialogTemplate MainWindow()
         .menu = kMainMenu,
         .controls = {
             {ID_BROWSE, "BorBtn", "Button", 168, 3, 45, 15, kPicture},
-            {ID_NON_UPDATED_LIST, "listbox", "", 6, 32, 71, 90, kFileList},
-            {ID_UPDATED_LIST, "listbox", "", 142, 32, 71, 90, kFileList},
+            {ID_NON_UPDATED_LIST, "listbox", "", 6, 32, 71, 90, kFileList,
+             {"", "Pliki i katalogi, których program nie zmienia"}},
+            {ID_UPDATED_LIST, "listbox", "", 142, 32, 71, 90, kFileList,
+             {"", "Pliki i katalogi, które program zmienia"}},
             {ID_CREATE, "BorBtn", "Button", 91, 39, 36, 24, kPicture},
             {ID_MOVE_LEFT, "BorBtn", "Button", 90, 71, 19, 19, kPicture},
             {ID_MOVE_RIGHT, "BorBtn", "Button", 110, 71, 19, 19, kPicture},
@@ -44,7 +47,9 @@ DialogTemplate MainWindow()
             {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
             {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
             {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
-        }};
+        },
+        .description = "Dzieli pliki programu na te, których program nie zmienia, i te, które zmienia, "
+                       "i tworzy z nich archiwum"};
 }
 
 MenuTemplate MainMenu()
@@ -87,14 +92,15 @@ DialogTemplate About()
         .className = "BorDlg",
         .menu = {},
         .controls = {
-            {-1, "static", kProgramIcon, 12, 10, 20, 20, SS_ICON},
+            {-1, "static", kProgramIcon, 12, 10, 20, 20, SS_ICON, {"Sakwator", ""}},
             {-1, "BorStatic", "Sakwator 2.0", 42, 10, 100, 10, SS_LEFT | SS_NOPREFIX},
             {-1, "BorStatic", "Pakuje program i uruchamia go z archiwum.", 42, 22, 100, 18,
              SS_LEFT},
             {-1, "BorStatic", "Polska wersja dla Linuksa.", 42, 40, 100, 8, SS_LEFT},
             {1, "Guzikbox", "&Ok", 57, 54, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {-1, "BorShade", "", 0, 0, 150, 82, BSS_RGROUP},
-        }};
+        },
+        .description = "O programie"};
 }
 
 DialogTemplate RemoveRunFile()
@@ -111,7 +117,8 @@ DialogTemplate RemoveRunFile()
              "Wybierz pliki, które chcesz usunąć z listy plików uruchamianych przez "
              "podwójne kliknięcie.",
              7, 4, 127, 31, SS_LEFT},
-            {ID_RUN_FILE_LIST, "listbox", "", 6, 44, 175, 70, kPlainList},
+            {ID_RUN_FILE_LIST, "listbox", "", 6, 44, 175, 70, kPlainList,
+             {"Pliki uruchamiane", "Podwójne kliknięcie usuwa plik z listy"}},
             {1, "Guzikbox", "", 145, 6, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
         }};
@@ -127,10 +134,12 @@ DialogTemplate Browse()
         .className = "BorDlg",
         .menu = {},
         .controls = {
-            {201, "listbox", "", 5, 35, 64, 79, kFileList},
-            {202, "listbox", "", 79, 35, 60, 78, kFileList},
+            {201, "listbox", "", 5, 35, 64, 79, kFileList, {"Pliki", "Pliki katalogu zgodne ze wzorcem"}},
+            {202, "listbox", "", 79, 35, 60, 78, kFileList,
+             {"Katalogi", "Podkatalogi; [..] to katalog nadrzędny"}},
             {203, "edit", "", 56, 5, 84, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-            {204, "listbox", "", 5, 122, 64, 29, kPlainList},
+            {204, "listbox", "", 5, 122, 64, 29, kPlainList,
+             {"Rodzaj plików", "Które pliki pokazać na liście plików"}},
             {-1, "BorStatic", "Twój wybór:", 6, 18, 46, 8, SS_LEFT},
             {206, "BorStatic", "Katalog, pliki:", 6, 6, 49, 9, SS_LEFT},
             {205, "BorStatic", "Text", 56, 18, 121, 10, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
@@ -139,7 +148,8 @@ DialogTemplate Browse()
             {2, "Guzikbox", "", 147, 62, 36, 24, WS_TABSTOP},
             {208, "BorBtn", "Button", 147, 90, 36, 24, kPicture},
             {-1, "BorShade", "", 0, 0, 194, 151, BSS_RGROUP},
-        }};
+        },
+        .description = "Wybór programu do uruchamiania, archiwum do rozpakowania albo katalogu do spakowania"};
 }
 
 DialogTemplate PackerConfig()
@@ -156,7 +166,8 @@ DialogTemplate PackerConfig()
             {105, "combobox", "", 71, 11, 32, 48, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
             {103, "edit", "", 14, 36, 89, 12, kProgramEdit},
             {104, "edit", "", 14, 66, 89, 12, kProgramEdit},
-            {102, "button", "Domyślne", 62, 83, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            {102, "button", "Domyślne", 62, 83, 40, 14, BS_PUSHBUTTON | WS_TABSTOP,
+             {"", "Przywraca domyślne programy pakowarki"}},
             {1, "Guzikbox", "", 124, 22, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
             {2, "Guzikbox", "", 124, 53, 36, 24, WS_TABSTOP},
             {-1, "BorStatic", "Plik pakowarki:", 14, 26, 55, 8, SS_LEFT},
@@ -167,7 +178,8 @@ DialogTemplate PackerConfig()
             {998, "Guzikbox", "", 124, 84, 36, 24, WS_TABSTOP},
             {-1, "BorShade", "", 7, 6, 103, 128, BSS_GROUP},
             {-1, "BorShade", "", -1, 0, 173, 140, BSS_RGROUP},
-        }};
+        },
+        .description = "Programy, którymi wybrana pakowarka pakuje i rozpakowuje archiwa"};
 }
 
 } // namespace
@@ -175,6 +187,7 @@ DialogTemplate PackerConfig()
 void RegisterTemplates()
 {
     static const bool registered = [] {
+        RegisterBitmapCaptions();
         RegisterDialogTemplate(MainWindow());
         RegisterMenuTemplate(MainMenu());
         RegisterDialogTemplate(About());
