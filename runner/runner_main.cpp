@@ -201,7 +201,7 @@ bool PrepareFiles(OdwijaczWindow& window, const RunnerSession& session, RunMark&
 
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
-             std::unique_ptr<OdwijaczWindow>& window, int code = 0)
+           std::unique_ptr<OdwijaczWindow>& window, int code = 0)
 {
     requests.reset();
     endpoint.reset();
