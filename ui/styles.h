@@ -168,13 +168,8 @@ inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
 
 // Dialog results and standard control identifiers.
-using platform::IDOK;
-using platform::IDCANCEL;
-using platform::IDABORT;
-using platform::IDRETRY;
-using platform::IDIGNORE;
-using platform::IDYES;
-using platform::IDNO;
+using platform::IDOK, platform::IDCANCEL, platform::IDABORT, platform::IDRETRY, platform::IDIGNORE,
+    platform::IDYES, platform::IDNO;
 inline constexpr int IDHELP = 998;
 
 // The framework's exit command: closes the window that receives it.
