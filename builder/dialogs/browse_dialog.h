@@ -1,19 +1,11 @@
 #pragma once
 // PRZEGLADAJ: moving through folders, choosing files by name or pattern,
 // adding run files and choosing an archive to unpack.
+#include "builder/resources/ids.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 
 namespace builder {
-
-enum BrowseControl : int {
-    ID_BROWSE_FILES = 201,
-    ID_BROWSE_FOLDERS = 202,
-    ID_BROWSE_NAME = 203,
-    ID_BROWSE_FILTERS = 204,
-    ID_BROWSE_DIRECTORY = 205,
-    ID_BROWSE_ADD = 208,
-};
 
 class TBrowseDialog : public ui::Dialog {
 public:

@@ -1,17 +1,11 @@
 #pragma once
 // KONFPAKOWARKI: the program files of each packer, the built-in profiles back,
 // and the whole profile table into the settings file.
+#include "builder/resources/ids.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 
 namespace builder {
-
-enum PackerConfigControl : int {
-    ID_CONFIG_DEFAULTS = 102,
-    ID_CONFIG_PACKER_FILE = 103,
-    ID_CONFIG_UNPACKER_FILE = 104,
-    ID_CONFIG_PACKER = 105,
-};
 
 // The combo box's entries, row 1 to 3 of Profiles.
 inline constexpr const char* kConfigPackerNames[] = {"ARJ", "ZIP", "RAR"};

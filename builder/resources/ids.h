@@ -37,4 +37,22 @@ enum RemoveRunFileControl : int {
     ID_RUN_FILE_LIST = 401,
 };
 
+// Controls of the browse dialog.
+enum BrowseControl : int {
+    ID_BROWSE_FILES = 201,
+    ID_BROWSE_FOLDERS = 202,
+    ID_BROWSE_NAME = 203,
+    ID_BROWSE_FILTERS = 204,
+    ID_BROWSE_DIRECTORY = 205,
+    ID_BROWSE_ADD = 208,
+};
+
+// Controls of the packer configuration dialog.
+enum PackerConfigControl : int {
+    ID_CONFIG_DEFAULTS = 102,
+    ID_CONFIG_PACKER_FILE = 103,
+    ID_CONFIG_UNPACKER_FILE = 104,
+    ID_CONFIG_PACKER = 105,
+};
+
 } // namespace builder

@@ -37,11 +37,11 @@ protected:
         std::sort(e.begin(), e.end());
         return e;
     }
-    static std::string EditText(ui::Dialog& d) { return ui::Edit(&d, 203).GetText(); }
+    static std::string EditText(ui::Dialog& d) { return ui::Edit(&d, builder::ID_BROWSE_NAME).GetText(); }
     static void Type(ui::Dialog& d, const std::string& text)
     {
-        ui::Edit(&d, 203).SelectAll();
-        ui::test::TypeText(d, 203, text);
+        ui::Edit(&d, builder::ID_BROWSE_NAME).SelectAll();
+        ui::test::TypeText(d, builder::ID_BROWSE_NAME, text);
         ASSERT_EQ(EditText(d), text);
     }
 
@@ -54,16 +54,16 @@ TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)
 {
     builder::State().UnpackRequested = true;  // left over from an earlier opening
     const int result = Run([this](ui::Dialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(205), dir_.str());
-        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
-        EXPECT_EQ(ListEntries(d, 202), (Entries{"[..]", "[sub]"}));
-        EXPECT_EQ(ListEntries(d, 204), (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
+        EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str());
+        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)), (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FOLDERS), (Entries{"[..]", "[sub]"}));
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILTERS), (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
         EXPECT_EQ(EditText(d), "*");
         int start = -1, end = -1;
-        ui::Edit(&d, 203).GetSelection(start, end);
+        ui::Edit(&d, builder::ID_BROWSE_NAME).GetSelection(start, end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, 1);
-        EXPECT_EQ(d.FocusedControlId(), 203);
+        EXPECT_EQ(d.FocusedControlId(), builder::ID_BROWSE_NAME);
         ui::test::Click(d, ui::IDOK);
     });
     EXPECT_EQ(result, 1);
@@ -73,21 +73,21 @@ TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)
 TEST_F(BrowseDialogTest, FilterPatternIsKeptInASubfolder)
 {
     const int result = Run([this](ui::Dialog& d) {
-        ui::test::ClickListItem(d, 204, 1);  // a single click applies nothing
-        EXPECT_EQ(ListEntries(d, 201).size(), 4u);
-        ui::test::DoubleClickListItem(d, 204, 1);
-        EXPECT_EQ(ListEntries(d, 201), (Entries{"prog.exe"}));
+        ui::test::ClickListItem(d, builder::ID_BROWSE_FILTERS, 1);  // a single click applies nothing
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES).size(), 4u);
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILTERS, 1);
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"prog.exe"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
-        ui::test::DoubleClickListItem(d, 202, 1);  // [sub]
-        EXPECT_EQ(d.GetDlgItemText(205), dir_.str() + "/sub");
-        EXPECT_EQ(ListEntries(d, 201), (Entries{"tool.exe"}));
-        EXPECT_EQ(ListEntries(d, 202), (Entries{"[..]", "[deeper]"}));
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 1);  // [sub]
+        EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str() + "/sub");
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"tool.exe"}));
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FOLDERS), (Entries{"[..]", "[deeper]"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
-        ui::test::DoubleClickListItem(d, 204, 2);
-        ui::test::DoubleClickListItem(d, 202, 0);  // [..]
-        EXPECT_EQ(ListEntries(d, 201), (Entries{"gra.sk1"}));
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILTERS, 2);
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 0);  // [..]
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"gra.sk1"}));
         EXPECT_EQ(EditText(d), "*.sk1");
         ui::test::PressKey(d, Qt::Key_Escape);
     });
@@ -99,19 +99,19 @@ TEST_F(BrowseDialogTest, AddButtonListsATypedFolderAndAddsATypedFile)
 {
     Run([this](ui::Dialog& d) {
         Type(d, "sub");
-        ui::test::Click(d, 208);
-        EXPECT_EQ(d.GetDlgItemText(205), dir_.str() + "/sub");
-        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"notes.txt", "tool.exe"}));
+        ui::test::Click(d, builder::ID_BROWSE_ADD);
+        EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str() + "/sub");
+        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)), (Entries{"notes.txt", "tool.exe"}));
         EXPECT_EQ(builder::State().RunFiles.Count(), 0u);
         EXPECT_EQ(EditText(d), "*");
 
         Type(d, "../prog.exe");
-        ui::test::Click(d, 208);
+        ui::test::Click(d, builder::ID_BROWSE_ADD);
         EXPECT_EQ(EditText(d), "*");
-        EXPECT_EQ(Sorted(ListEntries(d, 201)), (Entries{"notes.txt", "tool.exe"}));  // not listed again
+        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)), (Entries{"notes.txt", "tool.exe"}));  // not listed again
 
         Type(d, "Nowy.exe");  // need not exist
-        ui::test::Click(d, 208);
+        ui::test::Click(d, builder::ID_BROWSE_ADD);
         ui::test::Click(d, ui::IDOK);
     });
     EXPECT_EQ(builder::State().RunFiles.Texts(),
@@ -123,10 +123,10 @@ TEST_F(BrowseDialogTest, FolderThatCannotBeListedChangesNothing)
 {
     Run([this](ui::Dialog& d) {
         Type(d, "/no/such/folder/*");
-        ui::test::Click(d, 208);
-        EXPECT_EQ(d.GetDlgItemText(205), dir_.str());
-        EXPECT_EQ(ListEntries(d, 201).size(), 4u);
-        EXPECT_EQ(d.FocusedControlId(), 203);
+        ui::test::Click(d, builder::ID_BROWSE_ADD);
+        EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str());
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES).size(), 4u);
+        EXPECT_EQ(d.FocusedControlId(), builder::ID_BROWSE_NAME);
         ui::test::Click(d, ui::IDOK);
     });
     EXPECT_EQ(platform::GetCurrentDir(), dir_.str());
@@ -137,8 +137,8 @@ TEST_F(BrowseDialogTest, DoubleClickOnAnArchiveListAsksToUnpack)
 {
     answer_ = 6;
     const int result = Run([](ui::Dialog& d) {
-        ui::ListBox files(&d, 201);
-        ui::test::DoubleClickListItem(d, 201, files.FindExactString("gra.sk1"));
+        ui::ListBox files(&d, builder::ID_BROWSE_FILES);
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, files.FindExactString("gra.sk1"));
     });
     EXPECT_EQ(result, 1);
     ASSERT_EQ(boxes_.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(BrowseDialogTest, DoubleClickOnAProgramAsksToAddIt)
         builder::State().UnpackRequested = false;
         answer_ = c.answer;
         const int result = Run([&](ui::Dialog& d) {
-            ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString(c.file));
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString(c.file));
         });
         EXPECT_EQ(result, 1);
         ASSERT_EQ(boxes_.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(BrowseDialogTest, EnterAfterATypedFolderEndsWithoutMoving)
 TEST_F(BrowseDialogTest, Screenshot)
 {
     Run([this](ui::Dialog& d) {
-        ui::test::ClickListItem(d, 201, 2);
+        ui::test::ClickListItem(d, builder::ID_BROWSE_FILES, 2);
         ui::test::ProcessEvents(50);
         EXPECT_TRUE(ui::test::SaveGrab(&d, ScreenshotPath("browse_dialog.png")));
         ui::test::Click(d, ui::IDCANCEL);

@@ -167,7 +167,7 @@ TEST_F(BuilderRoadTest, OpeningUnpacksAndRestoresRunFilesAndPacker)
     boxes.clear();
     answers = {6};
     ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("GRA.sk2"));
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("GRA.sk2"));
     });
     ui::test::Click(*w, builder::ID_BROWSE);
     ASSERT_EQ(boxes.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(BuilderRoadTest, DirectoryWithArchivesButNoDescriptorUnpacksNothing)
     boxes.clear();
     answers = {6, 1};
     ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("GRA.sk3"));
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("GRA.sk3"));
     });
     ui::test::Click(*w, builder::ID_BROWSE);
     ASSERT_EQ(boxes.size(), 2u);

@@ -35,7 +35,7 @@ protected:
         boxes.clear();
         answers = {6};
         ui::test::OnNextDialog([](ui::Dialog& d) {
-            ui::test::DoubleClickListItem(d, 201, ui::ListBox(&d, 201).FindExactString("prog.sk2"));
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.sk2"));
         });
         ui::test::Click(*w, builder::ID_BROWSE);
         EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_RAR));
