@@ -3,12 +3,12 @@
 #include "builder/icons/ne_templates.h"
 #include "platform/association.h"
 #include "platform/conventions.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace builder {
 
@@ -150,8 +150,8 @@ bool FollowLinks(const std::string& path, std::string& target)
 // A file that exists without write permission for its owner.
 bool IsReadOnly(const std::string& path)
 {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+    const int attributes = platform::GetFileAttributes(path);
+    return attributes >= 0 && (attributes & platform::kAttrReadOnly) != 0;
 }
 
 } // namespace
