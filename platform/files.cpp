@@ -157,6 +157,14 @@ bool SetCurrentDir(const std::string& path)
     return chdir(path.c_str()) == 0;
 }
 
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    struct stat a, b;
+    if (lstat(from.c_str(), &a) == 0 && lstat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return unlink(from.c_str()) == 0;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();

@@ -54,6 +54,10 @@ bool IsSymbolicLink(const std::string& path);
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& path);
 
+// Renames from to `to`, replacing it. When both already name one file (links
+// of it), rename() would leave both names: from is removed then.
+bool RenameOver(const std::string& from, const std::string& to);
+
 // Reads a whole file into bytes. 0, or the errno value why it could not be
 // read: EISDIR for a folder, EFBIG for a file of more than maxBytes (also one
 // that grows past them while it is read).

@@ -42,14 +42,7 @@ private:
     {
         for (const platform::DirEntry& entry :
              platform::FindFiles(folder_, platform::kAllFiles, platform::kAttrAnyFile)) {
-            const std::string kept = platform::JoinPath(folder_, entry.name);
-            const std::string file = platform::JoinPath(dir_, entry.name);
-            struct stat a, b;
-            if (lstat(kept.c_str(), &a) == 0 && lstat(file.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-                a.st_ino == b.st_ino)
-                unlink(kept.c_str());
-            else
-                rename(kept.c_str(), file.c_str());
+            platform::RenameOver(platform::JoinPath(folder_, entry.name), platform::JoinPath(dir_, entry.name));
         }
         rmdir(folder_.c_str());
     }

@@ -1,7 +1,6 @@
 #include "runner/repack.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/conventions.h"
@@ -44,13 +43,7 @@ void ArchiveBackup::Restore()
         return;
     }
     kept_ = false;
-    // rename() leaves both names when they are links of one file.
-    struct stat kept, now;
-    if (lstat(archive_.c_str(), &now) == 0 && lstat(backup_.c_str(), &kept) == 0 && now.st_dev == kept.st_dev &&
-        now.st_ino == kept.st_ino)
-        unlink(backup_.c_str());
-    else
-        rename(backup_.c_str(), archive_.c_str());
+    platform::RenameOver(backup_, archive_);
 }
 
 } // namespace runner
