@@ -125,4 +125,22 @@ TEST(ReadFileBytes, GivesTheErrorNumberOfWhatFailed)
     }
 }
 
+TEST(RenameOver, ReplacesTheTargetOrDropsASecondLinkOfIt)
+{
+    sktest::TempDir dir;
+    sktest::WriteFile(dir / "kept", "old");
+    sktest::WriteFile(dir / "file", "new");
+    EXPECT_TRUE(RenameOver((dir / "kept").string(), (dir / "file").string()));
+    EXPECT_FALSE(fs::exists(dir / "kept"));
+    EXPECT_EQ(sktest::ReadFile(dir / "file"), "old");
+
+    // rename() of two links of one file does nothing and says it succeeded.
+    fs::create_hard_link(dir / "file", dir / "link");
+    EXPECT_TRUE(RenameOver((dir / "link").string(), (dir / "file").string()));
+    EXPECT_FALSE(fs::exists(dir / "link"));
+    EXPECT_EQ(sktest::ReadFile(dir / "file"), "old");
+
+    EXPECT_FALSE(RenameOver((dir / "missing").string(), (dir / "file").string()));
+}
+
 } // namespace
