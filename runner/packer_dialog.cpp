@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/dialog_units.h"
+#include "platform/window_placement.h"
 #include "platform/exit_watch.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
@@ -57,6 +58,7 @@ public:
         setFixedSize(size);
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());
+        platform::KeepOnScreen(*this);  // beside its owner, but on the screen
 
         // Polled only where the system cannot tell the end at once.
         connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });

@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include "platform/window_placement.h"
 #include "ui/accessibility.h"
 #include "ui/bwcc.h"
 #include "ui/qt_text.h"
@@ -252,27 +253,6 @@ void Dialog::PlaceWindow(QWidget* parent)
                          DialogUnitsToPixelsY(template_.y, units_)));
 }
 
-// A template's place may lie partly off a small or scaled screen (200 % of
-// 1024 x 768 leaves 384 lines): the dialog is moved in, whole, as far as it
-// fits, its top-left corner kept in view.
-void Dialog::KeepOnScreen()
-{
-    if (layout())
-        layout()->activate();
-    const QScreen* screen = QGuiApplication::screenAt(pos() + QPoint(1, 1));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    QPoint at = frame.topLeft();
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
-    if (at != frame.topLeft())
-        move(at);
-}
-
 QRect Dialog::MapDialogRect(int x, int y, int cx, int cy) const
 {
     return ui::MapDialogRect(x, y, cx, cy, units_);
@@ -311,9 +291,9 @@ int Dialog::Execute()
     // The focus comes back where it was when the dialog ends: without a
     // window manager nothing else gives the owner its activation back.
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
-    KeepOnScreen();
+    platform::KeepOnScreen(*this);
     show();
-    KeepOnScreen();  // the frame is known now
+    platform::KeepOnScreen(*this);  // the frame is known now
     activateWindow();
     const int shown = exec();
     runningModal_ = false;
@@ -332,9 +312,9 @@ void Dialog::ShowModeless()
     ending_ = false;
     RunSetupOnce();
     if (!ended_) {
-        KeepOnScreen();
+        platform::KeepOnScreen(*this);
         show();
-        KeepOnScreen();  // the frame is known now
+        platform::KeepOnScreen(*this);  // the frame is known now
         activateWindow();
     }
 }

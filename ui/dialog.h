@@ -150,7 +150,6 @@ private:
     void StackControls();
     void GroupRadioButtons();
     void PlaceWindow(QWidget* parent);
-    void KeepOnScreen();
     void RunSetupOnce();
     void KillAllTimers();
     // The dialog manager (dialog_manager.cpp).
