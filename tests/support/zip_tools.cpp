@@ -34,7 +34,9 @@ std::vector<std::string> SortedOutputLines(const std::string& dir, const std::st
 
 std::vector<std::string> ZipContents(const std::string& archive)
 {
-    return SortedOutputLines(".", "unzip", {"-Z1", archive});
+    // unzip shows a UTF-8 name as it is only in a UTF-8 locale; in the C
+    // locale it writes "#U017c" for "ż".
+    return SortedOutputLines(".", "env", {"LC_ALL=C.UTF-8", "unzip", "-Z1", archive});
 }
 
 bool ZipToolsAccept(const std::string& archive)
