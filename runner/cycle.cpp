@@ -18,7 +18,9 @@ namespace {
 // archive may hold an old copy of another set's files (a packer took them
 // in), which must not replace the current one. Each is kept aside by a
 // second link in the folder NAME~.sk2 (a set name: no list shows it, no
-// deletion takes it) and put back when the unpacking replaced it.
+// deletion takes it) and put back when the unpacking replaced it. The links
+// end in "~": an unpacker told to search subfolders (arj x -r) takes every
+// file of the archive's name below its directory for the archive too.
 class SetFilesGuard {
 public:
     explicit SetFilesGuard(const RunnerSession& session)
@@ -31,18 +33,24 @@ public:
         for (const platform::DirEntry& entry :
              platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
             if (!(entry.attributes & platform::kAttrDirectory) && platform::IsLastingSetFile(entry.name))
-                link(platform::JoinPath(dir_, entry.name).c_str(), platform::JoinPath(folder_, entry.name).c_str());
+                link(platform::JoinPath(dir_, entry.name).c_str(),
+                     platform::JoinPath(folder_, entry.name + kKeptMark).c_str());
     }
     ~SetFilesGuard() { PutBack(); }
     SetFilesGuard(const SetFilesGuard&) = delete;
     SetFilesGuard& operator=(const SetFilesGuard&) = delete;
 
 private:
+    static constexpr char kKeptMark = '~';
+
     void PutBack()
     {
         for (const platform::DirEntry& entry :
              platform::FindFiles(folder_, platform::kAllFiles, platform::kAttrAnyFile)) {
-            platform::RenameOver(platform::JoinPath(folder_, entry.name), platform::JoinPath(dir_, entry.name));
+            std::string name = entry.name;
+            if (name.size() > 1 && name.back() == kKeptMark)
+                name.pop_back();
+            platform::RenameOver(platform::JoinPath(folder_, entry.name), platform::JoinPath(dir_, name));
         }
         rmdir(folder_.c_str());
     }
