@@ -2,6 +2,7 @@
 // The archive name prompt: proposes "BezNazwy" or the first run file's name
 // and confirms at most eight characters without extension into
 // State().ArchiveName.
+#include "builder/resources/ids.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"
 
@@ -17,7 +18,7 @@ public:
     void SetupWindow() override;
     void Ok() override;
 
-    static constexpr int kNameBoxId = 101;
+    static constexpr int kNameBoxId = ID_ARCHIVE_NAME;
 
 private:
     ui::ComboBox nameBox_;

@@ -1,5 +1,6 @@
 #include "builder/resources/archive_templates.h"
 
+#include "builder/resources/ids.h"
 #include "ui/styles.h"
 #include "ui/templates.h"
 
@@ -29,7 +30,7 @@ ui::DialogTemplate NamePromptTemplate()
         .controls = {
             {-1, "BorStatic", "Podaj nazwę", 8, 7, 48, 8, 0},
             {-1, "BorShade", "", 0, 0, 104, 55, 0x8006},
-            {101, "COMBOBOX", "", 8, 32, 51, 49,
+            {builder::ID_ARCHIVE_NAME, "COMBOBOX", "", 8, 32, 51, 49,
              ui::CBS_DROPDOWN | ui::CBS_AUTOHSCROLL | ui::CBS_SORT | ui::WS_TABSTOP},
             {-1, "BorStatic", "archiwum:", 8, 17, 42, 8, 0},
             {1, "Guzikbox", "Button", 67, 4, 32, 20, ui::WS_TABSTOP},

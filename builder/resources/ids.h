@@ -55,4 +55,9 @@ enum PackerConfigControl : int {
     ID_CONFIG_PACKER = 105,
 };
 
+// Controls of the archive name prompt.
+enum NamePromptControl : int {
+    ID_ARCHIVE_NAME = 101,
+};
+
 } // namespace builder

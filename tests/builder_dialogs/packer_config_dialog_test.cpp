@@ -320,7 +320,7 @@ TEST_F(PackerConfigTest, ACreationAfterTheDialogStartsTheNewPackerProgram)
         ui::test::Click(d, ui::IDOK);
     });
     ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::ComboBox(&d, 101).SetText("GRA");
+        ui::ComboBox(&d, builder::ID_ARCHIVE_NAME).SetText("GRA");
         ui::test::Click(d, ui::IDOK);
     });
     window->DispatchMenuCommand(builder::CM_CREATE_ARCHIVE);

@@ -45,7 +45,7 @@ TEST_F(BuilderRoadTest, CreatesTheSetDeletesWhatItPackedAndTheRunnerRunsIt)
     std::string proposed;
     answers = {6};
     ui::test::OnNextDialog([&](ui::Dialog& d) {
-        proposed = ui::ComboBox(&d, 101).GetText();
+        proposed = ui::ComboBox(&d, builder::ID_ARCHIVE_NAME).GetText();
         ui::test::Click(d, ui::IDOK);
     });
     ui::test::Click(*w, builder::ID_CREATE);

@@ -69,7 +69,7 @@ protected:
     {
         answers.assign(replies.begin(), replies.end());
         ui::test::OnNextDialog([name](ui::Dialog& d) {
-            ui::ComboBox box(&d, 101);
+            ui::ComboBox box(&d, builder::ID_ARCHIVE_NAME);
             box.SetText(name);
             ui::test::Click(d, ui::IDOK);
         });
