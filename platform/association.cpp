@@ -3,19 +3,14 @@
 #include "platform/conventions.h"
 #include "platform/desktop_entry.h"
 #include "platform/executables.h"
+#include "platform/helper_programs.h"
 #include "platform/text.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -24,48 +19,6 @@ namespace platform {
 namespace {
 
 constexpr int kFound = 33;
-
-// Standard output of a program run without a shell; nothing when it cannot
-// be started or does not end with status 0.
-std::optional<std::string> RunAndRead(const std::vector<std::string>& args)
-{
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (rc != 0) {
-        close(pipeFds[0]);
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-        if (got > 0)
-            output.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return output;
-}
 
 std::string FirstLineOf(const std::optional<std::string>& output)
 {
@@ -118,10 +71,10 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         return command;
     }
     command.error = SE_ERR_NOASSOC;
-    const std::string mime = FirstLineOf(RunAndRead({"xdg-mime", "query", "filetype", file}));
+    const std::string mime = FirstLineOf(RunHelperAndRead({"xdg-mime", "query", "filetype", file}));
     if (mime.empty())
         return command;
-    const std::string id = FirstLineOf(RunAndRead({"xdg-mime", "query", "default", mime}));
+    const std::string id = FirstLineOf(RunHelperAndRead({"xdg-mime", "query", "default", mime}));
     const auto entryPath = FindDesktopEntry(id);
     if (!entryPath)
         return command;
