@@ -5,6 +5,7 @@
 #include "runner/descriptor.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner::ReadArchiveName(reader, session);
     FUZZ_CHECK(platform::CharCount(session.ArchiveName) <= runner::kArchiveNameLimit);
     FUZZ_CHECK(HoldsNoLineEnd(session.ArchiveName));
+    // A name the runner goes on with names files of the archive directory only.
+    if (!runner::ArchiveNameIsBroken(session.ArchiveName))
+        for (const char* ext : {".sk1", ".sk2", ".sk3"})
+            FUZZ_CHECK(std::filesystem::path(session.ArchiveDir + "/" + session.ArchiveName + ext).parent_path() ==
+                       session.ArchiveDir);
 
     // A later runner of the same archive reads the rest without line 2.
     runner::RunnerSession later = session;
