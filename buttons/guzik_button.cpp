@@ -4,6 +4,7 @@
 #include "buttons/face_captions.h"
 #include "buttons/faces.h"
 #include "buttons/paint_button.h"
+#include "ui/accessibility.h"
 #include "ui/dialog.h"
 
 #include <QFile>
@@ -115,6 +116,7 @@ static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insi
 GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ui::InstallAccessibleControls();  // also for a button outside any dialog
     // Tab reaches it; a mouse press takes the focus only inside the border
     // (the press cycle asks for it), so Qt must not give it on every click.
     setFocusPolicy(Qt::TabFocus);

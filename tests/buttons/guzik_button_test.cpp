@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -105,15 +106,17 @@ TEST(GuzikButton, FacesAndSizeByIdAndScreen)
         int id, lines, colours;
         QSize size;
         int normal, pressed, focused; // library bitmaps shown
+        const char* name;             // what a screen reader says: the face's caption
     };
     const std::vector<Case> cases = {
-        {1, 480, 16, {65, 41}, 1001, 3001, 5001},      // 640 x 480, 16 colours
-        {2, 350, 16, {65, 32}, 2002, 4002, 6002},      // 350 lines
-        {6, 480, 2, {65, 32}, 2006, 4006, 6006},       // 2 colours
-        {998, 768, 1 << 24, {65, 41}, 1998, 3998, 5998},
-        {500, 480, 16, {65, 41}, 1000, 3000, 5000},    // no face anywhere: "NO BITMAP"
-        {500, 350, 16, {65, 32}, 2000, 4000, 6000},
-        {999, 480, 16, {65, 41}, 1999, 3999, 5999},    // the empty face
+        {1, 480, 16, {65, 41}, 1001, 3001, 5001, "OK"},      // 640 x 480, 16 colours
+        {2, 350, 16, {65, 32}, 2002, 4002, 6002, "Cancel"},  // 350 lines
+        {2, 480, 16, {65, 41}, 1002, 3002, 5002, "Anuluj"},
+        {6, 480, 2, {65, 32}, 2006, 4006, 6006, "Yes"},      // 2 colours
+        {998, 768, 1 << 24, {65, 41}, 1998, 3998, 5998, "Pomoc"},
+        {500, 480, 16, {65, 41}, 1000, 3000, 5000, "NO BITMAP"},  // no face anywhere
+        {500, 350, 16, {65, 32}, 2000, 4000, 6000, "NO BITMAP"},
+        {999, 480, 16, {65, 41}, 1999, 3999, 5999, ""},     // the empty face
     };
     Parent parent;
     for (const Case& c : cases) {
@@ -126,6 +129,10 @@ TEST(GuzikButton, FacesAndSizeByIdAndScreen)
         EXPECT_EQ(button->FaceImage(Face::Normal), LibraryFace(c.normal));
         EXPECT_EQ(button->FaceImage(Face::Pressed), LibraryFace(c.pressed));
         EXPECT_EQ(button->FaceImage(Face::Focused), LibraryFace(c.focused));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button.get());
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->role(), QAccessible::PushButton);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.name);
     }
 }
 
