@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -383,4 +384,62 @@ TEST(ExitWatch, TellsTheLoopOnceWhenTheStartedProcessEndsWhileOthersOfItsModuleR
     // Reaped: nothing more to watch.
     EXPECT_FALSE(ExitWatch(h, {}).Watching());
     EXPECT_FALSE(ExitWatch(12345678, {}).Watching());
+}
+
+TEST(ExitWatch, AnEndThatATracerHoldsIsToldOnceTheProcessCanBeReaped)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "short", "echo $$ > pid.txt\nexec sleep 0.3\n");
+    Instance h = ShellExecute((dir / "short").string(), "", dir.str(), SW_HIDE);
+    ASSERT_GE(h, 32u);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir / "pid.txt") && fs::file_size(dir / "pid.txt") > 0; }));
+    const pid_t target = std::stoi(sktest::ReadFile(dir / "pid.txt"));
+
+    // A tracer of another process holds the ended child until it goes, as a
+    // debugger or strace does: meanwhile the child cannot be reaped here.
+    int attached[2], release[2];
+    ASSERT_EQ(pipe(attached), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        char done = ptrace(PTRACE_SEIZE, target, nullptr, nullptr) == 0 ? 'y' : 'n';
+        (void)!write(attached[1], &done, 1);
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    ASSERT_GT(tracer, 0);
+    char answer = 'n';
+    ASSERT_EQ(read(attached[0], &answer, 1), 1);
+    const auto endTracer = [&] {
+        (void)!write(release[1], "x", 1);
+        waitpid(tracer, nullptr, 0);
+    };
+    if (answer != 'y') {
+        endTracer();
+        GTEST_SKIP() << "no tracing of another process here";
+    }
+
+    int calls = 0;
+    QEventLoop loop;
+    ExitWatch watch(h, [&] {
+        ++calls;
+        EXPECT_FALSE(IsRunning(h));
+        loop.quit();
+    });
+    if (!watch.Watching()) {
+        endTracer();
+        GTEST_SKIP() << "this system tells no process's end to an event loop";
+    }
+    // Ended, held by the tracer: nothing to tell yet.
+    QTimer::singleShot(800, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(calls, 0);
+    endTracer();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (calls == 0)
+        loop.exec();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ExitStatus(h), 0);
+    for (int fd : {attached[0], attached[1], release[0], release[1]})
+        close(fd);
 }
