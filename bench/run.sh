@@ -193,6 +193,17 @@ while [ "$i" -lt "$rounds" ]; do
   i=$((i + 1))
 done
 line "deletion, 20,000 files, against rm -rf" "$(median < "$work/delete.txt")" "$(median < "$work/delete-raw.txt")" "<= 1.1"
+# The same deletion in system calls, which a busy disk does not blur.
+if command -v strace >/dev/null; then
+  calls() { awk '$NF ~ /^(unlink|unlinkat|rmdir|newfstatat|fstatat|stat|lstat|fstat|chmod|fchmod|openat|open|getdents64|close)$/ { n += $4 } END { print n }' "$1"; }
+  rm -rf "$work/del-a" "$work/del-b"
+  cp -a "$work/app-large" "$work/del-a"
+  cp -a "$work/app-large" "$work/del-b"
+  strace -f -c -o "$work/strace-a" "$bin/bench_archive" delete "$work/del-a" >/dev/null
+  strace -f -c -o "$work/strace-b" rm -rf "$work/del-b/lib" "$work/del-b/save" "$work/del-b/prog.exe"
+  awk -v a="$(calls "$work/strace-a")" -v b="$(calls "$work/strace-b")" 'BEGIN {
+    printf "%-44s system %8.2f calls   raw %8.2f calls   (file calls per file, program start included)\n", "deletion, 20,000 files, against rm -rf", a / 20000, b / 20000 }'
+fi
 
 # CPU of the runner while its program sleeps, with 2,000 idle processes of the user.
 echo "bench: starting 2,000 idle processes"
