@@ -7,7 +7,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QSaveFile>
 #include <QUrl>
+
+#include <algorithm>
+#include <cctype>
 
 namespace platform {
 
@@ -23,7 +27,18 @@ bool OpenWithDesktop(const std::string& url)
 {
     if (Opener())
         return Opener()(url);
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(DesktopUrl(url))));
+}
+
+// A page that moves on to url at once.
+QByteArray ForwardingPage(const QString& url)
+{
+    const QString escaped = url.toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"pl\"><head><meta charset=\"utf-8\">\n"
+                          "<meta http-equiv=\"refresh\" content=\"0; url=%1\">\n<title>Pomoc</title></head>\n"
+                          "<body><p><a href=\"%1\">Pomoc</a></p></body></html>\n")
+        .arg(escaped)
+        .toUtf8();
 }
 
 bool IsFile(const std::string& path)
@@ -38,6 +53,22 @@ void ReportHelpFailure(const std::string& text)
 }
 
 } // namespace
+
+std::string DesktopUrl(const std::string& url)
+{
+    const QUrl target(QString::fromStdString(url));
+    const std::string topic = target.fragment().toStdString();
+    if (!target.isLocalFile() || topic.empty() ||
+        !std::all_of(topic.begin(), topic.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return url;
+    const QString folder = QString::fromStdString(JoinPath(CacheDirectory(), "sakwator"));
+    const QString page = folder + "/pomoc-" + QString::fromStdString(topic) + ".html";
+    QSaveFile file(page);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(ForwardingPage(target.toString(QUrl::FullyEncoded))) < 0 || !file.commit())
+        return url;
+    return QUrl::fromLocalFile(page).toString().toStdString();
+}
 
 std::string HelpFilePath(const std::string& file)
 {

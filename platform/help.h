@@ -21,6 +21,12 @@ std::string HelpFilePath(const std::string& file);
 // in a message box; false then.
 bool WinHelp(const std::string& file, unsigned command, unsigned long data = 0);
 
+// The URL that the desktop's opener is given for url. Openers drop the
+// fragment of a file URL (xdg-open does), so a file URL with a topic number
+// becomes a page in the user's cache folder that moves on to it; any other
+// URL, and one whose page cannot be written, stays as it is.
+std::string DesktopUrl(const std::string& url);
+
 // Opens a URL in place of the desktop, for tests; an empty one restores it.
 using HelpOpener = std::function<bool(const std::string& url)>;
 void SetHelpOpener(HelpOpener opener);

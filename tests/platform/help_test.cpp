@@ -5,6 +5,8 @@
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +60,43 @@ TEST_F(HelpTest, MissingDocumentIsReported)
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(kMissing), std::string::npos);
+}
+
+// Where the page at a local URL sends its reader at once (its refresh target).
+QUrl ForwardTarget(const std::string& pageUrl)
+{
+    const std::string page = sktest::ReadFile(QUrl(QString::fromStdString(pageUrl)).toLocalFile().toStdString());
+    const std::string lead = "url=";
+    const std::size_t start = page.find(lead);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = page.find('"', start);
+    QString url = QString::fromStdString(page.substr(start + lead.size(), end - start - lead.size()));
+    return QUrl(url.replace("&amp;", "&"));
+}
+
+// What the desktop's opener is given leads to the topic even once the
+// opener has dropped its fragment, as xdg-open does with file URLs.
+TEST(HelpDesktopTest, TopicReachesTheOpenerAsAPageThatMovesOnToIt)
+{
+    sktest::TempDir dir;
+    // A name that the page must escape.
+    const std::filesystem::path document = dir.path() / "pomoc & <b>.html";
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(document.string())).toString().toStdString();
+
+    const std::string given = platform::DesktopUrl(url + "#3");
+    const std::string opened = given.substr(0, given.find('#'));
+    ASSERT_NE(opened, url);
+    const QUrl target = ForwardTarget(opened);
+    EXPECT_EQ(target.toLocalFile().toStdString(), document.string());
+    EXPECT_EQ(target.fragment().toStdString(), "3");
+}
+
+TEST(HelpDesktopTest, OnlyALocalTopicGoesThroughAPage)
+{
+    for (const std::string url : {"file:///usr/share/sakwator/sakwator.html", "https://example.org/pomoc.html#3",
+                                  "file:///usr/share/sakwator/sakwator.html#spis"})
+        EXPECT_EQ(platform::DesktopUrl(url), url);
 }
 
 } // namespace
