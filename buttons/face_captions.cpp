@@ -1,31 +1,8 @@
 #include "buttons/face_captions.h"
 
-#include <array>
+#include "buttons/face_texts.h"
 
 namespace guzikbox {
-
-namespace {
-
-struct FaceText {
-    std::uint16_t id;
-    const char* high;  // the high-resolution face's caption
-    const char* low;   // the low-resolution face's caption
-    const char* description;
-};
-
-constexpr std::array kFaceTexts{
-    FaceText{1, "OK", "OK", ""},
-    FaceText{2, "Anuluj", "Cancel", "Anuluj"},
-    FaceText{3, "Abort", "Abort", "Przerwij"},
-    FaceText{4, "Retry", "Retry", "Ponów próbę"},
-    FaceText{5, "Ignore", "Ignore", "Pomiń"},
-    FaceText{6, "Tak", "Yes", "Tak"},
-    FaceText{7, "Nie", "No", "Nie"},
-    FaceText{998, "Pomoc", "Help", "Pomoc"},
-    FaceText{999, "", "", ""},
-};
-
-} // namespace
 
 std::optional<ui::AccessibleText> LibraryFaceCaption(std::uint16_t id, int base)
 {

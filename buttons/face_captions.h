@@ -2,6 +2,7 @@
 // What the library's faces and message-box pictures say, for screen readers:
 // the caption painted on each face, and a Polish description where the
 // caption alone does not say it.
+#include "buttons/face_texts.h"
 #include "ui/accessibility.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@ namespace guzikbox {
 // The caption of the library's face of control id on a screen of face base
 // 1000 (high resolution) or 2000; nothing for an id without faces of its own.
 std::optional<ui::AccessibleText> LibraryFaceCaption(std::uint16_t id, int base);
-
-// What the fallback face shows.
-inline constexpr const char* kNoBitmapCaption = "NO BITMAP";
 
 // Registers the captions of the message-box pictures (1901 to 1904, 2901 to
 // 2904) under the library's resource root; later calls do nothing.

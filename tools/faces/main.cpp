@@ -4,6 +4,7 @@
 // resource file that lists them.
 //
 //   guzikbox-faces OUTPUT_DIR
+#include "buttons/face_texts.h"
 #include "generator_font.h"
 
 #include <QDir>
@@ -482,19 +483,27 @@ QImage Checkerboard()
     return image;
 }
 
+// The picture of each face and whether its first letter is underlined; the
+// captions come from the library's table.
 std::vector<FaceSpec> Faces()
 {
-    return {
-        {1, "OK", "OK", false, false, CheckMark},
-        {2, "Anuluj", "Cancel", false, false, RedX},
-        {3, "Abort", "Abort", true, true, PushButtonPicture},
-        {4, "Retry", "Retry", true, true, SlotMachine},
-        {5, "Ignore", "Ignore", true, true, SpeedLimitSign},
-        {6, "Tak", "Yes", true, true, CheckMark},
-        {7, "Nie", "No", true, true, NoEntrySign},
-        {998, "Pomoc", "Help", false, false, BlueQuestionMark},
-        {999, "", "", false, false, nullptr},
+    struct Look {
+        std::uint16_t id;
+        bool underline;
+        std::function<void(QPainter&, QRect, bool)> picture;
     };
+    const Look looks[] = {
+        {1, false, CheckMark},      {2, false, RedX},          {3, true, PushButtonPicture},
+        {4, true, SlotMachine},     {5, true, SpeedLimitSign}, {6, true, CheckMark},
+        {7, true, NoEntrySign},     {998, false, BlueQuestionMark}, {999, false, nullptr},
+    };
+    std::vector<FaceSpec> faces;
+    for (const Look& look : looks)
+        for (const guzikbox::FaceText& text : guzikbox::kFaceTexts)
+            if (text.id == look.id)
+                faces.push_back({look.id, QString::fromUtf8(text.high), QString::fromUtf8(text.low), look.underline,
+                                 look.underline, look.picture});
+    return faces;
 }
 
 struct Output {
@@ -553,7 +562,7 @@ int main(int argc, char** argv)
                          DrawFace(&face, high ? face.highCaption : face.lowCaption,
                                   high ? face.highUnderline : face.lowUnderline, r, states[s]));
             }
-            out.Save(QString("bitmap/%1.png").arg(series), DrawFace(nullptr, "NO BITMAP", false, r, states[s]));
+            out.Save(QString("bitmap/%1.png").arg(series), DrawFace(nullptr, guzikbox::kNoBitmapCaption, false, r, states[s]));
         }
     }
     out.Save("bitmap/100.png", Checkerboard());
