@@ -168,7 +168,8 @@ bool RenameOver(const std::string& from, const std::string& to)
 int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a pipe without a writer is refused rather than waited for.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
     int error = 0;
@@ -177,6 +178,8 @@ int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBy
         error = errno;
     else if (S_ISDIR(st.st_mode))
         error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;  // a device or a pipe: no file to read whole
     else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         error = EFBIG;
     char block[65536];

@@ -59,8 +59,9 @@ bool SetCurrentDir(const std::string& path);
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Reads a whole file into bytes. 0, or the errno value why it could not be
-// read: EISDIR for a folder, EFBIG for a file of more than maxBytes (also one
-// that grows past them while it is read).
+// read: EISDIR for a folder, EINVAL for what is no plain file (a pipe, a
+// device), EFBIG for a file of more than maxBytes (also one that grows past
+// them while it is read).
 int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX);
 
 // The DOS I/O error number for an errno value (2 file not found, 3 path not

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +107,7 @@ TEST(ReadFileBytes, GivesTheErrorNumberOfWhatFailed)
     sktest::TempDir dir;
     sktest::WriteFile(dir / "five.txt", "12345");
     fs::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     const struct {
         std::string path;
         std::size_t limit;
@@ -117,6 +120,9 @@ TEST(ReadFileBytes, GivesTheErrorNumberOfWhatFailed)
         {(dir / "missing.txt").string(), SIZE_MAX, ENOENT, ""},
         {(dir / "no-folder" / "x.txt").string(), SIZE_MAX, ENOENT, ""},
         {(dir / "folder").string(), SIZE_MAX, EISDIR, ""},
+        // Neither waited for nor read without end.
+        {(dir / "pipe").string(), SIZE_MAX, EINVAL, ""},
+        {"/dev/zero", SIZE_MAX, EINVAL, ""},
     };
     for (const auto& c : cases) {
         std::string bytes = "old";
