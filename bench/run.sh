@@ -220,14 +220,14 @@ unpacked_only "$idle_app"
 "$bin/odwijacz" "$idle_app/prog.sk0" &
 runner=$!
 sleep 1.5
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-t0=$(ticks "$runner"); start=$(now)
+# Time on a CPU in nanoseconds of all its threads, from the scheduler's own count.
+cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%d\n", n }'; }
+t0=$(cpu_ns "$runner"); start=$(now)
 sleep 4
-t1=$(ticks "$runner"); span=$(since "$start")
+t1=$(cpu_ns "$runner"); span=$(since "$start")
 wait "$runner"
-hz=$(getconf CLK_TCK)
-awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$span" 'BEGIN {
-  printf "%-44s system %8.3f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / hz / s * 100, s }'
+awk -v a="$t0" -v b="$t1" -v s="$span" 'BEGIN {
+  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
 "$bin/bench_archive" count 20 | awk '{
   printf "%-44s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
 for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
