@@ -122,17 +122,22 @@ bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerR
     return false;
 }
 
+// A packer wait's outcome as the proof and its messages read it.
+platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
+{
+    platform::UnpackerRun result;
+    result.started = run.result == 1;
+    result.exitStatus = run.exitStatus;
+    return result;
+}
+
 // The unpacker's run of the proof, waited for in the packer wait.
 platform::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
                                           const std::string& directory)
 {
     State().PackerProgram = program;
     State().PackerParams = params;
-    const PackerRun run = host.RunPackerIn(directory);
-    platform::UnpackerRun result;
-    result.started = run.result == 1;
-    result.exitStatus = run.exitStatus;
-    return result;
+    return AsUnpackerRun(host.RunPackerIn(directory));
 }
 
 // The set unpacked afresh restores every file that the deletion would take;
@@ -174,11 +179,28 @@ std::string ChosenName(const std::string& path)
 struct FoundArchive {
     bool found = false;
     bool broken = false;
+    std::string name;
     int packerIndex = 0;
     std::string unpacker;
     std::string stem;
     std::vector<std::string> runFiles;
 };
+
+// An opening's unpacker runs that did not end with 0, on archives that are
+// there: the folder may now lack files that only the archives hold, and a
+// set created anew from it would replace them.
+void ReportFailedUnpacks(ArchiveHost& host, const std::string& name, const PackerRun& nonUpdated,
+                         const PackerRun& updated)
+{
+    std::string text;
+    for (const auto& [run, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
+        const std::string archive = ArchiveFileName(name, ext);
+        if (!run->Succeeded() && platform::GetFileAttributes(platform::JoinPath(State().PackedDir, archive)) >= 0)
+            text += platform::UnpackFailureText(archive, AsUnpackerRun(*run)) + "\r\n";
+    }
+    if (!text.empty())
+        host.Ask(text + kIncompleteUnpackText, "Błąd", MB_OK | MB_ICONEXCLAMATION);
+}
 
 // Reads every descriptor of the current directory that belongs to `chosen`.
 FoundArchive FindDescriptors(const std::string& chosen)
@@ -196,6 +218,7 @@ FoundArchive FindDescriptors(const std::string& chosen)
         if (d.PackerIndex < 1 || d.PackerIndex > 3)
             archive.broken = true;
         archive.found = true;
+        archive.name = d.ArchiveName;
         archive.packerIndex = d.PackerIndex;
         archive.unpacker = d.UnpackerExe;
         archive.stem = d.UnpackParams;
@@ -332,9 +355,10 @@ void OpenArchive(ArchiveHost& host)
                     s.RunFiles.Insert(runFile);
                 s.PackerProgram = archive.unpacker;
                 s.PackerParams = UnpackParams(archive.stem, kNonUpdatedExt);
-                host.RunPacker();
+                const PackerRun nonUpdated = host.RunPacker();
                 s.PackerParams = UnpackParams(s.PackerParams, kUpdatedExt);
-                host.RunPacker();
+                const PackerRun updated = host.RunPacker();
+                ReportFailedUnpacks(host, archive.name, nonUpdated, updated);
             } else {
                 host.Ask(kBrokenArchiveText, "Błąd !", MB_OK | MB_ICONEXCLAMATION);
             }

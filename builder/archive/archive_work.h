@@ -61,6 +61,9 @@ inline constexpr const char* kDeleteQuestionText =
     "Czy skasować wszystkie pliki, które już zostały spakowane w archiwum ? ";
 inline constexpr const char* kBrokenArchiveText =
     "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
+// Behind the failed unpacks of an opening.
+inline constexpr const char* kIncompleteUnpackText =
+    "W katalogu może brakować plików z archiwum: archiwum utworzone na nowo bez nich zastąpiłoby stare.";
 
 // A packer run that failed, and the archive it was to make.
 struct FailedRun {

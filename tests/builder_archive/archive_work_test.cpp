@@ -413,6 +413,42 @@ TEST_F(OpenArchiveTest, NoMatchingOrBrokenDescriptorUnpacksNothing)
     }
 }
 
+TEST_F(OpenArchiveTest, FailedUnpackIsReportedAndTheOtherArchiveStillUnpacked)
+{
+    // A damaged archive: arj restores what it can and ends with 2.
+    for (const char* damaged : {"TEST.sk2", "TEST.sk3"}) {
+        SCOPED_TRACE(damaged);
+        const fs::path kept = app / "kept";
+        fs::create_directories(kept);
+        fs::copy_file(app / damaged, kept / damaged, fs::copy_options::overwrite_existing);
+        fs::resize_file(app / damaged, fs::file_size(app / damaged) * 2 / 3);
+        host.asked.clear();
+        host.packerRuns.clear();
+        host.browseTo = app.str() + "/TEST.sk3";
+        OpenArchive(host);
+        EXPECT_EQ(host.packerRuns.size(), 2u);
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_EQ(host.asked[0].type, 48u);
+        const std::string other = std::string(damaged) == "TEST.sk2" ? "TEST.sk3" : "TEST.sk2";
+        EXPECT_NE(host.asked[0].text.find("archiwum " + std::string(damaged) + " (program rozpakowujący zakończył"),
+                  std::string::npos)
+            << host.asked[0].text;
+        EXPECT_EQ(host.asked[0].text.find(other), std::string::npos) << host.asked[0].text;
+        EXPECT_NE(host.asked[0].text.find(kIncompleteUnpackText), std::string::npos);
+        // The archive that is whole came back.
+        if (other == "TEST.sk3")
+            EXPECT_EQ(ReadFile(app / "save" / "wynik.dat"), "results");
+        else
+            EXPECT_EQ(ReadFile(app / "lib.dll"), "library");
+        fs::rename(kept / damaged, app / damaged);
+        fs::remove_all(kept);
+        for (const char* unpacked : {"lib.dll", "prog.exe", "save"})
+            fs::remove_all(app / unpacked);
+        State().RunFiles.FreeAll();
+    }
+}
+
 TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)
 {
     host.browseTo = "";
