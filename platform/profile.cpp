@@ -169,7 +169,8 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section, s
     std::vector<RawLine> lines = ProfileLines(bytes);
     Location where = Locate(lines, section, key);
     const std::string entry = std::string(key) + "=" + std::string(value);
-    const std::string header = "[" + std::string(section) + "]";
+    std::string header = "[";  // appended, not "[" + ...: GCC 12 at -O3 warns falsely of an overlap there
+    header.append(section).append("]");
     std::string replaced, lastEnd;  // texts that the lines point into
 
     if (where.key) {

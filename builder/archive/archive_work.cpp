@@ -34,7 +34,7 @@ std::vector<std::string> DescriptorFilesHere()
 {
     std::vector<std::string> files;
     for (const platform::DirEntry& entry :
-         platform::FindFiles(".", "*" + std::string(kDescriptorExt), platform::kAttrAnyFile))
+         platform::FindFiles(".", std::string(platform::kAllFiles).append(kDescriptorExt), platform::kAttrAnyFile))
         if (!(entry.attributes & platform::kAttrDirectory))
             files.push_back(entry.name);
     return files;
