@@ -16,29 +16,19 @@ for tool in "$bin/odwijacz" "$bin/proof_cycle"; do
 done
 command -v arj >/dev/null || { echo "proof: arj is not installed" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/proof-bench-XXXXXX")
+. "$here/bench/common.sh"
+bench_work proof-bench
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=offscreen
 
 # 1,600 files of 8 kB in lib/ (in 16 folders) and 400 of 4 kB in save/,
 # half text, half random.
 app=$work/app
 mkdir -p "$app/lib" "$app/save"
 python3 - "$app" <<'PY'
-import os, random, sys
+import os, sys
+from filler import Filler
 app = sys.argv[1]
-rnd = random.Random(7)
-words = [bytes(rnd.choice(b"abcdefghijklmnoprstuwyz") for _ in range(rnd.randint(2, 9))) for _ in range(3000)]
-def content(size, text):
-    if not text:
-        return rnd.randbytes(size)
-    out = bytearray()
-    while len(out) < size:
-        out += rnd.choice(words) + b" "
-    return bytes(out[:size])
+content = Filler(7).content
 for i in range(1600):
     d = f"{app}/lib/d{i // 100:02}"
     os.makedirs(d, exist_ok=True)

@@ -25,17 +25,14 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $lau
 cmake --build "$build" -j4 >/dev/null
 bin=$build/bin
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/sakwator-bench-XXXXXX")
+. "$here/bench/common.sh"
+bench_work sakwator-bench
 idle_pids=
 cleanup() {
   for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=offscreen
 
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(ls /proc | grep -c '^[0-9]') processes"
 
@@ -51,18 +48,13 @@ line() {
 # (never changing, in folders of 100), save/ the rest; half text, half random.
 make_app() {
   python3 - "$1" "$2" "$3" <<'PY'
-import os, random, sys
+import os, sys
+from filler import Filler
 app, files, mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-rnd = random.Random(14)
-words = [bytes(rnd.choice(b"abcdefghijklmnoprstuwyz") for _ in range(rnd.randint(2, 9))) for _ in range(3000)]
 size = mb * 1_000_000 // files
+fill = Filler(14)
 def content(text):
-    if not text:
-        return rnd.randbytes(size)
-    out = bytearray()
-    while len(out) < size:
-        out += rnd.choice(words) + b" "
-    return bytes(out[:size])
+    return fill.content(size, text)
 lib = (files - 1) * 4 // 5
 for i in range(files - 1):
     if i < lib:

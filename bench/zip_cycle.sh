@@ -22,30 +22,20 @@ for tool in zip unzip; do
   command -v $tool >/dev/null || { echo "zip_cycle: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zip-cycle-XXXXXX")
+. "$here/bench/common.sh"
+bench_work zip-cycle
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=offscreen
 
 # A program folder: 40 MB that never changes in 400 files, 8 MB of saved
 # data in 200 files (times SCALE), half of each text, half random.
 app=$work/app
 mkdir -p "$app/lib" "$app/save"
 python3 - "$app" "$scale" <<'EOF'
-import os, random, sys
+import os, sys
+from filler import Filler
 app = sys.argv[1]
 scale = int(sys.argv[2])
-rnd = random.Random(13)
-words = [bytes(rnd.choice(b"abcdefghijklmnoprstuwyz") for _ in range(rnd.randint(2, 9))) for _ in range(3000)]
-def content(size, text):
-    if not text:
-        return rnd.randbytes(size)
-    out = bytearray()
-    while len(out) < size:
-        out += rnd.choice(words) + b" "
-    return bytes(out[:size])
+content = Filler(13).content
 for i in range(400 * scale):
     with open(f"{app}/lib/part{i:03}.dat", "wb") as f:
         f.write(content(100_000, i % 2 == 0))
