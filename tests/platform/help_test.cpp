@@ -15,11 +15,8 @@
 namespace {
 
 struct HelpTest : testing::Test {
-    void TearDown() override
-    {
-        std::filesystem::remove(platform::HelpFilePath(kShown));
-    }
-    // Cases run side by side as processes: each has a document name of its own.
+    // Cases run side by side as processes: each has a document name of its
+    // own, and removes only the document it wrote.
     static constexpr const char* kShown = "help_test_shown.html";
     static constexpr const char* kMissing = "help_test_missing.html";
     sktest::HelpRecorder help_;
@@ -39,6 +36,7 @@ TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)
     EXPECT_TRUE(platform::WinHelp(kShown, platform::HELP_CONTEXT, 3));
     EXPECT_EQ(opened, (std::vector<std::string>{"file://" + path, "file://" + path + "#3"}));
     EXPECT_TRUE(boxes.empty());
+    std::filesystem::remove(path);
 }
 
 TEST_F(HelpTest, InstalledDocumentIsFoundInShareBesideTheProgramFolder)
