@@ -5,10 +5,6 @@
 #include "buttons/message_box_layout.h"
 #include "buttons/message_box_templates.h"
 
-#include "ui/wrapped_text.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -37,7 +33,8 @@ void MessageBoxDialog::SetupWindow()
 {
     ui::Dialog::SetupWindow();
     SetDlgItemText(kMessageTextId, text_);
-    GrowToShowText();
+    // More than the template's five lines: the box grows to show them all.
+    GrowToShowText(kMessageTextId);
     // The default button of the type takes the default frame and the focus,
     // and keeps them: nothing moves the focus when the box is painted.
     // Without one the dialog manager focuses the first button.
@@ -51,31 +48,6 @@ void MessageBoxDialog::SetupWindow()
     setWindowTitle(QString::fromStdString(caption_));
     if (caption_.empty())
         KeepTitleBarEmpty();
-}
-
-// A text longer than the template's five lines makes the box taller: the
-// text and its frame grow, the line and the buttons below move down, so that
-// every line shows (as far as the screen allows).
-void MessageBoxDialog::GrowToShowText()
-{
-    QWidget* text = Control(kMessageTextId);
-    if (!text)
-        return;
-    const int needed = ui::WrappedTextHeight(text->font(), text->width(), QString::fromStdString(text_));
-    int extra = needed - text->height();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        extra = std::min(extra, screen->availableGeometry().height() - sizeHint().height());
-    if (extra <= 0)
-        return;
-    const int textBottom = text->geometry().bottom();
-    for (QWidget* control : Controls()) {
-        if (control->geometry().top() > textBottom)
-            control->move(control->x(), control->y() + extra);
-        else if (control->geometry().bottom() >= textBottom)
-            control->resize(control->width(), control->height() + extra); // the text and its frame
-    }
-    ClientArea()->setFixedSize(ClientArea()->width(), ClientArea()->height() + extra);
-    adjustSize();
 }
 
 // Qt's platform windows show the application's name in place of an empty

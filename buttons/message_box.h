@@ -18,7 +18,6 @@ public:
     void OnCommand(int id, int code) override;
 
 private:
-    void GrowToShowText();
     void KeepTitleBarEmpty();
 
     std::string text_;

@@ -4,9 +4,11 @@
 #include "ui/accessibility.h"
 #include "ui/bwcc.h"
 #include "ui/qt_text.h"
+#include "ui/wrapped_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -237,6 +239,28 @@ void Dialog::HoldButtons()
         if (control->geometry() == QRect(QPoint(0, 0), templateSize))
             control->resize(needed);
     client_->setFixedSize(needed);
+}
+
+void Dialog::GrowToShowText(int textId)
+{
+    QWidget* text = Control(textId);
+    if (!text)
+        return;
+    const int needed = WrappedTextHeight(text->font(), text->width(), Q(GetDlgItemText(textId)));
+    int extra = needed - text->height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        extra = std::min(extra, screen->availableGeometry().height() - sizeHint().height());
+    if (extra <= 0)
+        return;
+    const int textBottom = text->geometry().bottom();
+    for (QWidget* control : controls_) {
+        if (control->geometry().top() > textBottom)
+            control->move(control->x(), control->y() + extra);
+        else if (control->geometry().bottom() >= textBottom)
+            control->resize(control->width(), control->height() + extra);
+    }
+    client_->setFixedSize(client_->width(), client_->height() + extra);
+    adjustSize();
 }
 
 void Dialog::PlaceWindow(QWidget* parent)

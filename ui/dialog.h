@@ -114,6 +114,10 @@ public:
     void CheckDlgButton(int id, int state);
     void CheckRadioButton(int firstId, int lastId, int checkId);
     void EnableControl(int id, bool enabled);
+    // A static text that needs more lines than its control holds makes the
+    // dialog taller: the text and the controls around its foot (its frames)
+    // grow, those below it move down, as far as the screen allows.
+    void GrowToShowText(int textId);
     bool SetFocusTo(int id);
     int FocusedControlId() const;                  // -1 when no control has it
     int DefaultButtonId() const;                   // what Enter presses without a focused button

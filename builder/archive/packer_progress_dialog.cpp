@@ -17,29 +17,7 @@ const char* StworzTemplate()
     return "Stworz";
 }
 
-constexpr int kOuterPanelId = 101;
-constexpr int kFrameId = 102;
 constexpr int kTextId = 103;
-
-// A font wider than "Helv" may wrap the text into more lines than its frame
-// holds; the text, its frames and the dialog then grow by what is missing.
-void GrowToTheText(ui::Dialog& dialog)
-{
-    QWidget* text = dialog.Control(kTextId);
-    if (!text)
-        return;
-    const QRect needed = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 4 * text->height()),
-                                                          Qt::TextWordWrap, QString::fromUtf8(resources::kPackerWaitText));
-    const int missing = needed.height() - text->height();
-    if (missing <= 0)
-        return;
-    for (int id : {kTextId, kFrameId, kOuterPanelId})
-        if (QWidget* control = dialog.Control(id))
-            control->resize(control->width(), control->height() + missing);
-    QWidget* client = dialog.ClientArea();
-    client->setFixedSize(client->width(), client->height() + missing);
-    dialog.adjustSize();
-}
 
 } // namespace
 
@@ -48,7 +26,8 @@ TPackerProgressDialog::TPackerProgressDialog(QWidget* parent) : Dialog(parent, S
 void TPackerProgressDialog::SetupWindow()
 {
     Dialog::SetupWindow();
-    GrowToTheText(*this);
+    // A font wider than "Helv" may wrap the text into more lines than its frame holds.
+    GrowToShowText(kTextId);
     const BuilderState& s = State();
     started_ = platform::ShellExecute(s.PackerProgram, s.PackerParams, s.PackedDir, platform::SW_SHOWMINIMIZED);
     if (started_ >= 32) {
