@@ -1,12 +1,16 @@
 #include "platform/deletion.h"
 
 #include <cerrno>
+#include <deque>
+#include <memory>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/conventions.h"
+#include "platform/parallel.h"
 
 namespace platform {
 
@@ -18,8 +22,7 @@ void Report(const DeletionFailure& onFailure, const std::string& path, DeletionS
         onFailure(path, step, error);
 }
 
-bool DeleteAt(int dirFd, const std::string& path, const char* name, unsigned char type,
-              const DeletionFailure& onFailure);
+bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure);
 
 // Owner write permission on a folder that lacks it, so that its entries can
 // go; its other bits stay, and a folder its owner may write is not touched.
@@ -30,42 +33,140 @@ void MakeWritable(int folderFd)
         fchmod(folderFd, (st.st_mode & 07777) | S_IWUSR);
 }
 
-// Calls f(name, type) for every entry of the open folder but "." and "..";
-// takes folderFd over.
-template <typename F>
-void ForEachEntry(int folderFd, F f)
+bool IsDotOrDotDot(const char* name)
 {
-    DIR* folder = fdopendir(folderFd);
-    if (!folder) {
-        close(folderFd);
-        return;
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+using Keep = std::function<bool(const std::string& name)>;
+
+// A folder being emptied: its files and links go on a helper thread while
+// the walk removes its subfolders.
+struct Emptying {
+    int fd = -1;
+    std::string path;                // for the reports
+    std::vector<std::string> files;  // entries that are no folders by the listing
+    std::vector<int> errors;         // for each file: 0, or why it stayed
+    platform::FolderWork unlinks;
+    bool allGone = true;
+    ~Emptying()
+    {
+        unlinks.Wait();
+        close(fd);
     }
-    while (const dirent* d = readdir(folder)) {
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+};
+
+// A subfolder under way: emptied, to be removed from its parent.
+struct Subfolder {
+    std::unique_ptr<Emptying> emptying;
+    std::string name;
+};
+
+std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
+                                        const DeletionFailure& onFailure);
+
+// Waits for the files of a folder to go and tells of those that stayed;
+// an entry that has become a folder since the listing goes as one. True
+// when everything in it is gone.
+bool FinishEmptying(Emptying& emptying, const DeletionFailure& onFailure)
+{
+    emptying.unlinks.Wait();
+    for (std::size_t i = 0; i < emptying.files.size(); ++i) {
+        const int error = emptying.errors[i];
+        if (error == 0)
             continue;
-        f(name, d->d_type);
+        const char* name = emptying.files[i].c_str();
+        const std::string path = JoinPath(emptying.path, name);
+        struct stat st;
+        // EISDIR, or EPERM where the system says so of a folder.
+        if ((error == EISDIR || error == EPERM) && fstatat(emptying.fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode)) {
+            emptying.allGone = RemoveTree(emptying.fd, path, name, onFailure) && emptying.allGone;
+        } else {
+            Report(onFailure, path, DeletionStep::EraseFile, error);
+            emptying.allGone = false;
+        }
     }
-    closedir(folder);
+    return emptying.allGone;
+}
+
+// Removes the emptied folder `name` from the open folder parentFd.
+bool RemoveEmptied(int parentFd, Subfolder& folder, const DeletionFailure& onFailure)
+{
+    bool allGone = FinishEmptying(*folder.emptying, onFailure);
+    const std::string path = folder.emptying->path;
+    folder.emptying.reset();
+    if (unlinkat(parentFd, folder.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+        return allGone;
+    Report(onFailure, path, DeletionStep::RemoveFolder, errno);
+    return false;
+}
+
+// A folder that could not be opened: gone, or removed if it is empty.
+bool RemoveUnopened(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure)
+{
+    if (errno == ENOENT)
+        return true;
+    if (unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+        return true;
+    Report(onFailure, path, DeletionStep::RemoveFolder, errno);
+    return false;
+}
+
+// Lists the open folder folderFd (taken over) but what keep holds on to,
+// starts erasing its files and links, and removes its subfolders before it
+// returns; the files may still be going.
+std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
+                                        const DeletionFailure& onFailure)
+{
+    auto emptying = std::make_unique<Emptying>();
+    emptying->fd = folderFd;
+    emptying->path = std::move(path);
+    std::vector<std::string> folders;
+    if (DIR* listing = fdopendir(dup(folderFd))) {
+        while (const dirent* d = readdir(listing)) {
+            if (IsDotOrDotDot(d->d_name) || (keep && keep(d->d_name)))
+                continue;
+            (d->d_type == DT_DIR ? folders : emptying->files).emplace_back(d->d_name);
+        }
+        closedir(listing);
+    }
+    emptying->errors.assign(emptying->files.size(), 0);
+    Emptying* e = emptying.get();
+    emptying->unlinks = platform::FolderWork(e->files.size(), [e] {
+        for (std::size_t i = 0; i < e->files.size(); ++i)
+            if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
+                e->errors[i] = errno;
+    });
+    std::deque<Subfolder> underWay;
+    for (const std::string& name : folders) {
+        const std::string subPath = JoinPath(emptying->path, name);
+        const int subFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subFd < 0) {
+            emptying->allGone = RemoveUnopened(folderFd, subPath, name.c_str(), onFailure) && emptying->allGone;
+            continue;
+        }
+        MakeWritable(subFd);
+        underWay.push_back({StartEmptying(subFd, subPath, {}, onFailure), name});
+        if (underWay.size() > kFoldersUnderWay) {
+            emptying->allGone = RemoveEmptied(folderFd, underWay.front(), onFailure) && emptying->allGone;
+            underWay.pop_front();
+        }
+    }
+    for (Subfolder& folder : underWay)
+        emptying->allGone = RemoveEmptied(folderFd, folder, onFailure) && emptying->allGone;
+    return emptying;
 }
 
 // The folder `name` in dirFd (path for the reports) with everything below it.
 bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure)
 {
-    bool allGone = true;
     const int folderFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd >= 0) {
-        MakeWritable(folderFd);
-        ForEachEntry(folderFd, [&](const char* entry, unsigned char type) {
-            allGone = DeleteAt(folderFd, JoinPath(path, entry), entry, type, onFailure) && allGone;
-        });
-    } else if (errno == ENOENT) {
-        return true;
-    }
-    if (unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
-        return allGone;
-    Report(onFailure, path, DeletionStep::RemoveFolder, errno);
-    return false;
+    if (folderFd < 0)
+        return RemoveUnopened(dirFd, path, name, onFailure);
+    MakeWritable(folderFd);
+    Subfolder folder{StartEmptying(folderFd, path, {}, onFailure), name};
+    return RemoveEmptied(dirFd, folder, onFailure);
 }
 
 // One entry of dirFd: a file or a link goes with one call; a folder is
@@ -105,12 +206,8 @@ bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const 
     const int folderFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return errno == ENOENT;
-    bool allGone = true;
-    ForEachEntry(folderFd, [&](const char* name, unsigned char type) {
-        if (!keep || !keep(name))
-            allGone = DeleteAt(folderFd, JoinPath(dir, name), name, type, onFailure) && allGone;
-    });
-    return allGone;
+    const std::unique_ptr<Emptying> emptying = StartEmptying(folderFd, dir, keep, onFailure);
+    return FinishEmptying(*emptying, onFailure);
 }
 
 } // namespace platform

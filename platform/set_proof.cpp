@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/conventions.h"
 #include "platform/deletion.h"
+#include "platform/parallel.h"
 #include "platform/set_files.h"
 #include "platform/text.h"
 
@@ -16,7 +19,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kParamsCapacity = 79;
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kChunk = 1 << 18;
 
 // A fresh directory below $TMPDIR (else /tmp), or empty with errno set.
 std::string MakeWorkDir()
@@ -45,21 +48,63 @@ private:
     std::string path_;
 };
 
+// Closes a descriptor when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to size bytes; fewer only at the end of the file. -1 on an error.
+ssize_t ReadUpTo(int fd, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// One pair of read buffers for every comparison of the thread.
+char* CompareBuffers()
+{
+    thread_local std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
+    return buffers.get();
+}
+
 bool SameContent(const std::string& a, const std::string& b)
 {
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    if (!fa || !fb)
+    const OpenFile fa(a), fb(b);
+    if (fa.fd() < 0 || fb.fd() < 0)
         return false;
-    std::string ba(kChunk, '\0'), bb(kChunk, '\0');
+    char* ba = CompareBuffers();
+    char* bb = ba + kChunk;
     for (;;) {
-        fa.read(ba.data(), kChunk);
-        fb.read(bb.data(), kChunk);
-        if (fa.gcount() != fb.gcount())
+        const ssize_t na = ReadUpTo(fa.fd(), ba, kChunk);
+        const ssize_t nb = ReadUpTo(fb.fd(), bb, kChunk);
+        if (na < 0 || nb < 0 || na != nb)
             return false;
-        if (fa.gcount() == 0)
-            return fa.eof() && fb.eof();
-        if (ba.compare(0, fa.gcount(), bb, 0, fb.gcount()) != 0)
+        if (std::memcmp(ba, bb, static_cast<std::size_t>(na)) != 0)
             return false;
+        if (static_cast<std::size_t>(na) < kChunk)
+            return true;
     }
 }
 
@@ -142,11 +187,15 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
     ProofResult result = UnpackInto(request, work.path(), run);
     if (!result.Proven())
         return result;
-    for (const std::string& file : request.files) {
-        const std::string copy = JoinPath(work.path(), file);
-        if (SameAsCopy(JoinPath(request.archiveDir, file), copy))
+    std::vector<char> same(request.files.size(), 0);
+    ForEachIndex(request.files.size(), [&](std::size_t i) {
+        same[i] = SameAsCopy(JoinPath(request.archiveDir, request.files[i]), JoinPath(work.path(), request.files[i]));
+    });
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+        if (same[i])
             continue;
-        const bool missing = !Exists(copy);
+        const std::string& file = request.files[i];
+        const bool missing = !Exists(JoinPath(work.path(), file));
         (missing ? result.missing : result.different).push_back(file);
         if (result.failing++ == 0) {
             result.outcome = ProofResult::Outcome::FilesDiffer;

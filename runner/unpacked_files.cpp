@@ -1,11 +1,15 @@
 #include "runner/unpacked_files.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/conventions.h"
+#include "platform/parallel.h"
 #include "platform/set_files.h"
 
 namespace runner {
@@ -30,25 +34,84 @@ EntryState StateOf(const struct stat& st)
     return state;
 }
 
-void Walk(const std::string& dir, const std::string& prefix, bool top, Snapshot& out)
+bool IsDotOrDotDot(const char* name)
 {
-    DIR* handle = opendir(dir.c_str());
-    if (!handle)
-        return;
-    while (dirent* d = readdir(handle)) {
-        const std::string name = d->d_name;
-        if (name == "." || name == ".." || (top && platform::IsSetFile(name)))
-            continue;
-        const std::string path = platform::JoinPath(dir, name);
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            continue;
-        const std::string relative = prefix.empty() ? name : prefix + platform::kPathSeparator + name;
-        out[relative] = StateOf(st);
-        if (S_ISDIR(st.st_mode))
-            Walk(path, relative, false, out);
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// One folder of a walk: its entries are looked up from the folder itself
+// on a helper thread while the walk goes on below it.
+struct FolderScan {
+    int fd = -1;
+    std::string prefix;  // its path below the archive directory
+    std::vector<std::string> names;
+    std::vector<struct stat> states;
+    std::vector<char> found;
+    platform::FolderWork lookups;
+    ~FolderScan()
+    {
+        lookups.Wait();
+        close(fd);
     }
-    closedir(handle);
+};
+
+std::string RelativePath(const std::string& prefix, const std::string& name)
+{
+    return prefix.empty() ? name : prefix + platform::kPathSeparator + name;
+}
+
+// Waits for the folder's lookups and records its entries in out.
+void FinishScan(FolderScan& scan, Snapshot& out)
+{
+    scan.lookups.Wait();
+    for (std::size_t i = 0; i < scan.names.size(); ++i)
+        if (scan.found[i])
+            out.insert_or_assign(RelativePath(scan.prefix, scan.names[i]), StateOf(scan.states[i]));
+}
+
+// Lists the open folder dirFd (taken over), starts its lookups, and walks
+// its subfolders, which are finished before this returns; the folder's
+// own lookups may still be under way.
+std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot& out)
+{
+    auto scan = std::make_unique<FolderScan>();
+    scan->fd = dirFd;
+    scan->prefix = std::move(prefix);
+    std::vector<std::string> folders;
+    if (DIR* handle = fdopendir(dup(dirFd))) {
+        while (const dirent* d = readdir(handle)) {
+            if (IsDotOrDotDot(d->d_name) || (top && platform::IsSetFile(d->d_name)))
+                continue;
+            struct stat st;
+            if (d->d_type == DT_DIR ||
+                (d->d_type == DT_UNKNOWN && fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISDIR(st.st_mode)))
+                folders.emplace_back(d->d_name);
+            scan->names.emplace_back(d->d_name);
+        }
+        closedir(handle);
+    }
+    scan->states.resize(scan->names.size());
+    scan->found.assign(scan->names.size(), 0);
+    FolderScan* s = scan.get();
+    scan->lookups = platform::FolderWork(s->names.size(), [s] {
+        for (std::size_t i = 0; i < s->names.size(); ++i)
+            s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
+    });
+    std::deque<std::unique_ptr<FolderScan>> underWay;
+    for (const std::string& name : folders) {
+        const int folderFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folderFd < 0)
+            continue;
+        underWay.push_back(StartScan(folderFd, RelativePath(scan->prefix, name), false, out));
+        if (underWay.size() > platform::kFoldersUnderWay) {
+            FinishScan(*underWay.front(), out);
+            underWay.pop_front();
+        }
+    }
+    for (const auto& folder : underWay)
+        FinishScan(*folder, out);
+    return scan;
 }
 
 // The first second of the packer's step after the one that holds t.
@@ -77,7 +140,9 @@ bool EntryState::operator==(const EntryState& other) const
 Snapshot TakeSnapshot(const std::string& dir)
 {
     Snapshot snapshot;
-    Walk(dir, "", true, snapshot);
+    const int dirFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+        FinishScan(*StartScan(dirFd, "", true, snapshot), snapshot);
     return snapshot;
 }
 
@@ -92,11 +157,16 @@ std::vector<std::string> PathsOf(const Snapshot& snapshot)
 
 Snapshot Unchanged(const Snapshot& record, const Snapshot& now)
 {
+    // Both are in path order: one pass over the two.
     Snapshot same;
+    auto it = now.begin();
     for (const auto& [path, state] : record) {
-        auto it = now.find(path);
-        if (it != now.end() && it->second == state)
-            same.emplace(path, state);
+        while (it != now.end() && it->first < path)
+            ++it;
+        if (it == now.end())
+            break;
+        if (it->first == path && it->second == state)
+            same.emplace_hint(same.end(), path, state);
     }
     return same;
 }

@@ -131,6 +131,50 @@ TEST(DeleteFolderEntries, TakesEverythingButTheKeptAndNeverFollowsALink)
     EXPECT_TRUE(DeleteFolderEntries((root / "never-was").string(), {}));
 }
 
+// Folders enough, and files enough in each, for the walk to share its work
+// out: every entry goes, links are never followed, a failure in one of many
+// files is told once and keeps only what holds it.
+TEST(DeleteFolderEntries, AWideTreeGoesWholeAndAStuckFileKeepsOnlyItsFolders)
+{
+    sktest::TempDir root;
+    const fs::path dir = root / "app";
+    sktest::WriteFile(dir / "TEST.sk0", "keep");
+    sktest::WriteWideTree(dir, 40, 50);
+    sktest::WriteWideTree(dir / "ro", 2, 60);
+    fs::permissions(dir / "ro" / "f01", fs::perms::owner_read | fs::perms::owner_exec);
+    sktest::WriteFile(root / "outside" / "keep.txt", "keep");
+    for (int i = 0; i < 40; ++i)
+        fs::create_symlink(root / "outside" / "keep.txt", dir / "f07" / ("link" + std::to_string(i)));
+    fs::create_directory_symlink(root / "outside", dir / "f08" / "to-folder");
+
+    std::vector<Failure> failures;
+    auto record = [&](const std::string& path, DeletionStep step, int) { failures.push_back({path, step}); };
+    const auto keep = [](const std::string& name) { return IsLastingSetFile(name); };
+    EXPECT_TRUE(DeleteFolderEntries(dir.string(), keep, record));
+    EXPECT_EQ(failures, std::vector<Failure>{});
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"TEST.sk0"});
+    EXPECT_EQ(sktest::ReadFile(root / "outside" / "keep.txt"), "keep");
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file that cannot go needs root (an immutable file)";
+    sktest::WriteWideTree(dir, 3, 50);
+    const fs::path stuck = dir / "f01" / "file33.dat";
+    if (std::system(("chattr +i '" + stuck.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    EXPECT_FALSE(DeleteFolderEntries(dir.string(), keep, record));
+    std::system(("chattr -i '" + stuck.string() + "'").c_str());
+    EXPECT_EQ(failures, (std::vector<Failure>{{stuck.string(), DeletionStep::EraseFile},
+                                              {(dir / "f01").string(), DeletionStep::RemoveFolder}}));
+    left.clear();
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        left.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"TEST.sk0", "f01", "f01/file33.dat"}));
+}
+
 TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
 {
     struct Case {

@@ -162,6 +162,29 @@ TEST_F(SetProofTest, NamesTheFirstFileThatTheArchivesDoNotRestore)
     EXPECT_TRUE(ProveArchiveSet(Request(), Runner()).Proven());
 }
 
+// Files enough to be compared side by side: the result is still told in
+// the request's order.
+TEST_F(SetProofTest, AWideSetTellsItsFailuresInTheRequestsOrder)
+{
+    std::vector<std::string> wide = sktest::WriteWideTree(dir() / "wide", 4, 30);
+    Pack("arj", "a -r TEST.sk3 wide/*");
+    for (std::string& path : wide)
+        path = "wide/" + path;
+    files = wide;
+    EXPECT_TRUE(ProveArchiveSet(Request(), Runner()).Proven());
+
+    sktest::WriteFile(dir() / "wide" / "f03" / "file5.dat", "changed");
+    sktest::WriteFile(dir() / "wide" / "f01" / "new.dat", "new");
+    files.push_back("wide/f01/new.dat");
+    const ProofResult result = ProveArchiveSet(Request(), Runner());
+    EXPECT_EQ(result.outcome, ProofResult::Outcome::FilesDiffer);
+    EXPECT_EQ(result.firstFile, "wide/f03/file5.dat");
+    EXPECT_FALSE(result.firstMissing);
+    EXPECT_EQ(result.failing, 2u);
+    EXPECT_EQ(result.different, std::vector<std::string>{"wide/f03/file5.dat"});
+    EXPECT_EQ(result.missing, std::vector<std::string>{"wide/f01/new.dat"});
+}
+
 TEST_F(SetProofTest, ALinkCountsAsWhatItPointsTo)
 {
     // arj stores a copy of what a link points to.

@@ -1,6 +1,7 @@
 // The run's mark, its records of the unpacked files and their dating.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <fcntl.h>
@@ -56,6 +57,31 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
     // A claim that ends before the run began leaves nothing behind.
     RunMark::Claim(dir.str(), "NOWY")->Abandon();
     EXPECT_FALSE(fs::exists(dir / "NOWY.sk4"));
+}
+
+// A tree wide enough for its lookups to be shared out is recorded whole,
+// each entry as the file system tells it, links as links.
+TEST(TakeSnapshot, RecordsAWideTreeAsTheFileSystemTellsIt)
+{
+    sktest::TempDir dir;
+    std::vector<std::string> expected = sktest::WriteWideTree(dir.path(), 20, 40);
+    fs::create_directory_symlink(dir / "f00", dir / "f03" / "loop");
+    expected.push_back("f03/loop");
+    sktest::WriteFile(dir / "TEST.sk2", "set files are no entries");
+    std::sort(expected.begin(), expected.end());
+
+    const Snapshot snapshot = TakeSnapshot(dir.str());
+    EXPECT_EQ(PathsOf(snapshot), expected);
+    for (const auto& [path, state] : snapshot) {
+        struct stat st;
+        ASSERT_EQ(lstat((dir.path() / path).c_str(), &st), 0) << path;
+        const EntryState::Kind kind = S_ISDIR(st.st_mode)   ? EntryState::Kind::Folder
+                                      : S_ISREG(st.st_mode) ? EntryState::Kind::File
+                                                            : EntryState::Kind::Other;
+        EXPECT_EQ(state.kind, kind) << path;
+        EXPECT_EQ(state.size, st.st_size) << path;
+        EXPECT_EQ(state.changed.tv_nsec, st.st_ctim.tv_nsec) << path;
+    }
 }
 
 TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)

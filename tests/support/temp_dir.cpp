@@ -50,4 +50,19 @@ std::string ReadFile(const fs::path& file)
     return s.str();
 }
 
+std::vector<std::string> WriteWideTree(const fs::path& root, int folders, int files)
+{
+    std::vector<std::string> paths;
+    for (int f = 0; f < folders; ++f) {
+        const std::string folder = (f < 10 ? "f0" : "f") + std::to_string(f);
+        paths.push_back(folder);
+        for (int i = 0; i < files; ++i) {
+            const std::string path = folder + "/file" + std::to_string(i) + ".dat";
+            WriteFile(root / path, path);
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
 } // namespace sktest

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sktest {
 
@@ -25,5 +26,10 @@ std::filesystem::path TestRoot();
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file);
+
+// A tree wide enough that its walks share their work out: below root,
+// `folders` folders f00, f01, ... of `files` files each, each file holding
+// its own path. Returns the paths relative to root, folders included.
+std::vector<std::string> WriteWideTree(const std::filesystem::path& root, int folders, int files);
 
 } // namespace sktest

@@ -1,0 +1,40 @@
+#pragma once
+// File-system work spread over a few threads: the calls of a walk over a
+// large folder (a stat, an unlink, a comparison) do not wait for each
+// other. Every result is taken on the calling thread.
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Fewer items than this are done on the calling thread alone.
+inline constexpr std::size_t kParallelFrom = 32;
+// At most this many threads work at once, the calling thread included.
+inline constexpr unsigned kParallelThreads = 4;
+// How many folders a walk keeps open with work under way at one level.
+inline constexpr std::size_t kFoldersUnderWay = 16;
+
+// Calls work(i) once for every i below count and returns when all calls
+// have returned. Calls run side by side in no given order: work must be
+// safe to run so and must not stop the program.
+void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// Work on the items of one folder, started on a helper thread (or done at
+// once when there are few) while the caller goes on; Wait() returns when
+// it is done. Waiting is required before what the work uses goes.
+class FolderWork {
+public:
+    FolderWork();
+    FolderWork(std::size_t items, std::function<void()> work);
+    FolderWork(FolderWork&&) noexcept;
+    FolderWork& operator=(FolderWork&&) noexcept;
+    ~FolderWork();
+    void Wait();
+
+private:
+    struct Running;
+    std::unique_ptr<Running> running_;  // none when done at once or waited for
+};
+
+} // namespace platform
