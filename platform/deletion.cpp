@@ -133,10 +133,9 @@ std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Ke
     }
     emptying->errors.assign(emptying->files.size(), 0);
     Emptying* e = emptying.get();
-    emptying->unlinks = platform::FolderWork(e->files.size(), [e] {
-        for (std::size_t i = 0; i < e->files.size(); ++i)
-            if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
-                e->errors[i] = errno;
+    emptying->unlinks = platform::FolderWork(e->files.size(), [e](std::size_t i) {
+        if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
+            e->errors[i] = errno;
     });
     std::deque<Subfolder> underWay;
     for (const std::string& name : folders) {

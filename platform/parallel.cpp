@@ -5,16 +5,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-// Items one thread takes at a time: few enough to share out the work,
-// enough to keep the threads off the shared counter.
-constexpr std::size_t kBatch = 8;
 
 // The helper threads, beside the calling one.
 QThreadPool& Helpers()
@@ -37,33 +32,12 @@ bool WorthThreads(std::size_t items)
 
 void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work)
 {
-    if (!WorthThreads(count)) {
-        for (std::size_t i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    auto share = [&] {
-        for (;;) {
-            const std::size_t first = next.fetch_add(kBatch, std::memory_order_relaxed);
-            if (first >= count)
-                return;
-            for (std::size_t i = first; i < std::min(count, first + kBatch); ++i)
-                work(i);
-        }
-    };
-    const int helperCount = std::min<int>(Helpers().maxThreadCount(), static_cast<int>(count / kParallelFrom));
-    std::vector<QFuture<void>> helpers;
-    helpers.reserve(static_cast<std::size_t>(helperCount));
-    for (int t = 0; t < helperCount; ++t)
-        helpers.push_back(QtConcurrent::run(&Helpers(), share));
-    share();
-    for (QFuture<void>& helper : helpers)
-        helper.waitForFinished();
+    FolderWork(count, work).Wait();
 }
 
 struct FolderWork::Running {
-    QFuture<void> future;
+    std::function<void(std::size_t)> work;
+    std::vector<QFuture<void>> parts;
 };
 
 FolderWork::FolderWork() = default;
@@ -80,18 +54,31 @@ FolderWork::~FolderWork()
     Wait();
 }
 
-FolderWork::FolderWork(std::size_t items, std::function<void()> work)
+FolderWork::FolderWork(std::size_t count, std::function<void(std::size_t)> work)
 {
-    if (WorthThreads(items))
-        running_ = std::make_unique<Running>(Running{QtConcurrent::run(&Helpers(), std::move(work))});
-    else
-        work();
+    if (!WorthThreads(count)) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    // Parts of kParallelFrom items, so that one large folder is shared out too.
+    running_ = std::make_unique<Running>();
+    running_->work = std::move(work);
+    const std::function<void(std::size_t)>* shared = &running_->work;
+    for (std::size_t first = 0; first < count; first += kParallelFrom) {
+        const std::size_t end = std::min(count, first + kParallelFrom);
+        running_->parts.push_back(QtConcurrent::run(&Helpers(), [shared, first, end] {
+            for (std::size_t i = first; i < end; ++i)
+                (*shared)(i);
+        }));
+    }
 }
 
 void FolderWork::Wait()
 {
     if (running_) {
-        running_->future.waitForFinished();
+        for (QFuture<void>& part : running_->parts)
+            part.waitForFinished();
         running_.reset();
     }
 }

@@ -20,13 +20,14 @@ inline constexpr std::size_t kFoldersUnderWay = 16;
 // safe to run so and must not stop the program.
 void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work);
 
-// Work on the items of one folder, started on a helper thread (or done at
-// once when there are few) while the caller goes on; Wait() returns when
-// it is done. Waiting is required before what the work uses goes.
+// Work on the items of one folder, started on the helper threads (or done
+// at once when there are few) while the caller goes on: work(i) is called
+// once for every i below count, in no given order. Wait() returns when it
+// is done; it must be waited for before what the work uses goes.
 class FolderWork {
 public:
     FolderWork();
-    FolderWork(std::size_t items, std::function<void()> work);
+    FolderWork(std::size_t count, std::function<void(std::size_t)> work);
     FolderWork(FolderWork&&) noexcept;
     FolderWork& operator=(FolderWork&&) noexcept;
     ~FolderWork();

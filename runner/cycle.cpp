@@ -102,10 +102,10 @@ UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker
             return result;
         }
     }
-    const Snapshot all = TakeSnapshot(session.ArchiveDir);
+    Snapshot all = TakeSnapshot(session.ArchiveDir);
     // A file that the second archive brought again is no longer the first's.
     result.record.nonUpdated = Unchanged(nonUpdated, all);
-    result.record.unpacked = all;
+    result.record.unpacked = std::move(all);
     result.ok = true;
     return result;
 }

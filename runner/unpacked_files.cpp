@@ -94,9 +94,8 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
     scan->states.resize(scan->names.size());
     scan->found.assign(scan->names.size(), 0);
     FolderScan* s = scan.get();
-    scan->lookups = platform::FolderWork(s->names.size(), [s] {
-        for (std::size_t i = 0; i < s->names.size(); ++i)
-            s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
+    scan->lookups = platform::FolderWork(s->names.size(), [s](std::size_t i) {
+        s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
     });
     std::deque<std::unique_ptr<FolderScan>> underWay;
     for (const std::string& name : folders) {
