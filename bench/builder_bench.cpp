@@ -6,23 +6,46 @@
 //   bench_builder moveall    button 306, then 307, each until the lists are drawn
 #include "builder/app/archiver_window.h"
 #include "builder/app/builder_app.h"
+#include "platform/look.h"
 #include "ui/control_objects.h"
 #include "ui/standard_controls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
-// What the user sees: pending events handled and the window drawn.
+// Tells whether a window has been painted since it was last asked.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& window) { window.installEventFilter(this); }
+    bool Painted() { return std::exchange(painted_, false); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+};
+
+// What the user sees: pending events handled, which draws the window once;
+// drawn on purpose only when they did not.
 void Draw(QWidget& window)
 {
+    PaintWatch watch(window);
     QApplication::processEvents();
-    window.repaint();
+    if (!watch.Painted())
+        window.repaint();
 }
 
 int Count(builder::TArchiverWindow& window, int id)
@@ -38,6 +61,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     QApplication qapp(argc, argv);
+    platform::ApplyLook(qapp);
     if (std::strcmp(mode, "startup") == 0) {
         builder::TBuilderApp app("Sakwator");
         std::unique_ptr<builder::TArchiverWindow> window(app.InitMainWindow());

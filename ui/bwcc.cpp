@@ -1,6 +1,7 @@
 #include "ui/bwcc.h"
 
 #include "ui/accessibility.h"
+#include "ui/images.h"
 #include "ui/qt_text.h"
 
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ namespace {
 
 QPixmap LoadBitmap(const std::string& root, int number)
 {
-    return QPixmap(Q(root + "bitmap/" + std::to_string(number) + ".png"));
+    return LoadPicture(root + "bitmap/" + std::to_string(number));
 }
 
 void HorizontalLine(QPainter& painter, int x0, int x1, int y, const QColor& colour)
@@ -157,8 +158,8 @@ BorButton::BorButton(const ControlCreateInfo& info) : QWidget(info.parent), id_(
         setAttribute(Qt::WA_TransparentForMouseEvents);
         return;
     }
-    faces_[1] = LoadBitmap(info.resourceRoot, base + 2000);
-    faces_[2] = LoadBitmap(info.resourceRoot, base + 4000);
+    resourceRoot_ = info.resourceRoot;
+    faceBase_ = base;
     default_ = (info.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     setFocusPolicy((info.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (!HasBitmaps())
@@ -209,7 +210,7 @@ void BorButton::paintEvent(QPaintEvent*)
     }
     const int face = CurrentFace();
     if (HasBitmaps()) {
-        const QPixmap& pixmap = faces_[face].isNull() ? faces_[0] : faces_[face];
+        const QPixmap& pixmap = Face(face).isNull() ? faces_[0] : Face(face);
         painter.fillRect(rect(), kBwccGround);
         const QPoint at((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2);
         painter.drawPixmap(at, pixmap);
@@ -218,6 +219,15 @@ void BorButton::paintEvent(QPaintEvent*)
     }
     if (!isEnabled())
         GreyOut(painter, rect());
+}
+
+const QPixmap& BorButton::Face(int face)
+{
+    if (!facesLoaded_[face]) {
+        faces_[face] = LoadBitmap(resourceRoot_, faceBase_ + 2000 * face);
+        facesLoaded_[face] = true;
+    }
+    return faces_[face];
 }
 
 void BorButton::PaintDrawnFace(QPainter& painter, int face)

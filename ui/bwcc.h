@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <string>
+
 namespace ui {
 
 // The colours of the 3-D look.
@@ -77,6 +79,9 @@ protected:
 
 private:
     void PaintDrawnFace(QPainter& painter, int face);
+    // The picture of a face; the pressed and the focused ones are loaded
+    // when first shown (a null pixmap: the module has none).
+    const QPixmap& Face(int face);
     // The caption of the face drawn without pictures, mnemonic marks left out.
     QString DrawnCaption() const;
     void Click();
@@ -88,6 +93,9 @@ private:
     bool mouseHeld_ = false;
     bool mouseInside_ = false;
     QPixmap faces_[3];  // normal, pressed, focused
+    bool facesLoaded_[3] = {true, false, false};
+    std::string resourceRoot_;
+    int faceBase_ = 0;  // the normal face's bitmap number
 };
 
 // BorRadio (radio = true) and BorCheck.

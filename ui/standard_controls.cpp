@@ -1,4 +1,5 @@
 #include "ui/standard_controls.h"
+#include "ui/images.h"
 
 #include "ui/qt_text.h"
 #include "ui/wrapped_text.h"
@@ -174,7 +175,7 @@ StaticControl::StaticControl(const ControlCreateInfo& info)
 {
     setFocusPolicy(Qt::NoFocus);
     if ((style_ & SS_TYPEMASK) == SS_ICON)
-        icon_ = QPixmap(Q(resourceRoot_ + "icon/" + info.text + ".png"));
+        icon_ = LoadPicture(resourceRoot_ + "icon/" + info.text);
 }
 
 std::string StaticControl::GetWindowText() const { return text_.toStdString(); }
@@ -183,7 +184,7 @@ void StaticControl::SetWindowText(const std::string& text)
 {
     text_ = Q(text);
     if ((style_ & SS_TYPEMASK) == SS_ICON)
-        icon_ = QPixmap(Q(resourceRoot_ + "icon/" + text + ".png"));
+        icon_ = LoadPicture(resourceRoot_ + "icon/" + text);
     UpdateToolTip();
     update();
 }

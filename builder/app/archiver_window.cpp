@@ -17,6 +17,7 @@
 #include "platform/dir_list.h"
 #include "platform/files.h"
 #include "buttons/guzikbox.h"
+#include "ui/images.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -37,7 +38,7 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
       NonUpdatedList(this, ID_NON_UPDATED_LIST),
       UpdatedList(this, ID_UPDATED_LIST)
 {
-    setWindowIcon(QIcon(QString::fromStdString(resources::ProgramIconPath())));
+    setWindowIcon(QIcon(ui::LoadPicture(resources::ProgramIconStem())));
     State().RunFiles = TRunFileCollection();
 
     MapChild(ID_NON_UPDATED_LIST, [this](int code) {

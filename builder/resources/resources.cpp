@@ -7,9 +7,9 @@ std::string BitmapPath(int number)
     return ":/bitmap/" + std::to_string(number) + ".png";
 }
 
-std::string ProgramIconPath()
+std::string ProgramIconStem()
 {
-    return ":/icon/IkonaSakwator.png";
+    return ":/icon/IkonaSakwator";
 }
 
 } // namespace builder::resources

@@ -6,7 +6,7 @@ namespace builder::resources {
 
 // ":/bitmap/<n>.png"
 std::string BitmapPath(int number);
-// ":/icon/IkonaSakwator.png"
-std::string ProgramIconPath();
+// ":/icon/IkonaSakwator", the program's icon without its extension
+std::string ProgramIconStem();
 
 } // namespace builder::resources

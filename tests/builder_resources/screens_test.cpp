@@ -7,12 +7,14 @@
 #include "buttons/guzik_button.h"
 #include "ui/bwcc.h"
 #include "ui/dialog.h"
+#include "ui/images.h"
 #include "ui/standard_controls.h"
 #include "ui/wrapped_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QScreen>
 
 namespace {
@@ -88,6 +90,26 @@ TEST(Screens, FacesAreTheHighResolutionOnes)
                 EXPECT_TRUE(picture->HasBitmaps()) << screen.name << ": BorBtn " << ui::ControlId(picture);
             }
         }
+}
+
+// The builder's pictures lie in its resources twice: the raw pixels that the
+// programs load show what the PNG shows.
+TEST(Pictures, EveryRawPictureShowsWhatItsPngShows)
+{
+    int compared = 0;
+    for (const char* folder : {":/bitmap", ":/icon"})
+        for (QDirIterator it(folder, {"*.png"}); it.hasNext();) {
+            const QString png = it.next();
+            const std::string stem = png.chopped(4).toStdString();
+            const QImage raw = ui::LoadRawPicture(stem);
+            ASSERT_FALSE(raw.isNull()) << stem;
+            EXPECT_EQ(raw, QImage(png).convertToFormat(raw.format())) << stem;
+            EXPECT_EQ(ui::LoadPicture(stem).toImage().convertToFormat(raw.format()), raw) << stem;
+            ++compared;
+        }
+    EXPECT_GE(compared, 20);
+    EXPECT_TRUE(ui::LoadRawPicture(":/bitmap/none").isNull());
+    EXPECT_TRUE(ui::LoadPicture(":/bitmap/none").isNull());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Draws the builder's button faces, the browse dialog's picture and the
 // program icon into <out>/bitmap/<n>.png and <out>/icon/IkonaSakwator.png.
 #include "generator_font.h"
+#include "ui/images.h"
 
 #include <QDir>
 #include <QFont>
@@ -278,10 +279,11 @@ void DrawPouch(QPainter& p, const QRectF& r)
     p.drawRect(QRectF(x + w * 0.4, y + h * 0.55, w * 0.2, h * 0.16));
 }
 
+// name without its extension: written as a raw picture and as PNG.
 bool Save(const QImage& img, const QString& dir, const QString& name)
 {
     const QString file = dir + "/" + name;
-    if (!img.save(file, "PNG")) {
+    if (!ui::SavePicture(img, file.toStdString())) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return false;
     }
@@ -295,7 +297,7 @@ bool SaveFaces(const QString& dir, int id, const QSize& size, const FaceLayout& 
     const std::pair<FaceState, int> faces[] = {
         {FaceState::Normal, 1000}, {FaceState::Pressed, 3000}, {FaceState::Focused, 5000}};
     for (auto [state, base] : faces)
-        if (!Save(DrawFace(size, state, layout, draw), dir, QString::number(id + base) + ".png"))
+        if (!Save(DrawFace(size, state, layout, draw), dir, QString::number(id + base)))
             return false;
     return true;
 }
@@ -438,7 +440,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ok = DrawButtons(bitmaps);
-    ok &= Save(DrawBrowsePicture(), bitmaps, "6101.png");
-    ok &= Save(DrawProgramIcon(), icons, "IkonaSakwator.png");
+    ok &= Save(DrawBrowsePicture(), bitmaps, "6101");
+    ok &= Save(DrawProgramIcon(), icons, "IkonaSakwator");
     return ok ? 0 : 1;
 }
