@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/conventions.h"
+#include "platform/folder_entries.h"
 #include "platform/parallel.h"
 
 namespace platform {
@@ -31,11 +32,6 @@ void MakeWritable(int folderFd)
     struct stat st;
     if (fstat(folderFd, &st) == 0 && !(st.st_mode & S_IWUSR))
         fchmod(folderFd, (st.st_mode & 07777) | S_IWUSR);
-}
-
-bool IsDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 using Keep = std::function<bool(const std::string& name)>;
@@ -122,15 +118,9 @@ std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Ke
     auto emptying = std::make_unique<Emptying>();
     emptying->fd = folderFd;
     emptying->path = std::move(path);
-    std::vector<std::string> folders;
-    if (DIR* listing = fdopendir(dup(folderFd))) {
-        while (const dirent* d = readdir(listing)) {
-            if (IsDotOrDotDot(d->d_name) || (keep && keep(d->d_name)))
-                continue;
-            (d->d_type == DT_DIR ? folders : emptying->files).emplace_back(d->d_name);
-        }
-        closedir(listing);
-    }
+    FolderEntries listed = ListOpenFolder(folderFd, [&keep](const char* name) { return keep && keep(name); });
+    emptying->files = std::move(listed.others);
+    const std::vector<std::string>& folders = listed.folders;
     emptying->errors.assign(emptying->files.size(), 0);
     Emptying* e = emptying.get();
     emptying->unlinks = platform::FolderWork(e->files.size(), [e](std::size_t i) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/conventions.h"
+#include "platform/folder_entries.h"
 #include "platform/parallel.h"
 #include "platform/set_files.h"
 
@@ -32,11 +32,6 @@ EntryState StateOf(const struct stat& st)
     state.modified = st.st_mtim;
     state.changed = st.st_ctim;
     return state;
-}
-
-bool IsDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // One folder of a walk: its entries are looked up from the folder itself
@@ -77,20 +72,10 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
     auto scan = std::make_unique<FolderScan>();
     scan->fd = dirFd;
     scan->prefix = std::move(prefix);
-    std::vector<std::string> folders;
-    if (DIR* handle = fdopendir(dup(dirFd))) {
-        while (const dirent* d = readdir(handle)) {
-            if (IsDotOrDotDot(d->d_name) || (top && platform::IsSetFile(d->d_name)))
-                continue;
-            struct stat st;
-            if (d->d_type == DT_DIR ||
-                (d->d_type == DT_UNKNOWN && fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 S_ISDIR(st.st_mode)))
-                folders.emplace_back(d->d_name);
-            scan->names.emplace_back(d->d_name);
-        }
-        closedir(handle);
-    }
+    const platform::FolderEntries listed =
+        platform::ListOpenFolder(dirFd, [top](const char* name) { return top && platform::IsSetFile(name); });
+    scan->names = listed.folders;
+    scan->names.insert(scan->names.end(), listed.others.begin(), listed.others.end());
     scan->states.resize(scan->names.size());
     scan->found.assign(scan->names.size(), 0);
     FolderScan* s = scan.get();
@@ -98,7 +83,7 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
         s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
     });
     std::deque<std::unique_ptr<FolderScan>> underWay;
-    for (const std::string& name : folders) {
+    for (const std::string& name : listed.folders) {
         const int folderFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folderFd < 0)
             continue;
