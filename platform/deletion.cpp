@@ -1,7 +1,6 @@
 #include "platform/deletion.h"
 
 #include <cerrno>
-#include <deque>
 #include <memory>
 #include <vector>
 #include <dirent.h>
@@ -59,7 +58,7 @@ struct Subfolder {
 };
 
 std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
-                                        const DeletionFailure& onFailure);
+                                        const DeletionFailure& onFailure, std::size_t& openInWalk);
 
 // Waits for the files of a folder to go and tells of those that stayed;
 // an entry that has become a folder since the listing goes as one. True
@@ -113,7 +112,7 @@ bool RemoveUnopened(int dirFd, const std::string& path, const char* name, const 
 // starts erasing its files and links, and removes its subfolders before it
 // returns; the files may still be going.
 std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
-                                        const DeletionFailure& onFailure)
+                                        const DeletionFailure& onFailure, std::size_t& openInWalk)
 {
     auto emptying = std::make_unique<Emptying>();
     emptying->fd = folderFd;
@@ -127,7 +126,10 @@ std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Ke
         if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
             e->errors[i] = errno;
     });
-    std::deque<Subfolder> underWay;
+    auto remove = [&](Subfolder& folder) {
+        emptying->allGone = RemoveEmptied(folderFd, folder, onFailure) && emptying->allGone;
+    };
+    FoldersUnderWay<Subfolder, decltype(remove)> underWay(openInWalk, remove);
     for (const std::string& name : folders) {
         const std::string subPath = JoinPath(emptying->path, name);
         const int subFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -136,14 +138,9 @@ std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Ke
             continue;
         }
         MakeWritable(subFd);
-        underWay.push_back({StartEmptying(subFd, subPath, {}, onFailure), name});
-        if (underWay.size() > kFoldersUnderWay) {
-            emptying->allGone = RemoveEmptied(folderFd, underWay.front(), onFailure) && emptying->allGone;
-            underWay.pop_front();
-        }
+        underWay.Add({StartEmptying(subFd, subPath, {}, onFailure, openInWalk), name});
     }
-    for (Subfolder& folder : underWay)
-        emptying->allGone = RemoveEmptied(folderFd, folder, onFailure) && emptying->allGone;
+    underWay.FinishAll();
     return emptying;
 }
 
@@ -154,7 +151,8 @@ bool RemoveTree(int dirFd, const std::string& path, const char* name, const Dele
     if (folderFd < 0)
         return RemoveUnopened(dirFd, path, name, onFailure);
     MakeWritable(folderFd);
-    Subfolder folder{StartEmptying(folderFd, path, {}, onFailure), name};
+    std::size_t openInWalk = 0;
+    Subfolder folder{StartEmptying(folderFd, path, {}, onFailure, openInWalk), name};
     return RemoveEmptied(dirFd, folder, onFailure);
 }
 
@@ -195,7 +193,8 @@ bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const 
     const int folderFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return errno == ENOENT;
-    const std::unique_ptr<Emptying> emptying = StartEmptying(folderFd, dir, keep, onFailure);
+    std::size_t openInWalk = 0;
+    const std::unique_ptr<Emptying> emptying = StartEmptying(folderFd, dir, keep, onFailure, openInWalk);
     return FinishEmptying(*emptying, onFailure);
 }
 

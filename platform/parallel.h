@@ -3,8 +3,10 @@
 // large folder (a stat, an unlink, a comparison) do not wait for each
 // other. Every result is taken on the calling thread.
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -12,8 +14,10 @@ namespace platform {
 inline constexpr std::size_t kParallelFrom = 32;
 // At most this many threads work at once, the calling thread included.
 inline constexpr unsigned kParallelThreads = 4;
-// How many folders a walk keeps open with work under way at one level.
+// How many folders a walk keeps open with work under way: at one level, and
+// in the whole walk beside the folders above the one it is in.
 inline constexpr std::size_t kFoldersUnderWay = 16;
+inline constexpr std::size_t kFoldersOpenAtMost = 64;
 
 // Calls work(i) once for every i below count and returns when all calls
 // have returned. Calls run side by side in no given order: work must be
@@ -36,6 +40,45 @@ public:
 private:
     struct Running;
     std::unique_ptr<Running> running_;  // none when done at once or waited for
+};
+
+// The folders of one level of a walk whose work is under way, each holding
+// a descriptor; openInWalk counts them over every level. When there are
+// too many, the oldest of this level is finished (finish(folder)) to make
+// room, so a deep or wide tree never runs out of descriptors.
+template <typename Folder, typename Finish>
+class FoldersUnderWay {
+public:
+    FoldersUnderWay(std::size_t& openInWalk, Finish finish) : openInWalk_(openInWalk), finish_(std::move(finish)) {}
+    FoldersUnderWay(const FoldersUnderWay&) = delete;
+    FoldersUnderWay& operator=(const FoldersUnderWay&) = delete;
+    ~FoldersUnderWay() { openInWalk_ -= folders_.size(); }
+
+    void Add(Folder folder)
+    {
+        folders_.push_back(std::move(folder));
+        ++openInWalk_;
+        while (!folders_.empty() && (folders_.size() > kFoldersUnderWay || openInWalk_ > kFoldersOpenAtMost))
+            FinishOldest();
+    }
+    void FinishAll()
+    {
+        while (!folders_.empty())
+            FinishOldest();
+    }
+
+private:
+    void FinishOldest()
+    {
+        Folder oldest = std::move(folders_.front());
+        folders_.pop_front();
+        --openInWalk_;
+        finish_(oldest);
+    }
+
+    std::size_t& openInWalk_;
+    Finish finish_;
+    std::deque<Folder> folders_;
 };
 
 } // namespace platform

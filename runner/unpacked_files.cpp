@@ -1,7 +1,6 @@
 #include "runner/unpacked_files.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,7 +66,8 @@ void FinishScan(FolderScan& scan, Snapshot& out)
 // Lists the open folder dirFd (taken over), starts its lookups, and walks
 // its subfolders, which are finished before this returns; the folder's
 // own lookups may still be under way.
-std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot& out)
+std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot& out,
+                                      std::size_t& openInWalk)
 {
     auto scan = std::make_unique<FolderScan>();
     scan->fd = dirFd;
@@ -82,19 +82,14 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
     scan->lookups = platform::FolderWork(s->names.size(), [s](std::size_t i) {
         s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
     });
-    std::deque<std::unique_ptr<FolderScan>> underWay;
+    auto finish = [&out](std::unique_ptr<FolderScan>& folder) { FinishScan(*folder, out); };
+    platform::FoldersUnderWay<std::unique_ptr<FolderScan>, decltype(finish)> underWay(openInWalk, finish);
     for (const std::string& name : listed.folders) {
         const int folderFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folderFd < 0)
-            continue;
-        underWay.push_back(StartScan(folderFd, RelativePath(scan->prefix, name), false, out));
-        if (underWay.size() > platform::kFoldersUnderWay) {
-            FinishScan(*underWay.front(), out);
-            underWay.pop_front();
-        }
+        if (folderFd >= 0)
+            underWay.Add(StartScan(folderFd, RelativePath(scan->prefix, name), false, out, openInWalk));
     }
-    for (const auto& folder : underWay)
-        FinishScan(*folder, out);
+    underWay.FinishAll();
     return scan;
 }
 
@@ -125,8 +120,9 @@ Snapshot TakeSnapshot(const std::string& dir)
 {
     Snapshot snapshot;
     const int dirFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t openInWalk = 0;
     if (dirFd >= 0)
-        FinishScan(*StartScan(dirFd, "", true, snapshot), snapshot);
+        FinishScan(*StartScan(dirFd, "", true, snapshot, openInWalk), snapshot);
     return snapshot;
 }
 

@@ -175,6 +175,24 @@ TEST(DeleteFolderEntries, AWideTreeGoesWholeAndAStuckFileKeepsOnlyItsFolders)
     EXPECT_EQ(left, (std::vector<std::string>{"TEST.sk0", "f01", "f01/file33.dat"}));
 }
 
+// A tree deep and wide at once goes whole with few descriptors to spare:
+// the walk keeps only so many folders open.
+TEST(DeleteFolderEntries, ADeepWideTreeGoesWithFewDescriptors)
+{
+    sktest::TempDir root;
+    const fs::path dir = root / "app";
+    sktest::WriteDeepTree(dir, 20, 20);
+    std::vector<Failure> failures;
+    {
+        sktest::DescriptorLimit few(110);
+        EXPECT_TRUE(DeleteFolderEntries(dir.string(), {}, [&](const std::string& path, DeletionStep step, int) {
+            failures.push_back({path, step});
+        }));
+    }
+    EXPECT_EQ(failures, std::vector<Failure>{});
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
 {
     struct Case {

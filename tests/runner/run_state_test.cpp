@@ -61,6 +61,20 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
 
 // A tree wide enough for its lookups to be shared out is recorded whole,
 // each entry as the file system tells it, links as links.
+// A tree deep and wide at once is recorded whole with few descriptors to spare.
+TEST(TakeSnapshot, RecordsADeepWideTreeWithFewDescriptors)
+{
+    sktest::TempDir dir;
+    std::vector<std::string> expected = sktest::WriteDeepTree(dir.path(), 20, 20);
+    std::sort(expected.begin(), expected.end());
+    Snapshot snapshot;
+    {
+        sktest::DescriptorLimit few(110);
+        snapshot = TakeSnapshot(dir.str());
+    }
+    EXPECT_EQ(PathsOf(snapshot), expected);
+}
+
 TEST(TakeSnapshot, RecordsAWideTreeAsTheFileSystemTellsIt)
 {
     sktest::TempDir dir;

@@ -1,6 +1,8 @@
 #include "support/temp_dir.h"
 
 #include <atomic>
+#include <iterator>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -63,6 +65,41 @@ std::vector<std::string> WriteWideTree(const fs::path& root, int folders, int fi
         }
     }
     return paths;
+}
+
+std::vector<std::string> WriteDeepTree(const fs::path& root, int depth, int siblings)
+{
+    std::vector<std::string> paths;
+    std::string chain;
+    for (int level = 0; level < depth; ++level) {
+        chain += chain.empty() ? "d" : "/d";
+        paths.push_back(chain);
+        for (int s = 0; s < siblings; ++s) {
+            const std::string sibling = chain + "/s" + std::to_string(s);
+            WriteFile(root / sibling / "f.dat", sibling);
+            paths.push_back(sibling);
+            paths.push_back(sibling + "/f.dat");
+        }
+    }
+    return paths;
+}
+
+DescriptorLimit::DescriptorLimit(int spare)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    old_ = limit.rlim_cur;
+    const auto open = std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    limit.rlim_cur = static_cast<rlim_t>(open + spare);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+DescriptorLimit::~DescriptorLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(old_);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace sktest

@@ -32,4 +32,22 @@ std::string ReadFile(const std::filesystem::path& file);
 // its own path. Returns the paths relative to root, folders included.
 std::vector<std::string> WriteWideTree(const std::filesystem::path& root, int folders, int files);
 
+// A tree both deep and wide: a chain of `depth` folders d, each also holding
+// `siblings` folders s0, s1, ... of one file each. Returns the paths
+// relative to root, folders included.
+std::vector<std::string> WriteDeepTree(const std::filesystem::path& root, int depth, int siblings);
+
+// Lowers the soft limit of open descriptors to `spare` above those open now,
+// for the object's life.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare);
+    ~DescriptorLimit();
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    unsigned long long old_;
+};
+
 } // namespace sktest
