@@ -248,11 +248,12 @@ done
 line "listing 100,000 entries to the window shown" "$(median < "$work/list.txt")" "$(median < "$work/list-raw.txt")" "<= 0.3 s; raw: ls -f"
 printf '%-44s system %8.3f s   (goal <= 0.3 s; the slower of 306 and 307)\n' "move all, 30,000 entries" "$(median < "$work/move.txt")"
 
-# Start-up of the builder to its window drawn, against a Qt hello-world.
+# Start-up of the builder to its window drawn, against a Qt hello-world,
+# turn about, ten times a round: each run is short and the machine noisy.
 : > "$work/start.txt"; : > "$work/hello.txt"
 mkdir -p "$work/empty"
 i=0
-while [ "$i" -lt $((rounds * 3)) ]; do
+while [ "$i" -lt $((rounds * 10)) ]; do
   start=$(now); (cd "$work/empty" && "$bin/bench_builder" startup >/dev/null 2>&1); since "$start" >> "$work/start.txt"
   start=$(now); "$bin/bench_hello" >/dev/null 2>&1; since "$start" >> "$work/hello.txt"
   i=$((i + 1))
