@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <memory>
 #include <vector>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,15 @@ void Report(const DeletionFailure& onFailure, const std::string& path, DeletionS
 }
 
 bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure);
+
+// Whether an unlink of `name` in dirFd failed with `error` because it is a
+// folder: EISDIR, or EPERM where the system says so of a folder.
+bool IsFolderUnlinkRefused(int dirFd, const char* name, int error)
+{
+    struct stat st;
+    return (error == EISDIR || error == EPERM) && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode);
+}
 
 // Owner write permission on a folder that lacks it, so that its entries can
 // go; its other bits stay, and a folder its owner may write is not touched.
@@ -72,10 +80,7 @@ bool FinishEmptying(Emptying& emptying, const DeletionFailure& onFailure)
             continue;
         const char* name = emptying.files[i].c_str();
         const std::string path = JoinPath(emptying.path, name);
-        struct stat st;
-        // EISDIR, or EPERM where the system says so of a folder.
-        if ((error == EISDIR || error == EPERM) && fstatat(emptying.fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(st.st_mode)) {
+        if (IsFolderUnlinkRefused(emptying.fd, name, error)) {
             emptying.allGone = RemoveTree(emptying.fd, path, name, onFailure) && emptying.allGone;
         } else {
             Report(onFailure, path, DeletionStep::EraseFile, error);
@@ -156,35 +161,19 @@ bool RemoveTree(int dirFd, const std::string& path, const char* name, const Dele
     return RemoveEmptied(dirFd, folder, onFailure);
 }
 
-// One entry of dirFd: a file or a link goes with one call; a folder is
-// emptied first. type is what the listing told (DT_UNKNOWN: nothing).
-bool DeleteAt(int dirFd, const std::string& path, const char* name, unsigned char type,
-              const DeletionFailure& onFailure)
-{
-    if (type != DT_DIR) {
-        if (unlinkat(dirFd, name, 0) == 0 || errno == ENOENT)
-            return true;
-        const int error = errno;
-        struct stat st;
-        // EISDIR, or EPERM where the system says so of a folder.
-        if ((error != EISDIR && error != EPERM) || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(st.st_mode)) {
-            Report(onFailure, path, DeletionStep::EraseFile, error);
-            return false;
-        }
-    }
-    return RemoveTree(dirFd, path, name, onFailure);
-}
-
 } // namespace
 
 bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure)
 {
     if (unlink(path.c_str()) == 0 || errno == ENOENT)
         return true;
-    if (errno == ENOTDIR)
+    const int error = errno;
+    if (error == ENOTDIR)
         return false;
-    return DeleteAt(AT_FDCWD, path, path.c_str(), DT_UNKNOWN, onFailure);
+    if (IsFolderUnlinkRefused(AT_FDCWD, path.c_str(), error))
+        return RemoveTree(AT_FDCWD, path, path.c_str(), onFailure);
+    Report(onFailure, path, DeletionStep::EraseFile, error);
+    return false;
 }
 
 bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
