@@ -36,8 +36,6 @@ QImage RawPicture(const QResource& resource)
     return image;
 }
 
-} // namespace
-
 QPixmap LoadPng(const std::string& path)
 {
     QFile file(Q(path));
@@ -47,6 +45,8 @@ QPixmap LoadPng(const std::string& path)
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+} // namespace
 
 QImage LoadRawPicture(const std::string& stem)
 {

@@ -9,16 +9,13 @@
 
 namespace ui {
 
-// The PNG picture at path, read as PNG alone: a reader left to find the
-// format loads every image plug-in to ask it first. Null when there is none.
-QPixmap LoadPng(const std::string& path);
-
 // The raw picture stem.argb of the resources; null when there is none or
 // it does not hold a whole picture.
 QImage LoadRawPicture(const std::string& stem);
 
 // The picture `stem` (a resource path without its extension): stem.argb when
-// there is one, else stem.png. Null when there is neither.
+// there is one, else stem.png, read as PNG alone (a reader left to find the
+// format loads every image plug-in to ask it first). Null when there is neither.
 QPixmap LoadPicture(const std::string& stem);
 
 // Writes image as file.argb and file.png (file without its extension): the
