@@ -6,47 +6,21 @@
 //   bench_builder moveall    button 306, then 307, each until the lists are drawn
 #include "builder/app/archiver_window.h"
 #include "builder/app/builder_app.h"
+#include "bench/paint_watch.h"
 #include "platform/look.h"
 #include "ui/control_objects.h"
 #include "ui/standard_controls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace {
 
-// Tells whether a window has been painted since it was last asked.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget& window) { window.installEventFilter(this); }
-    bool Painted() { return std::exchange(painted_, false); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        painted_ = painted_ || event->type() == QEvent::Paint;
-        return false;
-    }
-
-private:
-    bool painted_ = false;
-};
-
-// What the user sees: pending events handled, which draws the window once;
-// drawn on purpose only when they did not.
-void Draw(QWidget& window)
-{
-    PaintWatch watch(window);
-    QApplication::processEvents();
-    if (!watch.Painted())
-        window.repaint();
-}
+using bench::Draw;
 
 int Count(builder::TArchiverWindow& window, int id)
 {
