@@ -15,10 +15,6 @@ namespace runner {
 
 namespace {
 
-constexpr const char* kPhaseTag = "/odwijacz-";
-constexpr const char* kUnpackingWord = "rozpakowywanie";
-constexpr const char* kRunningWord = "praca";
-
 std::string MarkFileName(const std::string& name)
 {
     return name + std::string(platform::kPatternExt);
@@ -27,9 +23,10 @@ std::string MarkFileName(const std::string& name)
 std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,
                       RunPhase phase)
 {
-    const char* word = phase == RunPhase::Unpacking ? kUnpackingWord : kRunningWord;
     const std::string end(platform::kLineEnd);
-    std::string bytes = fileName + end + fileName + kPhaseTag + word + end + backup + end;
+    std::string bytes = platform::MarkHead(fileName, phase == RunPhase::Unpacking ? platform::MarkState::Unpacking
+                                                                                    : platform::MarkState::Running) +
+                        backup + end;
     // Every set's files stay out of this set's archive.
     for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
         if (platform::IsSetFile(entry.name) && entry.name != fileName && entry.name != backup)
@@ -37,31 +34,7 @@ std::string MarkBytes(const std::string& dir, const std::string& fileName, const
     return bytes;
 }
 
-// Whether another open file description holds a lock on path.
-bool HeldByOther(const std::string& path)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    return held;
-}
-
 } // namespace
-
-RunMark::Found ReadMark(const std::string& fileName, const std::string& bytes)
-{
-    platform::LineReader reader(bytes);
-    if (reader.Next() != fileName)
-        return RunMark::Found::Other;
-    const std::string phase = reader.Next();
-    if (phase == fileName + kPhaseTag + kUnpackingWord)
-        return RunMark::Found::Unpacking;
-    if (phase == fileName + kPhaseTag + kRunningWord)
-        return RunMark::Found::Running;
-    return RunMark::Found::Other;
-}
 
 std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::string& name)
 {
@@ -81,7 +54,7 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
     }
     std::string bytes;
     if (found != Found::Nothing && platform::ReadWholeFile(path, bytes))
-        found = ReadMark(fileName, bytes);
+        found = platform::ReadMark(fileName, bytes);
     return std::unique_ptr<RunMark>(new RunMark(dir, fileName, BackupFileName(name), fd, found));
 }
 
@@ -128,24 +101,6 @@ void RunMark::Abandon()
         unlink(path_.c_str());
     close(fd_);
     fd_ = -1;
-}
-
-std::vector<OtherSetMark> OtherSetMarks(const std::string& dir, const std::string& name)
-{
-    std::vector<OtherSetMark> marks;
-    const std::string own = MarkFileName(name);
-    for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile)) {
-        if ((entry.attributes & platform::kAttrDirectory) || entry.name == own ||
-            !platform::EqualsNoCase(platform::LastExtension(entry.name), platform::kPatternExt))
-            continue;
-        const std::string path = platform::JoinPath(dir, entry.name);
-        std::string bytes;
-        if (!platform::ReadWholeFile(path, bytes) || ReadMark(entry.name, bytes) == RunMark::Found::Other)
-            continue;
-        marks.push_back({entry.name.substr(0, entry.name.size() - platform::kPatternExt.size()),
-                         HeldByOther(path)});
-    }
-    return marks;
 }
 
 } // namespace runner

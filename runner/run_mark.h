@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_marks.h"
+
 namespace runner {
 
 enum class RunPhase {
@@ -25,12 +27,7 @@ enum class RunPhase {
 class RunMark {
 public:
     // What NAME.sk4 held when the mark was claimed.
-    enum class Found {
-        Nothing,    // no NAME.sk4
-        Unpacking,  // a run died while unpacking
-        Running,    // a run died while its files could hold changes
-        Other,      // a NAME.sk4 that is no mark (a pattern file left by a creation)
-    };
+    using Found = platform::MarkState;
 
     // Takes the directory for the set `name`: opens NAME.sk4 (without
     // changing it) and locks it. Nothing when it cannot be locked.
@@ -62,18 +59,10 @@ private:
     bool written_ = false;
 };
 
-// Another set's mark in dir: its archive name and whether a live runner
-// holds it.
-struct OtherSetMark {
-    std::string archiveName;
-    bool open = false;
-};
-
-// The marks of sets other than `name` in dir (.sk4 files in any case whose
-// content is a mark).
-std::vector<OtherSetMark> OtherSetMarks(const std::string& dir, const std::string& name);
-
-// What a mark of the set says, from the file's bytes.
-RunMark::Found ReadMark(const std::string& fileName, const std::string& bytes);
+// The marks of sets other than `name` in dir.
+inline std::vector<platform::SetMark> OtherSetMarks(const std::string& dir, const std::string& name)
+{
+    return platform::SetMarksIn(dir, name);
+}
 
 } // namespace runner

@@ -76,7 +76,7 @@ std::string WindowDirectoryText(const std::string& path, platform::DirectoryProb
 // mark is claimed.
 Role ClaimDirectory(const RunnerSession& session, std::unique_ptr<RunMark>& mark, std::string& otherSet)
 {
-    for (const OtherSetMark& other : OtherSetMarks(session.ArchiveDir, session.ArchiveName)) {
+    for (const platform::SetMark& other : OtherSetMarks(session.ArchiveDir, session.ArchiveName)) {
         otherSet = other.archiveName;
         return other.open ? Role::OtherSetOpen : Role::OtherSetUnfinished;
     }
