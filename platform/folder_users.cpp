@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/parallel.h"
@@ -236,6 +237,16 @@ unsigned long long OwnStartTime()
     Fd fd(open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ProcStat stat;
     return fd.get() >= 0 && ReadStat(fd.get(), stat) ? stat.start : 0;
+}
+
+unsigned long long StartTimeNow()
+{
+    // Start times count clock ticks since boot, suspended time included.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(ticks) +
+           static_cast<unsigned long long>(now.tv_nsec) / (1000000000ull / static_cast<unsigned long long>(ticks));
 }
 
 std::string FolderUsersText(const std::vector<FolderUser>& users)

@@ -30,8 +30,9 @@ std::vector<FolderUser> ProcessesWorkingIn(const FolderUse& use);
 // those of `users` that still work in the folder.
 std::vector<FolderUser> StillWorkingIn(const FolderUse& use, const std::vector<FolderUser>& users);
 
-// When this process started, in the unit of FolderUse::since.
+// When this process started, and the time now, in the unit of FolderUse::since.
 unsigned long long OwnStartTime();
+unsigned long long StartTimeNow();
 
 // "vim (1234)", or "vim (1234), sh (1240) i 3 inne" for several.
 std::string FolderUsersText(const std::vector<FolderUser>& users);

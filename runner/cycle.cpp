@@ -6,7 +6,6 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/set_files.h"
-#include "runner/packer_dialog.h"
 #include "runner/paths.h"
 #include "runner/proof.h"
 
@@ -60,20 +59,6 @@ private:
 };
 
 } // namespace
-
-platform::RunUnpacker UnpackerInPraca(QWidget* owner, const RunnerSession& session)
-{
-    return [owner, &session](const std::string& program, const std::string& params, const std::string& directory) {
-        // PRACA starts its program in the session's directory.
-        RunnerSession there = session;
-        there.ArchiveDir = directory;
-        const PackerOutcome outcome = RunPackerDialog(owner, there, program, params);
-        platform::UnpackerRun run;
-        run.started = outcome.started;
-        run.exitStatus = outcome.exitStatus;
-        return run;
-    };
-}
 
 UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker& run)
 {

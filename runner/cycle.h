@@ -9,8 +9,6 @@
 #include "runner/session.h"
 #include "runner/unpacked_files.h"
 
-class QWidget;
-
 namespace runner {
 
 // What the runner knows of the unpacked files.
@@ -18,9 +16,6 @@ struct RunRecord {
     std::optional<Snapshot> nonUpdated;  // the .sk2 files right after their unpacking
     std::optional<Snapshot> unpacked;    // every file once both archives were unpacked
 };
-
-// Runs the unpacker in PRACA in a directory of its own choosing.
-platform::RunUnpacker UnpackerInPraca(QWidget* owner, const RunnerSession& session);
 
 struct UnpackResult {
     bool ok = false;

@@ -1,22 +1,13 @@
 #pragma once
 // Dialog PRACA: runs a packer or unpacker and waits for its end.
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "runner/packer_outcome.h"
 #include "runner/session.h"
 
 class QWidget;
 
 namespace runner {
-
-// How a packer run went: started or not, and its exit status.
-struct PackerOutcome {
-    bool started = false;
-    std::optional<int> exitStatus;
-    std::vector<std::string> stoppedBy;  // names on which the packer would hang: not started
-    bool Succeeded() const { return started && exitStatus == 0; }
-};
 
 // The settings-file section of a packer number; empty outside 1 to 3.
 std::string PackerSectionName(int packerIndex);

@@ -13,13 +13,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
-#include "platform/set_files.h"
-#include "runner/cycle.h"
-#include "runner/deletion.h"
 #include "runner/descriptor.h"
-#include "runner/packer_dialog.h"
-#include "runner/paths.h"
-#include "runner/proof.h"
 #include "runner/resources.h"
 #include "runner/run_mark.h"
 #include "runner/runner_window.h"
@@ -137,68 +131,6 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
     return Role::HandedOver;
 }
 
-bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark);
-
-// Files left by a run that did not finish: packed first when the user
-// wants it. They may be the whole set as the program left it, or a part
-// of it (a run that died while deleting), or none of it: once proven in
-// the archives they go, and the set is unpacked afresh, so the program
-// runs on the files as they were left, and on all of them. False when the
-// run ends here, with everything left as it is.
-bool RecoverUnfinishedRun(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
-{
-    const int answer = platform::MessageBox(UnfinishedRunQuestion(session), kCaption,
-                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
-    if (answer != platform::IDYES) {
-        mark.Abandon();
-        return false;
-    }
-    mark.SetPhase(RunPhase::Running);
-    // No record tells what changed: the archives do. A change that kept its
-    // time would be skipped by the re-pack.
-    const RunnerProof before = window.Prove();
-    DateAfterArchive(session.ArchiveDir, before.result.different, ArchivePath(session, platform::kUpdatedExt));
-    RunnerProof proof;
-    if (!window.RepackAndProve(proof) || !window.MayDeleteDespite(proof))
-        return false;
-    DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
-    return UnpackFresh(window, session, mark);
-}
-
-// Unpacks the set over a directory that holds nothing else. A failed
-// unpack removes what it brought and ends the run.
-bool UnpackFresh(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
-{
-    if (!mark.SetPhase(RunPhase::Unpacking)) {
-        ShowError(MarkNotWrittenText(session));
-        mark.Abandon();
-        return false;
-    }
-    UnpackResult unpacked = UnpackSet(session, UnpackerInPraca(&window, session));
-    if (!unpacked.ok) {
-        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
-        mark.Remove();
-        ShowError(UnpackFailedText(unpacked.archive, unpacked.run, unpacked.missing));
-        return false;
-    }
-    mark.SetPhase(RunPhase::Running);
-    window.SetRun(&mark, std::move(unpacked.record));
-    return true;
-}
-
-// What the directory holds decides: a run that died while unpacking left
-// only copies, which go; files of any other kind are never unpacked over.
-// A mark with nothing left to pack (a run that died after its deletion)
-// is no reason to ask.
-bool PrepareFiles(OdwijaczWindow& window, const RunnerSession& session, RunMark& mark)
-{
-    if (mark.found() == RunMark::Found::Unpacking)
-        DeleteUnpackedFiles(session.ArchiveDir, mark.fileName());
-    if (!TakeSnapshot(session.ArchiveDir).empty())
-        return RecoverUnfinishedRun(window, session, mark);
-    return UnpackFresh(window, session, mark);
-}
-
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
            std::unique_ptr<OdwijaczWindow>& window, int code = 0)
@@ -283,7 +215,7 @@ int RunnerMain(const std::vector<std::string>& args)
             mark->Abandon();
             platform::FatalIoError(error);
         }
-        if (!PrepareFiles(*window, session, *mark))
+        if (!window->run().PrepareFiles(*mark))
             return EndRun(requests, endpoint, window);
         endpoint->SetTitle(OpenTitle(session));
         window->setWindowTitle(QString::fromStdString(OpenTitle(session)));

@@ -5,9 +5,7 @@
 #include <QPainter>
 
 #include "platform/messagebox.h"
-#include "platform/packer_quirks.h"
-#include "runner/deletion.h"
-#include "runner/repack.h"
+#include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
 
@@ -15,34 +13,18 @@ namespace runner {
 
 namespace {
 
-constexpr const char* kCaption = "Odwijacz";
-constexpr const char* kQuitQuestion =
-    "Czy na pewno chcesz zakończyć\r\npracę programu Odwijacz ?\r\nUwaga !   Nie wszystkie\r\n"
-    "pliki archiwum zostały zamknięte";
-constexpr const char* kDeleteQuestion = "Czy chcesz skasować rozpakowne pliki\r\nz archiwum Odwijacz ?";
-
 // Text drawn with its top left corner at (x, y), as TextOut places it.
-void TextAt(QPainter& painter, int x, int y, const char* text)
+void TextAt(QPainter& painter, int x, int y, const QString& text)
 {
-    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), QString::fromUtf8(text));
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
 }
 
 } // namespace
 
-std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
-{
-    std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    if (!outcome.stoppedBy.empty())
-        text += " (" + platform::NamesThatStopPackingText(outcome.stoppedBy) + ")";
-    else if (outcome.started && outcome.exitStatus)
-        text += " (pakowarka zakończyła pracę z kodem " + std::to_string(*outcome.exitStatus) + ")";
-    return text + ".\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
-           session.ArchiveDir + ".";
-}
-
 OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title,
                                std::function<void()> quit)
-    : session_(session), hasDescriptor_(hasDescriptor), quit_(std::move(quit)), backup_(session)
+    : session_(session), hasDescriptor_(hasDescriptor), quit_(std::move(quit)),
+      use_{session.ArchiveDir, platform::StartTimeNow()}, run_(session, *this)
 {
     setObjectName("Odwijacz");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -59,25 +41,26 @@ OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const
     connect(&endCheck_, &QTimer::timeout, this, &OdwijaczWindow::CheckEnd);
 }
 
-void OdwijaczWindow::SetRun(RunMark* mark, RunRecord record)
-{
-    mark_ = mark;
-    record_ = std::move(record);
-}
-
 void OdwijaczWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(5, 20, RunnerIcon().pixmap(32, 32));
     TextAt(painter, 68, 11, "Odwijacz 2.0");
-    TextAt(painter, 58, 34, "Uruchamia programy");
-    TextAt(painter, 64, 50, "z archiwów Sakwator");
+    if (waitingText_.empty()) {
+        TextAt(painter, 58, 34, "Uruchamia programy");
+        TextAt(painter, 64, 50, QString::fromUtf8("z archiwów Sakwator"));
+        return;
+    }
+    TextAt(painter, 58, 34, QString::fromUtf8("Czeka, aż skończy:"));
+    const int right = width() - 4;
+    TextAt(painter, 64, 50,
+           painter.fontMetrics().elidedText(QString::fromStdString(waitingText_), Qt::ElideRight, right - 64));
 }
 
 bool OdwijaczWindow::RunProgram(const std::string& program)
 {
     const bool fromOtherRunner = platform::InSendMessage();
-    if (ending_ && fromOtherRunner)
+    if (run_.Ending() && fromOtherRunner)
         return false;
     platform::Instance instance = platform::ShellExecute(program, "", session_.ArchiveDir, platform::SW_SHOW);
     if (instance >= 32) {
@@ -95,122 +78,74 @@ bool OdwijaczWindow::RunProgram(const std::string& program)
 
 void OdwijaczWindow::CheckEnd()
 {
-    if (asking_ || ending_)
+    if (run_.Busy())
         return;
+    bool programsLive = false;
     for (platform::Instance instance : started_)
-        if (platform::ModuleInUse(instance))
-            return;
+        programsLive = programsLive || platform::ModuleInUse(instance);
     // Children that the programs left behind are ours now; they may still write.
-    if (children_.Live() != 0)
+    programsLive = programsLive || children_.Live() != 0;
+    if (!run_.CheckEnd(programsLive))
         return;
     endCheck_.stop();
-    ending_ = true;
-    RunnerProof proof;
-    if (RepackAndProve(proof) && MayDeleteDespite(proof))
-        DeleteAndEndTheRun();
     quit_();
 }
 
-PackerOutcome OdwijaczWindow::Repack()
+PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::string& params,
+                                        const std::string& directory, bool packing)
 {
-    if (record_.unpacked)
-        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
-    // The mark lists the directory's set files as they are now: none goes into the archive.
-    if (mark_)
-        mark_->SetPhase(RunPhase::Running);
-    backup_.Keep();
-    return RunPackingDialog(this, session_, session_.PackerExe, session_.RepackParams);
+    // PRACA starts its program in the session's directory.
+    RunnerSession there = session_;
+    there.ArchiveDir = directory;
+    return packing ? RunPackingDialog(this, there, program, params) : RunPackerDialog(this, there, program, params);
 }
 
-RunnerProof OdwijaczWindow::Prove()
+int OdwijaczWindow::Ask(const std::string& text, const std::string& caption, unsigned type)
 {
-    return ProveBeforeDeletion(session_, record_.nonUpdated, UnpackerInPraca(this, session_));
+    return platform::MessageBox(text, caption, type);
 }
 
-bool OdwijaczWindow::RepackAndProve(RunnerProof& proof)
+std::vector<platform::FolderUser> OdwijaczWindow::FolderUsers()
 {
-    const PackerOutcome outcome = Repack();
-    if (!outcome.Succeeded()) {
-        backup_.Restore();
-        ReportKeptFiles(outcome);
-        return false;
-    }
-    proof = Prove();
-    if (!proof.result.Proven()) {
-        backup_.Restore();
-        platform::MessageBox(ProofFailedText(session_, proof.result), "Błąd",
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return false;
-    }
-    backup_.Drop();
-    return true;
+    return platform::ProcessesWorkingIn(use_);
 }
 
-bool OdwijaczWindow::MayDeleteDespite(const RunnerProof& proof)
+std::vector<platform::FolderUser> OdwijaczWindow::StillWorking(const std::vector<platform::FolderUser>& known)
 {
-    if (proof.changedNeverChanging.empty())
-        return true;
-    asking_ = true;
-    const int answer = platform::MessageBox(ChangedNeverChangingQuestion(proof.changedNeverChanging), kCaption,
-                                            platform::MB_YESNO | platform::MB_ICONQUESTION |
-                                                platform::MB_DEFBUTTON2);
-    asking_ = false;
-    return answer == platform::IDYES;
+    return platform::StillWorkingIn(use_, known);
 }
 
-void OdwijaczWindow::DeleteAndEndTheRun()
+void OdwijaczWindow::ShowWaitingFor(const std::vector<platform::FolderUser>& users)
 {
-    DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string());
-    if (mark_)
-        mark_->Remove();
-}
-
-void OdwijaczWindow::ReportKeptFiles(const PackerOutcome& outcome)
-{
-    platform::MessageBox(KeptFilesText(session_, outcome), kCaption,
-                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    waitingText_ = platform::FolderUsersText(users);
+    const QString told = waitingText_.empty() ? QString()
+                                              : QString::fromUtf8("Czeka, aż skończy: ") +
+                                                    QString::fromStdString(waitingText_);
+    setToolTip(told);
+    setAccessibleDescription(told);
+    update();
 }
 
 void OdwijaczWindow::closeEvent(QCloseEvent* event)
 {
     // While PRACA or a message box is open the window takes no close.
-    if (ending_ || QApplication::activeModalWidget()) {
+    if (run_.Ending() || QApplication::activeModalWidget()) {
         event->ignore();
         return;
     }
     if (hasDescriptor_) {
-        asking_ = true;
-        int answer = platform::MessageBox(kQuitQuestion, kCaption,
-                                          platform::MB_YESNO | platform::MB_ICONQUESTION |
-                                              platform::MB_DEFBUTTON2);
-        asking_ = false;
-        if (answer != platform::IDYES || !RunClosingSequence()) {
+        if (!run_.ConfirmQuit()) {
+            event->ignore();
+            return;
+        }
+        endCheck_.stop();
+        if (!run_.Close()) {
             event->ignore();
             return;
         }
     }
     event->accept();
     quit_();
-}
-
-bool OdwijaczWindow::RunClosingSequence()
-{
-    endCheck_.stop();
-    ending_ = true;
-    RunnerProof proof;
-    if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
-        return true;
-    asking_ = true;
-    int answer = platform::MessageBox(kDeleteQuestion, kCaption,
-                                      platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-    asking_ = false;
-    if (answer == platform::IDCANCEL) {
-        ending_ = false;
-        return false;
-    }
-    if (answer == platform::IDYES)
-        DeleteAndEndTheRun();
-    return true;
 }
 
 } // namespace runner

@@ -124,33 +124,55 @@ TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "log.txt"), "first\nsecond\n");
 }
 
-TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpening)
+TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpeningOnceItsOrphanHasEnded)
 {
+    // The program keeps data.txt open and writes again once it is let go.
     sktest::WriteFile(flags / "hold", "");
     sktest::WriteFile(arch() / "lib" / "core.dat", "never changes\n");
     sktest::WriteFile(arch() / "data.txt", "start\n");
-    sktest::WriteScript(arch() / "prog", "echo ran >> data.txt\ntouch " + (flags / "started").string() +
-                                             "\nwhile [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    sktest::WriteScript(arch() / "prog", "exec 3>>data.txt\necho ran >&3\necho $$ > " + (flags / "pid").string() +
+                                             "\nwhile [ -e " + (flags / "hold").string() +
+                                             " ]; do sleep 0.05 3>&-; done\necho late >&3\n");
     sktest::MakeArchiveSet(arch(), {"GRA", {{"lib", true}, {"prog", false}}, {"prog"}});
     {
         RunnerProcess runner(arch(), "prog.sk0");
-        ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started"); }));
+        ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "pid") && !sktest::ReadFile(flags / "pid").empty(); }));
         runner.Kill();
     }
-    fs::remove(flags / "hold");
-    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+    const std::string orphan = sktest::ReadFile(flags / "pid").substr(0, sktest::ReadFile(flags / "pid").find('\n'));
+    // Ended, or a zombie that nobody reaps.
+    auto ended = [&] {
+        const std::string stat = sktest::ReadFile("/proc/" + orphan + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+    };
+    ASSERT_FALSE(ended());
 
-    // The next opening finds the mark: nothing is unpacked over the
-    // change; it is packed first, and the program runs on it.
+    // The next opening finds the mark: nothing is unpacked over the change.
+    // While the orphan works in the directory nothing is packed; once it
+    // has ended (Ponów), its late write is packed first, and the program
+    // runs on it.
     const std::string cwd = platform::GetCurrentDir();
-    sktest::MessageBoxRecorder boxes(&platform::SetMessageBoxHook);
+    sktest::MessageBoxRecorder boxes(&platform::SetMessageBoxHook, [&](const sktest::ShownBox& box) {
+        if ((box.type & platform::MB_TYPEMASK) != platform::MB_RETRYCANCEL)
+            return platform::IDNO;
+        EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+        fs::remove(flags / "hold");
+        EXPECT_TRUE(sktest::WaitUntil(ended));
+        return platform::IDRETRY;
+    });
     boxes.answers = {platform::IDYES};
     EXPECT_EQ(runner::RunnerMain({"odwijacz", (arch() / "prog.sk0").string()}), 0);
     platform::SetCurrentDir(cwd);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"W katalogu archiwum GRA\r\n" + arch().string() +
-                                                      "\r\nsą pliki, które nie zostały spakowane.\r\n"
-                                                      "Czy spakować je najpierw do archiwum ?"});
+    const std::string where = "W katalogu archiwum GRA\r\n" + arch().string() + "\r\n";
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], where + "są pliki, które nie zostały spakowane.\r\nCzy spakować je najpierw do archiwum ?");
+    // The orphan is named first (a child of its caught between its fork and its exec may follow).
+    EXPECT_EQ(boxes.Texts()[1].rfind(where + "pracuje jeszcze: prog (" + orphan + ")", 0), 0u) << boxes.Texts()[1];
+    EXPECT_NE(boxes.Texts()[1].find(".\r\nPliki zostaną spakowane, gdy skończy pracę: wtedy wybierz Ponów.\r\n"
+                                    "Anuluj kończy pracę Odwijacza i zostawia katalog bez zmian."),
+              std::string::npos);
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
     sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
-    EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nran\nran\n");
+    EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nran\nlate\nran\nlate\n");
 }

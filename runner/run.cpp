@@ -1,0 +1,242 @@
+#include "runner/run.h"
+
+#include "platform/messagebox.h"
+#include "platform/packer_quirks.h"
+#include "platform/set_files.h"
+#include "runner/deletion.h"
+#include "runner/unpacked_files.h"
+
+namespace runner {
+
+namespace {
+
+constexpr unsigned kError = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+
+} // namespace
+
+std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
+{
+    std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
+    if (!outcome.stoppedBy.empty())
+        text += " (" + platform::NamesThatStopPackingText(outcome.stoppedBy) + ")";
+    else if (outcome.started && outcome.exitStatus)
+        text += " (pakowarka zakończyła pracę z kodem " + std::to_string(*outcome.exitStatus) + ")";
+    return text + ".\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
+           session.ArchiveDir + ".";
+}
+
+std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users)
+{
+    return "W katalogu archiwum " + session.ArchiveName + "\r\n" + session.ArchiveDir +
+           "\r\npracuje jeszcze: " + platform::FolderUsersText(users) +
+           ".\r\nPliki zostaną spakowane, gdy skończy pracę: wtedy wybierz Ponów.\r\n"
+           "Anuluj kończy pracę Odwijacza i zostawia katalog bez zmian.";
+}
+
+Run::Run(RunnerSession& session, RunHost& host) : session_(session), host_(host), backup_(session) {}
+
+int Run::Ask(const std::string& text, unsigned type, const char* caption)
+{
+    asking_ = true;
+    const int answer = host_.Ask(text, caption, type);
+    asking_ = false;
+    return answer;
+}
+
+platform::RunUnpacker Run::Unpacker()
+{
+    return [this](const std::string& program, const std::string& params, const std::string& directory) {
+        const PackerOutcome outcome = host_.RunPacker(program, params, directory, false);
+        platform::UnpackerRun run;
+        run.started = outcome.started;
+        run.exitStatus = outcome.exitStatus;
+        return run;
+    };
+}
+
+bool Run::PrepareFiles(RunMark& mark)
+{
+    // What the directory holds decides: a run that died while unpacking
+    // left only copies, which go; files of any other kind are never
+    // unpacked over. A mark with nothing left to pack (a run that died
+    // after its deletion) is no reason to ask.
+    if (mark.found() == RunMark::Found::Unpacking)
+        DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
+    if (!TakeSnapshot(session_.ArchiveDir).empty())
+        return Recover(mark);
+    return UnpackFresh(mark);
+}
+
+// Files left by a run that did not finish: packed first when the user
+// wants it, once no process works on them any more. They may be the whole
+// set as the program left it, or a part of it (a run that died while
+// deleting), or none of it: once proven in the archives they go, and the
+// set is unpacked afresh, so the program runs on the files as they were
+// left, and on all of them.
+bool Run::Recover(RunMark& mark)
+{
+    if (Ask(UnfinishedRunQuestion(session_), platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES ||
+        !WaitUntilNothingWorksHere()) {
+        mark.Abandon();
+        return false;
+    }
+    mark_ = &mark;
+    mark.SetPhase(RunPhase::Running);
+    // No record tells what changed: the archives do. A change that kept its
+    // time would be skipped by the re-pack.
+    const RunnerProof before = Prove();
+    DateAfterArchive(session_.ArchiveDir, before.result.different, ArchivePath(session_, platform::kUpdatedExt));
+    RunnerProof proof;
+    if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
+        return false;
+    DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
+    return UnpackFresh(mark);
+}
+
+// While a process works in the directory, the user may wait for it (Ponów)
+// or end. False when the user ends.
+bool Run::WaitUntilNothingWorksHere()
+{
+    for (;;) {
+        const std::vector<platform::FolderUser> users = host_.FolderUsers();
+        if (users.empty())
+            return true;
+        if (Ask(FolderInUseText(session_, users), platform::MB_RETRYCANCEL | platform::MB_ICONEXCLAMATION) !=
+            platform::IDRETRY)
+            return false;
+    }
+}
+
+// Unpacks the set over a directory that holds nothing else. A failed
+// unpack removes what it brought and ends the run.
+bool Run::UnpackFresh(RunMark& mark)
+{
+    mark_ = &mark;
+    if (!mark.SetPhase(RunPhase::Unpacking)) {
+        Ask(MarkNotWrittenText(session_), kError, "Błąd");
+        mark.Abandon();
+        return false;
+    }
+    UnpackResult unpacked = UnpackSet(session_, Unpacker());
+    if (!unpacked.ok) {
+        DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
+        mark.Remove();
+        Ask(UnpackFailedText(unpacked.archive, unpacked.run, unpacked.missing), kError, "Błąd");
+        return false;
+    }
+    mark.SetPhase(RunPhase::Running);
+    record_ = std::move(unpacked.record);
+    return true;
+}
+
+std::vector<platform::FolderUser> Run::WhoWorksHere()
+{
+    // The ones it waits for are looked at alone while any of them works;
+    // every process only once they have gone.
+    if (!waitingFor_.empty()) {
+        std::vector<platform::FolderUser> still = host_.StillWorking(waitingFor_);
+        if (!still.empty())
+            return still;
+    }
+    return host_.FolderUsers();
+}
+
+void Run::SetWaitingFor(std::vector<platform::FolderUser> users)
+{
+    if (users == waitingFor_)
+        return;
+    waitingFor_ = std::move(users);
+    host_.ShowWaitingFor(waitingFor_);
+}
+
+bool Run::CheckEnd(bool programsLive)
+{
+    if (Busy())
+        return false;
+    if (programsLive) {
+        SetWaitingFor({});
+        return false;
+    }
+    SetWaitingFor(WhoWorksHere());
+    if (!waitingFor_.empty())
+        return false;
+    ending_ = true;
+    RunnerProof proof;
+    if (RepackAndProve(proof) && MayDeleteDespite(proof))
+        DeleteAndEndTheRun();
+    return true;
+}
+
+bool Run::ConfirmQuit()
+{
+    return Ask(kQuitQuestion, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+           platform::IDYES;
+}
+
+bool Run::Close()
+{
+    ending_ = true;
+    SetWaitingFor({});
+    RunnerProof proof;
+    if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
+        return true;
+    const int answer = Ask(kDeleteQuestion, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    if (answer == platform::IDCANCEL) {
+        ending_ = false;
+        return false;
+    }
+    if (answer == platform::IDYES)
+        DeleteAndEndTheRun();
+    return true;
+}
+
+PackerOutcome Run::Repack()
+{
+    if (record_.unpacked)
+        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
+    // The mark lists the directory's set files as they are now: none goes into the archive.
+    if (mark_)
+        mark_->SetPhase(RunPhase::Running);
+    backup_.Keep();
+    return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
+}
+
+RunnerProof Run::Prove()
+{
+    return ProveBeforeDeletion(session_, record_.nonUpdated, Unpacker());
+}
+
+bool Run::RepackAndProve(RunnerProof& proof)
+{
+    const PackerOutcome outcome = Repack();
+    if (!outcome.Succeeded()) {
+        backup_.Restore();
+        Ask(KeptFilesText(session_, outcome), kError);
+        return false;
+    }
+    proof = Prove();
+    if (!proof.result.Proven()) {
+        backup_.Restore();
+        Ask(ProofFailedText(session_, proof.result), kError, "Błąd");
+        return false;
+    }
+    backup_.Drop();
+    return true;
+}
+
+bool Run::MayDeleteDespite(const RunnerProof& proof)
+{
+    if (proof.changedNeverChanging.empty())
+        return true;
+    return Ask(ChangedNeverChangingQuestion(proof.changedNeverChanging),
+               platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
+}
+
+void Run::DeleteAndEndTheRun()
+{
+    DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string());
+    if (mark_)
+        mark_->Remove();
+}
+
+} // namespace runner
