@@ -5,11 +5,14 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 
 #include "archive_fixture.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "runner/runner_main.h"
+#include "support/held_process.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -175,4 +178,41 @@ TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpeningOnceItsOrpha
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
     sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nran\nlate\nran\nlate\n");
+}
+
+TEST_F(RunnerE2eTest, ARunEndsOnlyWhenTheServerThatTookItsWorkLeavesTheDirectory)
+{
+    // A server of the user, started before the run (so no descendant of the
+    // runner), takes the file that the set's short-lived program names
+    // through a FIFO, keeps it open, and writes once it is let go; then it
+    // closes it and lives on, as servers do.
+    const fs::path fifo = flags / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    sktest::WriteFile(flags / "hold", "");
+    sktest::WriteScript(flags / "server",
+                        "read path < " + fifo.string() + "\nexec 3>>\"$path\"\necho taken >&3\n"
+                        "while [ ! -e " + (flags / "go").string() + " ]; do sleep 0.05 3>&-; done\n"
+                        "echo late >&3\nexec 3>&-\ntouch " + (flags / "closed").string() +
+                        "\nwhile [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    sktest::HeldProcess server((flags / "server").string(), {}, flags.str());
+    sktest::WriteFile(arch() / "data.txt", "start\n");
+    sktest::WriteScript(arch() / "prog", "echo \"$PWD/data.txt\" > " + fifo.string() + "\n");
+    sktest::MakeArchiveSet(arch(), {"GRA", {{"prog", false}}, {"prog"}});
+
+    RunnerProcess runner(root.path(), (arch() / "prog.sk0").string());
+    ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(arch() / "data.txt") &&
+                                              sktest::ReadFile(arch() / "data.txt") == "start\ntaken\n"; }));
+    // Two end checks pass while only the server works there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(runner.Running());
+    EXPECT_TRUE(fs::exists(arch() / "data.txt"));
+
+    sktest::WriteFile(flags / "go", "");
+    EXPECT_EQ(runner.Wait(), 0);
+    EXPECT_TRUE(fs::exists(flags / "closed"));
+    EXPECT_TRUE(server.Running());
+    fs::remove(flags / "hold");
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
+    sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
+    EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\ntaken\nlate\n");
 }
