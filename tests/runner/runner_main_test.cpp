@@ -25,6 +25,7 @@
 #include "runner/run_mark.h"
 #include "runner/runner_main.h"
 #include "support/arj.h"
+#include "support/held_process.h"
 #include "support/scoped_env.h"
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
@@ -814,4 +815,45 @@ TEST_F(RunnerMainTest, AnotherSetsFilesInTheArchiveNeverReplaceItsOwn)
                                                                  "TEST.sk3", "inne.sk0", "prog.sk0"}));
     sktest::ExtractArchive(arch() / "INNE.sk3", root / "inne");
     EXPECT_EQ(sktest::ReadFile(root / "inne" / "inne.txt"), "inne 2\n");
+}
+
+TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
+{
+    // A process that ran before the runner (so no child of the run) opens
+    // data.txt once the program runs; then the program ends.
+    MakeSet("touch " + (flags / "started").string() + "\nwhile [ ! -e " + (flags / "holding").string() +
+            " ]; do sleep 0.05; done\n");
+    sktest::TempDir elsewhere;
+    auto holder = std::make_unique<sktest::HeldProcess>(
+        "/bin/sh",
+        std::vector<std::string>{"-c", "while [ ! -e " + (flags / "started").string() + " ]; do sleep 0.05; done\n"
+                                       "exec 3<" + archDir() + "/data.txt\ntouch " + (flags / "holding").string() +
+                                       "\nexec cat"},
+        elsewhere.str());
+    std::string told;
+    QImage shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (holder && widget->objectName() == "Odwijacz" && !widget->toolTip().isEmpty()) {
+                told = widget->toolTip().toStdString();
+                widget->showNormal();
+                shown = widget->grab().toImage();
+                holder.reset();  // it leaves: the run ends
+            }
+    });
+    poll.start(50);
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(told.rfind("Czeka, aż skończy: cat (", 0), 0u) << told;
+    ASSERT_FALSE(shown.isNull());
+    if (const char* png = std::getenv("SK_GRAB_PNG"))
+        shown.save(png);
+    // The name is drawn where the idle window's second line stands.
+    bool inked = false;
+    for (int x = 64; x < 190 && !inked; ++x)
+        for (int y = 52; y < 64 && !inked; ++y)
+            inked = shown.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
