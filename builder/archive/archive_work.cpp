@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/packer_quirks.h"
+#include "platform/run_marks.h"
 #include "platform/set_proof.h"
 #include "platform/text.h"
 
@@ -17,6 +18,7 @@ namespace builder {
 
 namespace {
 
+using platform::MB_DEFBUTTON2;
 using platform::MB_ICONEXCLAMATION;
 using platform::MB_ICONQUESTION;
 using platform::MB_OK;
@@ -170,6 +172,39 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     return false;
 }
 
+// A live runner has a set of dir open: the user is told which, and what
+// was to be done there is not.
+bool RefusedForOpenSet(ArchiveHost& host, const std::string& dir, const char* withheld)
+{
+    const std::vector<std::string> open = platform::OpenSetsIn(dir);
+    if (open.empty())
+        return false;
+    host.Ask(OpenSetText(open, withheld), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+// Erases the creation's pattern file, unless a runner that opened the set
+// meanwhile has put its mark in its place.
+void ErasePatternFile(const std::string& file)
+{
+    std::string bytes;
+    if (platform::ReadWholeFile(file, bytes) && platform::ReadMark(file, bytes) != platform::MarkState::Other)
+        return;
+    EraseFile(file);
+}
+
+// The deletion question; when other processes work in folder it names them
+// first, and No is its default.
+int AskDeletion(ArchiveHost& host, const std::string& folder)
+{
+    const std::vector<platform::FolderUser> users =
+        platform::ProcessesWorkingIn({folder, platform::OwnStartTime()});
+    if (users.empty())
+        return host.Ask(kDeleteQuestionText, "Uwaga !", MB_YESNO | MB_ICONQUESTION);
+    return host.Ask(FolderUsersWarning(users) + kDeleteQuestionText, "Uwaga !",
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+}
+
 // The name of a chosen archive file: its file-name part before the first ".".
 std::string ChosenName(const std::string& path)
 {
@@ -228,6 +263,28 @@ FoundArchive FindDescriptors(const std::string& chosen)
     return archive;
 }
 
+// Unpacks the archive chosen in the browse dialog with the unpacker its
+// descriptors name, and takes their run files and packer.
+void UnpackChosenArchive(ArchiveHost& host)
+{
+    BuilderState& s = State();
+    const FoundArchive archive = FindDescriptors(ChosenName(s.BrowsePath));
+    if (!archive.found || archive.broken) {
+        host.Ask(kBrokenArchiveText, "Błąd !", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    s.UnpackRequested = true;
+    s.PackerIndex = archive.packerIndex;
+    for (const std::string& runFile : archive.runFiles)
+        s.RunFiles.Insert(runFile);
+    s.PackerProgram = archive.unpacker;
+    s.PackerParams = UnpackParams(archive.stem, kNonUpdatedExt);
+    const PackerRun nonUpdated = host.RunPacker();
+    s.PackerParams = UnpackParams(s.PackerParams, kUpdatedExt);
+    const PackerRun updated = host.RunPacker();
+    ReportFailedUnpacks(host, archive.name, nonUpdated, updated);
+}
+
 } // namespace
 
 std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
@@ -245,12 +302,30 @@ std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
             reason = "nie wiadomo, jak pakowarka zakończyła pracę";
         text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ").\r\n";
     }
-    return text + "Spakowane pliki nie zostaną skasowane.";
+    return text + kNotDeletedText + ".";
 }
 
 std::string FailedProofText(const std::string& reason)
 {
     return reason + "\r\nŻaden plik nie zostanie skasowany.";
+}
+
+std::string OpenSetText(const std::vector<std::string>& openSets, const std::string& withheld)
+{
+    std::string names;
+    for (const std::string& set : openSets)
+        names += (names.empty() ? "" : ", ") + set;
+    const bool one = openSets.size() == 1;
+    return std::string("W tym katalogu ") + (one ? "pracuje otwarte archiwum " : "pracują otwarte archiwa ") +
+           names + " (program Odwijacz).\r\n" + withheld + ": zamknij najpierw " + (one ? "tamto." : "tamte.");
+}
+
+std::string FolderUsersWarning(const std::vector<platform::FolderUser>& users)
+{
+    const bool one = users.size() == 1;
+    return std::string("W katalogu ") + (one ? "pracuje" : "pracują") + " jeszcze: " +
+           platform::FolderUsersText(users) + ".\r\nSkasowanie plików może zniszczyć " + (one ? "jego" : "ich") +
+           " pracę.\r\n";
 }
 
 void EraseFile(const std::string& path)
@@ -292,6 +367,10 @@ void CreateArchive(ArchiveHost& host)
         return;
     const std::string name = s.ArchiveName;
     platform::SetCurrentDir(s.PackedDir);
+    // Nothing is written where a runner works on an open set.
+    if (RefusedForOpenSet(host, s.PackedDir, kNotCreatedText))
+        return;
+    const std::string folder = platform::GetCurrentDir();
 
     const std::string listFile = ArchiveFileName(name, kListExt);
     if (CanOpenForReading(listFile) &&
@@ -315,7 +394,7 @@ void CreateArchive(ArchiveHost& host)
     const PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
     const PackerRun nonUpdatedRun =
         RunPackerWith(host, profile.PlikPakowarki, NonUpdatedArchiveParams(profile, name));
-    EraseFile(patternFile);
+    ErasePatternFile(patternFile);
 
     if (s.SaveIcon)
         for (const std::string& runFile : s.RunFiles.Texts())
@@ -331,7 +410,9 @@ void CreateArchive(ArchiveHost& host)
             EraseFile(descriptor);
         return;
     }
-    if (host.Ask(kDeleteQuestionText, "Uwaga !", MB_YESNO | MB_ICONQUESTION) != platform::IDYES)
+    // A runner may have opened a set here while the packers ran: the set
+    // stays, with nothing deleted from under the runner.
+    if (RefusedForOpenSet(host, s.PackedDir, kNotDeletedText) || AskDeletion(host, folder) != platform::IDYES)
         return;
     DeleteEntries(s.PackedDir, nonUpdated);
     DeleteEntries(s.PackedDir, updatedEntries);
@@ -347,21 +428,9 @@ void OpenArchive(ArchiveHost& host)
         if (s.UnpackRequested) {
             s.UnpackRequested = false;
             host.RefreshLists();
-            const FoundArchive archive = FindDescriptors(ChosenName(s.BrowsePath));
-            if (archive.found && !archive.broken) {
-                s.UnpackRequested = true;
-                s.PackerIndex = archive.packerIndex;
-                for (const std::string& runFile : archive.runFiles)
-                    s.RunFiles.Insert(runFile);
-                s.PackerProgram = archive.unpacker;
-                s.PackerParams = UnpackParams(archive.stem, kNonUpdatedExt);
-                const PackerRun nonUpdated = host.RunPacker();
-                s.PackerParams = UnpackParams(s.PackerParams, kUpdatedExt);
-                const PackerRun updated = host.RunPacker();
-                ReportFailedUnpacks(host, archive.name, nonUpdated, updated);
-            } else {
-                host.Ask(kBrokenArchiveText, "Błąd !", MB_OK | MB_ICONEXCLAMATION);
-            }
+            // The unpacker works in the chosen archive's folder, now PackedDir.
+            if (!RefusedForOpenSet(host, s.PackedDir, kNotUnpackedText))
+                UnpackChosenArchive(host);
         }
         host.RefreshLists();
     }

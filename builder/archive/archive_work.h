@@ -1,6 +1,7 @@
 #pragma once
 // Creating an archive set from the two lists and unpacking one again.
 #include "builder/shell/file_lists.h"
+#include "platform/folder_users.h"
 
 #include <optional>
 #include <string>
@@ -61,6 +62,10 @@ inline constexpr const char* kDeleteQuestionText =
     "Czy skasować wszystkie pliki, które już zostały spakowane w archiwum ? ";
 inline constexpr const char* kBrokenArchiveText =
     "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
+// What a folder whose set a runner has open withholds.
+inline constexpr const char* kNotCreatedText = "Archiwum nie zostanie utworzone";
+inline constexpr const char* kNotUnpackedText = "Archiwum nie zostanie rozpakowane";
+inline constexpr const char* kNotDeletedText = "Spakowane pliki nie zostaną skasowane";
 // Behind the failed unpacks of an opening.
 inline constexpr const char* kIncompleteUnpackText =
     "W katalogu może brakować plików z archiwum: archiwum utworzone na nowo bez nich zastąpiłoby stare.";
@@ -75,5 +80,11 @@ struct FailedRun {
 std::string FailedPackerRunsText(const std::vector<FailedRun>& failed);
 // The message of a set that does not restore what would be deleted.
 std::string FailedProofText(const std::string& reason);
+// The refusal in a folder where a runner has the sets openSets open: it
+// names them, then says what is withheld (kNotCreatedText, ...).
+std::string OpenSetText(const std::vector<std::string>& openSets, const std::string& withheld);
+// The line put before the deletion question when other processes work in
+// the folder (users not empty).
+std::string FolderUsersWarning(const std::vector<platform::FolderUser>& users);
 
 } // namespace builder

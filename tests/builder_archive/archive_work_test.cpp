@@ -6,13 +6,22 @@
 #include "builder/shell/state.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/run_marks.h"
 #include "support/arj.h"
+#include "support/held_process.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace builder;
 namespace fs = std::filesystem;
@@ -39,6 +48,7 @@ public:
     int refreshes = 0, menuRebuilds = 0;
     bool browseOk = true;
     std::string browseTo;  // chosen archive file; empty for a plain OK
+    std::function<void(std::size_t)> afterRun;  // told how many runs there were so far
 
     bool PromptArchiveName() override
     {
@@ -59,6 +69,8 @@ public:
             run.result = 1;
             run.exitStatus = status;
         }
+        if (afterRun)
+            afterRun(packerRuns.size());
         return run;
     }
     int Ask(const std::string& text, const std::string& caption, unsigned type) override
@@ -97,6 +109,50 @@ std::vector<std::string> DirListing(const fs::path& dir)
         names.push_back(fs::relative(e.path(), dir).string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The mark of set as a runner's: first its head, then what a runner lists.
+std::string MarkBytes(const std::string& set)
+{
+    return platform::MarkHead(set + ".sk4", platform::MarkState::Running) + set + ".sk3.bak\n";
+}
+
+// A set's mark in dir held as a live runner holds it: open and locked while
+// the object lives; an earlier file of that name is written over.
+class HeldMark {
+public:
+    HeldMark(const fs::path& dir, const std::string& set) : bytes(MarkBytes(set))
+    {
+        fd_ = open((dir / (set + ".sk4")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+        EXPECT_EQ(ftruncate(fd_, 0), 0);
+        EXPECT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    ~HeldMark() { close(fd_); }
+    HeldMark(const HeldMark&) = delete;
+    HeldMark& operator=(const HeldMark&) = delete;
+
+    const std::string bytes;
+
+private:
+    int fd_ = -1;
+};
+
+// Every entry below dir with its content (none for a folder) and time.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> entries;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        entries[fs::relative(e.path(), dir).string()] = {e.is_directory() ? "" : ReadFile(e.path()),
+                                                         e.last_write_time()};
+    return entries;
+}
+
+std::string OpenSetMessage(const std::string& set, const std::string& withheld)
+{
+    return "W tym katalogu pracuje otwarte archiwum " + set + " (program Odwijacz).\r\n" + withheld +
+           ": zamknij najpierw tamto.";
 }
 
 class ArchiveWorkTest : public testing::Test {
@@ -256,6 +312,130 @@ TEST_F(ArchiveWorkTest, RunFileOfALongPathKeepsItsDescriptorWhole)
     EXPECT_TRUE(fs::exists(app / "prog.sk0"));
 }
 
+TEST_F(ArchiveWorkTest, CreationWhereARunnerHasASetOpenWritesNothing)
+{
+    // An older set of the name: the refusal comes before its question.
+    WriteFile(app / "TEST.sk1", "stare\n");
+    const struct {
+        std::vector<std::string> held;
+        std::string says;
+    } cases[] = {
+        {{"INNE"}, OpenSetMessage("INNE", "Archiwum nie zostanie utworzone")},
+        {{"TEST"}, OpenSetMessage("TEST", "Archiwum nie zostanie utworzone")},
+        {{"INNE", "TEST"},
+         "W tym katalogu pracują otwarte archiwa INNE, TEST (program Odwijacz).\r\n"
+         "Archiwum nie zostanie utworzone: zamknij najpierw tamte."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::unique_ptr<HeldMark>> marks;
+        for (const std::string& set : c.held)
+            marks.push_back(std::make_unique<HeldMark>(app.path(), set));
+        const auto before = Snapshot(app.path());
+        host.asked.clear();
+        host.answers = {platform::IDYES, platform::IDYES};
+        CreateArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].text, c.says);
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_EQ(host.asked[0].type, 48u);
+        EXPECT_TRUE(host.packerRuns.empty());
+        EXPECT_EQ(Snapshot(app.path()), before);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_EQ(ReadFile(app / (c.held[i] + ".sk4")), marks[i]->bytes);
+        EXPECT_EQ(State().RunFiles.Count(), 1u);
+        marks.clear();
+        for (const std::string& set : c.held)
+            fs::remove(app / (set + ".sk4"));
+    }
+}
+
+TEST_F(ArchiveWorkTest, MarkOfADeadRunnerDoesNotStopTheCreation)
+{
+    WriteFile(app / "INNE.sk4", MarkBytes("INNE"));
+    host.answers = {platform::IDNO};
+    CreateArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, kDeleteQuestionText);
+    EXPECT_EQ(sktest::ArjContents((app / "TEST.sk2").string()), (std::vector<std::string>{"lib.dll", "prog.exe"}));
+}
+
+TEST_F(ArchiveWorkTest, SetOpenedWhileThePackersRanKeepsEveryFile)
+{
+    // Runs 1 and 2 pack, 3 and 4 are the proof's unpacks elsewhere.
+    const struct {
+        std::size_t claimAfter;
+        std::string set;
+    } cases[] = {
+        {2, "TEST"},  // in place of the creation's own pattern file, which must not take the mark with it
+        {2, "INNE"},
+        {4, "TEST"},
+        {4, "INNE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set + " after run " + std::to_string(c.claimAfter));
+        fs::remove(app / "TEST.sk1");
+        std::unique_ptr<HeldMark> mark;
+        host.afterRun = [&](std::size_t runs) {
+            if (runs == c.claimAfter)
+                mark = std::make_unique<HeldMark>(app.path(), c.set);
+        };
+        host.asked.clear();
+        host.packerRuns.clear();
+        host.answers = {platform::IDYES};
+        CreateArchive(host);
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(host.packerRuns.size(), 4u);
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].text, OpenSetMessage(c.set, "Spakowane pliki nie zostaną skasowane"));
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_EQ(ReadFile(app / (c.set + ".sk4")), mark->bytes);
+        // Nothing deleted, and the set made stays whole.
+        for (const char* kept : {"prog.exe", "lib.dll", "save/wynik.dat", "prog.sk0", "TEST.sk1"})
+            EXPECT_TRUE(fs::exists(app / kept)) << kept;
+        EXPECT_EQ(sktest::ArjContents((app / "TEST.sk3").string()), std::vector<std::string>{"save/wynik.dat"});
+        EXPECT_EQ(State().RunFiles.Count(), 1u);
+        EXPECT_EQ(host.refreshes, 0);
+        mark.reset();
+        fs::remove(app / (c.set + ".sk4"));
+    }
+}
+
+TEST_F(ArchiveWorkTest, DeletionQuestionNamesWhatElseWorksInTheFolderAndDefaultsToNo)
+{
+    sktest::TempDir elsewhere;
+    const std::string held = fs::canonical(app / "save" / "wynik.dat").string();
+    for (const std::size_t count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<sktest::HeldProcess>> readers;
+        for (std::size_t i = 0; i < count; ++i) {
+            readers.push_back(std::make_unique<sktest::HeldProcess>(
+                "/bin/sh", std::vector<std::string>{"-c", "exec 3<" + held + "; exec cat"}, elsewhere.str()));
+            ASSERT_TRUE(sktest::WaitUntil([&] { return readers.back()->RunsImage("/bin/cat"); }));
+        }
+        std::vector<pid_t> pids;
+        for (const auto& r : readers)
+            pids.push_back(r->pid());
+        std::sort(pids.begin(), pids.end());
+        const std::string says =
+            count == 1 ? "W katalogu pracuje jeszcze: cat (" + std::to_string(pids[0]) +
+                             ").\r\nSkasowanie plików może zniszczyć jego pracę.\r\n"
+                       : "W katalogu pracują jeszcze: cat (" + std::to_string(pids[0]) + "), cat (" +
+                             std::to_string(pids[1]) + ").\r\nSkasowanie plików może zniszczyć ich pracę.\r\n";
+
+        fs::remove(app / "TEST.sk1");
+        host.asked.clear();
+        host.answers = {platform::IDNO};
+        CreateArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].text, says + kDeleteQuestionText);
+        EXPECT_EQ(host.asked[0].caption, "Uwaga !");
+        EXPECT_EQ(host.asked[0].type, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+        EXPECT_EQ(ReadFile(app / "save" / "wynik.dat"), "results");
+        EXPECT_TRUE(fs::exists(app / "prog.exe"));
+    }
+}
+
 TEST(EntriesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
 {
     sktest::TempDir dir, outside;
@@ -367,6 +547,31 @@ TEST_F(OpenArchiveTest, ChosenArchiveIsUnpackedWithItsRunFilesAndPacker)
         EXPECT_EQ(State().RunFiles.Texts(),
                   (std::vector<std::string>{State().PackedDir + "/prog.exe", State().PackedDir + "/setup.exe"}));
         EXPECT_EQ(State().PackerIndex, 1);
+    }
+}
+
+TEST_F(OpenArchiveTest, OpeningWhereARunnerHasASetOpenUnpacksNothing)
+{
+    for (const char* set : {"TEST", "INNE"}) {
+        SCOPED_TRACE(set);
+        {
+            const HeldMark mark(app.path(), set);
+            const auto before = Snapshot(app.path());
+            host.asked.clear();
+            host.browseTo = app.str() + "/TEST.sk2";
+            OpenArchive(host);
+            ASSERT_EQ(host.asked.size(), 1u);
+            EXPECT_EQ(host.asked[0].text, OpenSetMessage(set, "Archiwum nie zostanie rozpakowane"));
+            EXPECT_EQ(host.asked[0].caption, "Błąd");
+            EXPECT_EQ(host.asked[0].type, 48u);
+            EXPECT_TRUE(host.packerRuns.empty());
+            EXPECT_EQ(Snapshot(app.path()), before);
+            EXPECT_EQ(State().RunFiles.Count(), 0u);
+            EXPECT_FALSE(State().UnpackRequested);
+            EXPECT_EQ(host.menuRebuilds, 1);
+        }
+        host.menuRebuilds = 0;
+        fs::remove(app / (std::string(set) + ".sk4"));
     }
 }
 

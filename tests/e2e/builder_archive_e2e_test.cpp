@@ -9,9 +9,11 @@
 #include "support/ne_fixture.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
+#include "platform/run_marks.h"
 #include "road_fixture.h"
 #include "support/arj.h"
 #include "support/stand_in_packer.h"
+#include "support/wait.h"
 
 #include <QProcess>
 
@@ -25,6 +27,16 @@ using builder::State;
 using Entries = std::vector<std::string>;
 
 namespace {
+
+// Names below dir, sorted, folders walked.
+Entries TreeOf(const fs::path& dir)
+{
+    Entries names;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class BuilderRoadTest : public sktest::RoadTest {
 protected:
@@ -96,6 +108,53 @@ TEST_F(BuilderRoadTest, CreationAndRunEndWhileAnotherArjOfTheUserRuns)
     EXPECT_TRUE(other->Running());
 }
 
+TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThere)
+{
+    // A program that works until the test lets it end, a minute at most.
+    sktest::TempDir elsewhere;
+    const std::string go = (elsewhere / "koniec").string();
+    sktest::WriteFile(dir_ / "prog.exe", "#!/bin/sh\ni=0\nwhile [ ! -e " + go + " ] && [ $i -lt 1200 ]; do\n"
+                                         "  sleep 0.05; i=$((i + 1))\ndone\necho nowy > save/nowy.txt\n");
+    auto w = Open();
+    SortTheDirectory(*w);
+    CreateWithName(*w, "GRA", {6});
+    ASSERT_FALSE(fs::exists(dir_ / "prog.exe"));
+
+    QProcess runner;
+    runner.setWorkingDirectory(QString::fromStdString(elsewhere.str()));
+    runner.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((dir_ / "prog.sk0").string())});
+    // Unpacked, and the program runs.
+    std::string mark;
+    ASSERT_TRUE(sktest::WaitUntil([&] {
+        mark = sktest::ReadFile(dir_ / "GRA.sk4");
+        return platform::ReadMark("GRA.sk4", mark) == platform::MarkState::Running &&
+               platform::OpenSetsIn(dir_.str()) == Entries{"GRA"};
+    }));
+    const Entries during = TreeOf(dir_.path());
+
+    boxes.clear();
+    CreateWithName(*w, "NOWY", {});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Błąd");
+    EXPECT_EQ(boxes[0].text, "W tym katalogu pracuje otwarte archiwum GRA (program Odwijacz).\r\n"
+                             "Archiwum nie zostanie utworzone: zamknij najpierw tamto.");
+
+    boxes.clear();
+    ChooseInBrowse(*w, "GRA.sk2", {6});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "W tym katalogu pracuje otwarte archiwum GRA (program Odwijacz).\r\n"
+                             "Archiwum nie zostanie rozpakowane: zamknij najpierw tamto.");
+    EXPECT_EQ(TreeOf(dir_.path()), during);
+    EXPECT_EQ(sktest::ReadFile(dir_ / "GRA.sk4"), mark);
+
+    // The run ends as it would have: its change packed, its files gone.
+    sktest::WriteFile(go, "");
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk3").string()), (Entries{"save/nowy.txt", "save/wynik.dat"}));
+    EXPECT_EQ(DirectoryNames(), (Entries{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
+}
+
 TEST_F(BuilderRoadTest, TopLevelDotNameStopsTheCreationBeforeArjHangs)
 {
     sktest::WriteFile(dir_ / ".hidden", "arj hangs on me\n");
@@ -165,11 +224,7 @@ TEST_F(BuilderRoadTest, OpeningUnpacksAndRestoresRunFilesAndPacker)
     auto w = Open();
     EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ARJ));
     boxes.clear();
-    answers = {6};
-    ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("GRA.sk2"));
-    });
-    ui::test::Click(*w, builder::ID_BROWSE);
+    ChooseInBrowse(*w, "GRA.sk2", {6});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Czy rozpakować archiwum GRA.sk2 ?");
 
@@ -193,11 +248,7 @@ TEST_F(BuilderRoadTest, DirectoryWithArchivesButNoDescriptorUnpacksNothing)
     fs::remove(dir_ / "prog.sk0");
     auto w = Open();
     boxes.clear();
-    answers = {6, 1};
-    ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("GRA.sk3"));
-    });
-    ui::test::Click(*w, builder::ID_BROWSE);
+    ChooseInBrowse(*w, "GRA.sk3", {6, 1});
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.");
     EXPECT_EQ(boxes[1].caption, "Błąd !");
@@ -221,16 +272,6 @@ TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
     ASSERT_TRUE(fs::exists(builder::IconLibraryPath()));
     builder::CollectIcons(builder::IconLibraryPath(), true);
     EXPECT_EQ(builder::CollectedIcons().size(), 1u);
-}
-
-// Names below dir, sorted, folders walked.
-Entries TreeOf(const fs::path& dir)
-{
-    Entries names;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        names.push_back(fs::relative(e.path(), dir).string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The packer is a stand-in that packs with arj and then fails as told; the

@@ -6,6 +6,7 @@
 #include "builder/shell/state.h"
 #include "builder_shell/gui_fixture.h"
 #include "buttons/message_box_hook.h"
+#include "platform/conventions.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
 #include "support/message_boxes.h"
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         BuilderGuiTest::SetUp();
+        // The settings of an earlier test of this process do not reach this one.
+        std::filesystem::remove(platform::JoinPath(platform::SettingsDirectory(), builder::kSettingsFile));
         // Packer waits must run to their end, not be answered.
         ui::test::SetUnansweredDialogResult(std::nullopt);
         // Icons only where a test asks for them.
@@ -74,6 +77,17 @@ protected:
             ui::test::Click(d, ui::IDOK);
         });
         ui::test::Click(w, builder::ID_CREATE);
+    }
+
+    // Opens the browse dialog and chooses file there with a double click; the questions take replies.
+    void ChooseInBrowse(builder::TArchiverWindow& w, const std::string& file, std::vector<int> replies)
+    {
+        answers.assign(replies.begin(), replies.end());
+        ui::test::OnNextDialog([file](ui::Dialog& d) {
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES,
+                                          ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString(file));
+        });
+        ui::test::Click(w, builder::ID_BROWSE);
     }
 
     // The names in the directory, sorted (no recursion).
