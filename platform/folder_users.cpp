@@ -10,27 +10,12 @@
 #include <unistd.h>
 
 #include "platform/parallel.h"
+#include "platform/scoped_fd.h"
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
-
-// A descriptor that closes with its scope.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The fields of /proc/PID/stat that matter here; the name in parentheses
 // may hold blanks and parentheses itself, so the rest is read after its last ")".
@@ -43,7 +28,7 @@ struct ProcStat {
 
 bool ReadAll(int dirFd, const char* name, std::string& out)
 {
-    Fd fd(openat(dirFd, name, O_RDONLY | O_CLOEXEC));
+    ScopedFd fd(openat(dirFd, name, O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     out.clear();
@@ -105,7 +90,7 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder)
 
 bool HasOpenFileBelow(int procFd, const std::string& folder)
 {
-    Fd fdDir(openat(procFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd fdDir(openat(procFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fdDir.get() < 0)
         return false;
     DIR* dir = fdopendir(dup(fdDir.get()));
@@ -130,15 +115,10 @@ bool HasMappedFileBelow(int procFd, const std::string& folder)
     std::string maps;
     if (!ReadAll(procFd, "maps", maps))
         return false;
-    std::size_t at = 0;
-    while (at < maps.size()) {
-        std::size_t end = maps.find('\n', at);
-        if (end == std::string::npos)
-            end = maps.size();
-        const std::size_t path = maps.find('/', at);
-        if (path < end && IsBelow(maps.substr(path, end - path), folder))
+    for (const std::string& line : SplitAt(maps, '\n')) {
+        const std::size_t path = line.find('/');
+        if (path != std::string::npos && IsBelow(line.substr(path), folder))
             return true;
-        at = end + 1;
     }
     return false;
 }
@@ -159,7 +139,7 @@ std::vector<int> SelfAndAncestors()
     std::vector<int> chain;
     for (int pid = getpid(); pid > 1 && chain.size() < 4096; ) {
         chain.push_back(pid);
-        Fd fd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ScopedFd fd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         ProcStat stat;
         if (fd.get() < 0 || !ReadStat(fd.get(), stat))
             break;
@@ -171,7 +151,7 @@ std::vector<int> SelfAndAncestors()
 // Looks at one process; true (with its name) when it works in the folder.
 bool LookAt(int pid, const FolderUse& use, std::string& name)
 {
-    Fd procFd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd procFd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (procFd.get() < 0 || fstat(procFd.get(), &st) != 0 || st.st_uid != geteuid())
         return false;
@@ -234,7 +214,7 @@ std::vector<FolderUser> StillWorkingIn(const FolderUse& use, const std::vector<F
 
 unsigned long long OwnStartTime()
 {
-    Fd fd(open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd fd(open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ProcStat stat;
     return fd.get() >= 0 && ReadStat(fd.get(), stat) ? stat.start : 0;
 }

@@ -267,18 +267,9 @@ void Reap(StartedProcess& started)
 std::vector<std::string> CmdlineOf(const std::string& procDir)
 {
     std::string bytes;
-    std::vector<std::string> args;
     if (!ReadWholeFile(procDir + "/cmdline", bytes))
-        return args;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\0', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        args.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return args;
+        return {};
+    return SplitAt(bytes, '\0');
 }
 
 // The program argument of an interpreter's command line: its first

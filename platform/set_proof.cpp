@@ -11,6 +11,7 @@
 #include "platform/conventions.h"
 #include "platform/deletion.h"
 #include "platform/parallel.h"
+#include "platform/scoped_fd.h"
 #include "platform/set_files.h"
 #include "platform/text.h"
 
@@ -48,23 +49,6 @@ private:
     std::string path_;
 };
 
-// Closes a descriptor when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to size bytes; fewer only at the end of the file. -1 on an error.
 ssize_t ReadUpTo(int fd, char* buffer, std::size_t size)
 {
@@ -91,14 +75,14 @@ char* CompareBuffers()
 
 bool SameContent(const std::string& a, const std::string& b)
 {
-    const OpenFile fa(a), fb(b);
-    if (fa.fd() < 0 || fb.fd() < 0)
+    const ScopedFd fa(open(a.c_str(), O_RDONLY | O_CLOEXEC)), fb(open(b.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fa.get() < 0 || fb.get() < 0)
         return false;
     char* ba = CompareBuffers();
     char* bb = ba + kChunk;
     for (;;) {
-        const ssize_t na = ReadUpTo(fa.fd(), ba, kChunk);
-        const ssize_t nb = ReadUpTo(fb.fd(), bb, kChunk);
+        const ssize_t na = ReadUpTo(fa.get(), ba, kChunk);
+        const ssize_t nb = ReadUpTo(fb.get(), bb, kChunk);
         if (na < 0 || nb < 0 || na != nb)
             return false;
         if (std::memcmp(ba, bb, static_cast<std::size_t>(na)) != 0)

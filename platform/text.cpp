@@ -142,4 +142,18 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     return false;
 }
 
+std::vector<std::string> SplitAt(const std::string& bytes, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find(separator, start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        pieces.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
 } // namespace platform
