@@ -220,6 +220,30 @@ t1=$(cpu_ns "$runner"); span=$(since "$start")
 wait "$runner"
 awk -v a="$t0" -v b="$t1" -v s="$span" 'BEGIN {
   printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
+# The same while the program has ended and a process outside the run (a
+# server, not the runner's child) keeps a file of the folder open; then the
+# time from that process's end to the runner's.
+held_app=$work/held
+make_app "$held_app" 20 1 "touch $work/held-started; while [ ! -e $work/held-open ]; do sleep 0.02; done"
+(cd "$held_app" && "$bin/bench_archive" create "$held_app" prog "$work/held-record" >/dev/null 2>>"$work/errors")
+unpacked_only "$held_app"
+sh -c "while [ ! -e $work/held-started ]; do sleep 0.02; done; exec 3< $held_app/prog.exe; touch $work/held-open; exec sleep 600" &
+holder=$!
+idle_pids="$idle_pids $holder"
+"$bin/odwijacz" "$held_app/prog.sk0" &
+runner=$!
+while [ ! -e "$work/held-open" ]; do sleep 0.05; done
+sleep 1.5
+t0=$(cpu_ns "$runner"); start=$(now)
+sleep 4
+t1=$(cpu_ns "$runner"); span=$(since "$start")
+kill "$holder"; wait "$holder" 2>/dev/null || true
+start=$(now)
+wait "$runner"
+left=$(since "$start")
+awk -v a="$t0" -v b="$t1" -v s="$span" -v l="$left" 'BEGIN {
+  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while a server holds a file, 2,000 idle", (b - a) / 1e9 / s * 100, s
+  printf "%-44s system %8.3f s   (goal <= 1 s; re-pack, proof and deletion included)\n", "end after the last process left the folder", l }'
 "$bin/bench_archive" count 20 | awk '{
   printf "%-44s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
 for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
