@@ -11,7 +11,6 @@
 
 #include "platform/parallel.h"
 #include "platform/scoped_fd.h"
-#include "platform/text.h"
 
 namespace platform {
 
@@ -32,7 +31,7 @@ bool ReadAll(int dirFd, const char* name, std::string& out)
     if (fd.get() < 0)
         return false;
     out.clear();
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n < 0)
@@ -109,18 +108,14 @@ bool HasOpenFileBelow(int procFd, const std::string& folder)
     return found;
 }
 
-// A line of /proc/PID/maps ends in the mapped file's path, if any.
+// A line of /proc/PID/maps ends in the mapped file's path, if any, after
+// blanks; no field before it holds a "/".
 bool HasMappedFileBelow(int procFd, const std::string& folder)
 {
     std::string maps;
     if (!ReadAll(procFd, "maps", maps))
         return false;
-    for (const std::string& line : SplitAt(maps, '\n')) {
-        const std::size_t path = line.find('/');
-        if (path != std::string::npos && IsBelow(line.substr(path), folder))
-            return true;
-    }
-    return false;
+    return maps.find(" " + folder + (folder.back() == '/' ? "" : "/")) != std::string::npos;
 }
 
 // Whether the process of procFd works in the folder.

@@ -129,18 +129,6 @@ bool Run::UnpackFresh(RunMark& mark)
     return true;
 }
 
-std::vector<platform::FolderUser> Run::WhoWorksHere()
-{
-    // The ones it waits for are looked at alone while any of them works;
-    // every process only once they have gone.
-    if (!waitingFor_.empty()) {
-        std::vector<platform::FolderUser> still = host_.StillWorking(waitingFor_);
-        if (!still.empty())
-            return still;
-    }
-    return host_.FolderUsers();
-}
-
 void Run::SetWaitingFor(std::vector<platform::FolderUser> users)
 {
     if (users == waitingFor_)
@@ -149,15 +137,25 @@ void Run::SetWaitingFor(std::vector<platform::FolderUser> users)
     host_.ShowWaitingFor(waitingFor_);
 }
 
-bool Run::CheckEnd(bool programsLive)
+bool Run::CheckEnd(const std::function<bool()>& programsLive)
 {
     if (Busy())
         return false;
-    if (programsLive) {
+    // While the processes it waits for still work there, nothing else is
+    // looked at: counting the programs' instances takes a pass over every
+    // process.
+    if (!waitingFor_.empty()) {
+        std::vector<platform::FolderUser> still = host_.StillWorking(waitingFor_);
+        if (!still.empty()) {
+            SetWaitingFor(std::move(still));
+            return false;
+        }
+    }
+    if (programsLive()) {
         SetWaitingFor({});
         return false;
     }
-    SetWaitingFor(WhoWorksHere());
+    SetWaitingFor(host_.FolderUsers());
     if (!waitingFor_.empty())
         return false;
     ending_ = true;

@@ -4,6 +4,7 @@
 // that did not finish), the end check, the closing sequence, the re-pack,
 // the proof, the questions, the deletion and the mark. The window shows
 // what the run asks and forwards what the user does.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,11 @@ public:
     // then the set is unpacked afresh. False when the run ends here.
     bool PrepareFiles(RunMark& mark);
 
-    // The end check. programsLive: a started program or a descendant still
-    // runs. Otherwise, while another process works in the directory, the
-    // run waits and says for whom; then it re-packs, proves, deletes and
-    // is over: true when the runner is to end.
-    bool CheckEnd(bool programsLive);
+    // The end check. programsLive tells whether a started program or a
+    // descendant still runs. Otherwise, while another process works in the
+    // directory, the run waits and says for whom; then it re-packs, proves,
+    // deletes and is over: true when the runner is to end.
+    bool CheckEnd(const std::function<bool()>& programsLive);
 
     // The quit question; true for Yes.
     bool ConfirmQuit();
@@ -78,7 +79,6 @@ private:
     bool UnpackFresh(RunMark& mark);
     bool Recover(RunMark& mark);
     bool WaitUntilNothingWorksHere();
-    std::vector<platform::FolderUser> WhoWorksHere();
     void SetWaitingFor(std::vector<platform::FolderUser> users);
 
     RunnerSession& session_;

@@ -80,12 +80,14 @@ void OdwijaczWindow::CheckEnd()
 {
     if (run_.Busy())
         return;
-    bool programsLive = false;
-    for (platform::Instance instance : started_)
-        programsLive = programsLive || platform::ModuleInUse(instance);
-    // Children that the programs left behind are ours now; they may still write.
-    programsLive = programsLive || children_.Live() != 0;
-    if (!run_.CheckEnd(programsLive))
+    const bool ended = run_.CheckEnd([this] {
+        for (platform::Instance instance : started_)
+            if (platform::ModuleInUse(instance))
+                return true;
+        // Children that the programs left behind are ours now; they may still write.
+        return children_.Live() != 0;
+    });
+    if (!ended)
         return;
     endCheck_.stop();
     quit_();

@@ -133,7 +133,8 @@ TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThe
     const Entries during = TreeOf(dir_.path());
 
     boxes.clear();
-    CreateWithName(*w, "NOWY", {});
+    // The same name, as the user who wants the set made anew would give it.
+    CreateWithName(*w, "GRA", {6});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Błąd");
     EXPECT_EQ(boxes[0].text, "W tym katalogu pracuje otwarte archiwum GRA (program Odwijacz).\r\n"

@@ -200,22 +200,25 @@ TEST_F(RunTest, EndWaitsWhileAnotherProcessWorksInTheDirectoryAndSaysForWhom)
     sktest::WriteFile(dir / "data.txt", "changed\n");
 
     // While a program or a descendant lives, nothing else is looked at.
-    EXPECT_FALSE(run->CheckEnd(true));
+    int programLooks = 0;
+    EXPECT_FALSE(run->CheckEnd([&] { return ++programLooks, true; }));
     EXPECT_EQ(host.fullLooks, 0);
 
     host.workers = {kVim};
-    EXPECT_FALSE(run->CheckEnd(false));
-    EXPECT_FALSE(run->CheckEnd(false));
+    const auto ended = [&] { return ++programLooks, false; };
+    EXPECT_FALSE(run->CheckEnd(ended));
+    EXPECT_FALSE(run->CheckEnd(ended));
     EXPECT_EQ(host.shown, (std::vector<std::vector<FolderUser>>{{kVim}}));
-    // Once known, it is looked at alone.
+    // Once known, it is looked at alone, and the programs are not counted again.
     EXPECT_EQ(host.fullLooks, 1);
     EXPECT_EQ(host.knownLooks, 1);
+    EXPECT_EQ(programLooks, 2);
     EXPECT_EQ(host.PackRuns(), 0);
     EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "changed\n");
 
     // It has gone: every process is looked at once more, then the run ends.
     host.workers.clear();
-    EXPECT_TRUE(run->CheckEnd(false));
+    EXPECT_TRUE(run->CheckEnd(ended));
     EXPECT_EQ(host.fullLooks, 2);
     EXPECT_EQ(host.shown.back(), std::vector<FolderUser>{});
     EXPECT_EQ(host.asked, std::vector<Box>{});
@@ -253,7 +256,7 @@ TEST_F(RunTest, FailedOrUnprovenRepackKeepsTheFilesTheMarkAndTheOldArchive)
         sktest::WriteFile(dir / "data.txt", "changed\n");
         host.packExit = c.exit;
         host.packLosesChanges = c.losesChanges;
-        EXPECT_TRUE(run->CheckEnd(false));
+        EXPECT_TRUE(run->CheckEnd([] { return false; }));
         Box told = c.told;
         told.text += session.ArchiveDir + ".";
         EXPECT_EQ(host.asked, std::vector<Box>{told});
@@ -314,7 +317,7 @@ TEST_F(RunTest, ClosingSequenceAsksWhileNoEndCheckRuns)
     sktest::WriteFile(dir / "data.txt", "changed\n");
     // A tick while a question is open does nothing.
     int ticksRefused = 0;
-    host.onAsk = [&](const Box&) { ticksRefused += run->CheckEnd(false) ? 0 : 1; };
+    host.onAsk = [&](const Box&) { ticksRefused += run->CheckEnd([] { return false; }) ? 0 : 1; };
 
     host.answers = {platform::IDNO};
     EXPECT_FALSE(run->ConfirmQuit());
