@@ -1,6 +1,8 @@
 #include "runner/repack.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "platform/conventions.h"
@@ -20,11 +22,31 @@ ArchiveBackup::ArchiveBackup(const RunnerSession& session)
 {
 }
 
-void ArchiveBackup::Keep()
+namespace {
+
+// A copy of from as to, made under a name of its own and renamed when
+// whole, so that a cut copy is never taken for the backup.
+bool CopyAside(const std::string& from, const std::string& to)
+{
+    const std::string part = to + "~";
+    std::error_code error;
+    if (std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, error) &&
+        rename(part.c_str(), to.c_str()) == 0)
+        return true;
+    unlink(part.c_str());
+    return false;
+}
+
+} // namespace
+
+bool ArchiveBackup::Keep()
 {
     hadArchive_ = platform::GetFileAttributes(archive_) >= 0;
-    // Some file systems (FAT) have no second links: then there is no backup.
-    kept_ = platform::GetFileAttributes(backup_) >= 0 || (hadArchive_ && link(archive_.c_str(), backup_.c_str()) == 0);
+    // A backup left by a re-pack that did not finish is older: it stays.
+    // Some file systems (FAT) have no second links: the archive is copied.
+    kept_ = platform::GetFileAttributes(backup_) >= 0 ||
+            (hadArchive_ && (link(archive_.c_str(), backup_.c_str()) == 0 || CopyAside(archive_, backup_)));
+    return kept_ || !hadArchive_;
 }
 
 void ArchiveBackup::Drop()

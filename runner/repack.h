@@ -16,15 +16,16 @@ public:
     explicit ArchiveBackup(const RunnerSession& session);
 
     // Before the re-pack: the old NAME.sk3 is kept under the backup's name
-    // (a second link: packers write a new file and rename it). A backup
-    // left by a re-pack that did not finish is older, so it stays.
-    void Keep();
+    // (a second link: packers write a new file and rename it; a copy where
+    // the file system has no second links). A backup left by a re-pack
+    // that did not finish is older, so it stays. False when an archive is
+    // there and no backup of it could be made (a full disk): the re-pack
+    // must not run then.
+    bool Keep();
     // The new archive proved: the backup goes.
     void Drop();
     // The new archive failed: the old one is put back (or, when there was
     // none, the failed one goes: the unpacked files hold all it could).
-    // Without a backup (a file system without second links) an archive
-    // that was there stays as the packer left it.
     void Restore();
 
 private:

@@ -25,6 +25,13 @@ std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& out
            session.ArchiveDir + ".";
 }
 
+std::string NoBackupText(const RunnerSession& session)
+{
+    return "Archiwum " + session.ArchiveName + " nie zostało uaktualnione: nie mogę zrobić kopii archiwum " +
+           ArchiveFileName(session, platform::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
+           "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
+}
+
 std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users)
 {
     return "W katalogu archiwum " + session.ArchiveName + "\r\n" + session.ArchiveDir +
@@ -195,7 +202,6 @@ PackerOutcome Run::Repack()
     // The mark lists the directory's set files as they are now: none goes into the archive.
     if (mark_)
         mark_->SetPhase(RunPhase::Running);
-    backup_.Keep();
     return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
 }
 
@@ -206,6 +212,11 @@ RunnerProof Run::Prove()
 
 bool Run::RepackAndProve(RunnerProof& proof)
 {
+    // No packer runs over the only copy of the archive.
+    if (!backup_.Keep()) {
+        Ask(NoBackupText(session_), kError);
+        return false;
+    }
     const PackerOutcome outcome = Repack();
     if (!outcome.Succeeded()) {
         backup_.Restore();

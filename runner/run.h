@@ -93,6 +93,7 @@ private:
 
 // Texts of the run's end.
 std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome);
+std::string NoBackupText(const RunnerSession& session);
 std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users);
 inline constexpr const char* kQuitQuestion =
     "Czy na pewno chcesz zakończyć\r\npracę programu Odwijacz ?\r\nUwaga !   Nie wszystkie\r\n"
