@@ -70,6 +70,12 @@ std::vector<std::string> SystemDataDirectories()
     return dirs;
 }
 
+std::string TemporaryDirectory()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && IsFullPath(tmp) ? tmp : "/tmp";
+}
+
 std::string ProfileFilePath(std::string_view file)
 {
     if (file.find(kPathSeparator) != std::string_view::npos)

@@ -32,6 +32,9 @@ std::vector<std::string> SystemDataDirectories();
 // The XDG variables count only when they hold a full path (a relative one is
 // ignored, as the XDG base directory rules say).
 
+// Where temporary folders go: $TMPDIR when it holds a full path, else /tmp.
+std::string TemporaryDirectory();
+
 // A profile file named without a path lies in the settings directory.
 std::string ProfileFilePath(std::string_view file);
 

@@ -1,0 +1,69 @@
+#pragma once
+// arj hangs (busy, for ever) on any name that begins with "." at the top of
+// the directory it packs or unpacks, and on any archive entry whose first
+// component begins with "." when it extracts. One arj command line of the
+// profiles becomes here the runs that do its work without ever handing arj
+// such a name:
+//
+// - packing: the command as it stands, with every top-level dot-name left
+//   out (-x!list of each such file and of "FOLDER/*" for each folder of its
+//   tree); then, from a staging folder that holds a link K to the
+//   directory, the same command and switches on K/ARCHIVE with a list of
+//   the dot-names' files as K/NAME: they are stored as "K/NAME", whose first
+//   component is no dot-name;
+// - unpacking: the archive's entries are listed first (arj v); entries
+//   stored as "K/NAME" and top-level dot entries are left out of the
+//   command as it stands; the first are extracted from the staging folder
+//   through K (x K/ARCHIVE), the second with e K/ARCHIVE K/ (files at the
+//   top, as arj a -e makes them; a dot entry with a path below it cannot
+//   be extracted without hanging and stays in the archive).
+//
+// K is kArjDotPrefix, a set-file name, which no packing takes from a
+// directory, so no entry of the user's can begin with it.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr const char* kArjDotPrefix = "kropka.sk4";
+
+// One run of the packer: its parameters and the directory it runs in.
+struct PackerStep {
+    std::string params;
+    std::string directory;
+};
+
+class ArjSteps {
+public:
+    // The runs for `params` of the arj program `program` (as the program
+    // start finds it from directory) in directory. A program that is not
+    // arj, or a command with nothing to work around, is one run as it stands.
+    ArjSteps(const std::string& program, const std::string& params, const std::string& directory);
+    ~ArjSteps();  // the staging folder goes
+    ArjSteps(const ArjSteps&) = delete;
+    ArjSteps& operator=(const ArjSteps&) = delete;
+
+    // In order; none when the command has nothing to do (all it would
+    // pack or unpack is dot-names that the other archive takes).
+    const std::vector<PackerStep>& steps() const { return steps_; }
+    // No staging folder could be made: nothing may run (arj would hang).
+    bool failed() const { return failed_; }
+    // The entries of an archive that stay in it unextracted (dot entries
+    // with a path below them).
+    const std::vector<std::string>& left() const { return left_; }
+
+private:
+    void Pack(const std::vector<std::string>& words, const std::string& directory);
+    void Unpack(const std::string& arj, const std::vector<std::string>& words, const std::string& directory);
+    bool Stage(const std::string& directory);
+
+    std::vector<PackerStep> steps_;
+    std::vector<std::string> left_;
+    std::string staging_;
+    bool failed_ = false;
+};
+
+// The entries of an arj archive as arj v lists them; false when it cannot be listed.
+bool ListArjEntries(const std::string& arj, const std::string& archive, std::vector<std::string>& entries);
+
+} // namespace platform
