@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "platform/arj_steps.h"
 #include "platform/messagebox.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
@@ -94,12 +95,24 @@ void OdwijaczWindow::CheckEnd()
 }
 
 PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::string& params,
-                                        const std::string& directory, bool packing)
+                                        const std::string& directory, bool)
 {
-    // PRACA starts its program in the session's directory.
-    RunnerSession there = session_;
-    there.ArchiveDir = directory;
-    return packing ? RunPackingDialog(this, there, program, params) : RunPackerDialog(this, there, program, params);
+    // The runs that do the command's work (arj: never on a top-level
+    // dot-name), each in PRACA, which starts its program in the session's
+    // directory; the first that fails ends them.
+    const platform::ArjSteps steps(program, params, directory);
+    PackerOutcome outcome;
+    if (steps.failed())
+        return outcome;
+    outcome = {true, 0, {}};
+    for (const platform::PackerStep& step : steps.steps()) {
+        RunnerSession there = session_;
+        there.ArchiveDir = step.directory;
+        outcome = RunPackerDialog(this, there, program, step.params);
+        if (!outcome.Succeeded())
+            break;
+    }
+    return outcome;
 }
 
 int OdwijaczWindow::Ask(const std::string& text, const std::string& caption, unsigned type)

@@ -3,12 +3,15 @@
 #include "builder/archive/archive_set.h"
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
+#include "platform/arj_steps.h"
 #include "platform/conventions.h"
 #include "platform/deletion.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/packer_quirks.h"
+#include "platform/process.h"
 #include "platform/run_marks.h"
+#include "platform/set_files.h"
 #include "platform/set_proof.h"
 #include "platform/text.h"
 
@@ -76,16 +79,32 @@ void RemoveStaleDescriptors(const std::string& name)
     }
 }
 
-// A packing run in PackedDir; not started where the packer would hang.
+// The packer waits of program with params in directory: the runs that do
+// the command's work (arj: never on a top-level dot-name); the first that
+// fails ends them.
+PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const std::string& params,
+                         const std::string& directory)
+{
+    const platform::ArjSteps steps(program, params, directory);
+    PackerRun run;
+    if (steps.failed())
+        return run;
+    run.result = 1;
+    run.exitStatus = 0;
+    for (const platform::PackerStep& step : steps.steps()) {
+        State().PackerProgram = program;
+        State().PackerParams = step.params;
+        run = step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
+        if (!run.Succeeded())
+            break;
+    }
+    return run;
+}
+
+// A packing run in PackedDir.
 PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std::string& params)
 {
-    State().PackerProgram = program;
-    State().PackerParams = params;
-    PackerRun refused;
-    refused.stoppedBy = platform::NamesThatStopPacking(program, State().PackedDir);
-    if (!refused.stoppedBy.empty())
-        return refused;
-    return host.RunPacker();
+    return RunPackerSteps(host, program, params, State().PackedDir);
 }
 
 void DeleteEntries(const std::string& dir, const std::vector<ListEntry>& entries)
@@ -137,9 +156,7 @@ platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
 platform::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
                                           const std::string& directory)
 {
-    State().PackerProgram = program;
-    State().PackerParams = params;
-    return AsUnpackerRun(host.RunPackerIn(directory));
+    return AsUnpackerRun(RunPackerSteps(host, program, params, directory));
 }
 
 // The set unpacked afresh restores every file that the deletion would take;
@@ -203,6 +220,21 @@ int AskDeletion(ArchiveHost& host, const std::string& folder)
         return host.Ask(kDeleteQuestionText, "Uwaga !", MB_YESNO | MB_ICONQUESTION);
     return host.Ask(FolderUsersWarning(users) + kDeleteQuestionText, "Uwaga !",
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+}
+
+// The names at the top of dir that no list shows (they begin with "."),
+// where the packer is arj: it takes them into the archive of what changes
+// with all else outside the never-changing list, so the proof and the
+// deletion take them too. (PKZIP's "*" leaves hidden files out.)
+std::vector<ListEntry> HiddenEntries(const std::string& dir, const std::string& packer)
+{
+    std::vector<ListEntry> entries;
+    if (!platform::IsArj(platform::ProgramFileToStart(packer, dir)))
+        return entries;
+    for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
+        if (entry.name[0] == '.' && entry.name != "." && entry.name != ".." && !platform::IsSetFile(entry.name))
+            entries.push_back({entry.name, (entry.attributes & platform::kAttrDirectory) != 0});
+    return entries;
 }
 
 // The name of a chosen archive file: its file-name part before the first ".".
@@ -277,11 +309,10 @@ void UnpackChosenArchive(ArchiveHost& host)
     s.PackerIndex = archive.packerIndex;
     for (const std::string& runFile : archive.runFiles)
         s.RunFiles.Insert(runFile);
-    s.PackerProgram = archive.unpacker;
-    s.PackerParams = UnpackParams(archive.stem, kNonUpdatedExt);
-    const PackerRun nonUpdated = host.RunPacker();
-    s.PackerParams = UnpackParams(s.PackerParams, kUpdatedExt);
-    const PackerRun updated = host.RunPacker();
+    const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
+    const PackerRun nonUpdated = RunPackerSteps(host, archive.unpacker, nonUpdatedParams, s.PackedDir);
+    const PackerRun updated =
+        RunPackerSteps(host, archive.unpacker, UnpackParams(nonUpdatedParams, kUpdatedExt), s.PackedDir);
     ReportFailedUnpacks(host, archive.name, nonUpdated, updated);
 }
 
@@ -403,7 +434,9 @@ void CreateArchive(ArchiveHost& host)
     // Deleting is offered only when both archives were made and restore
     // every file that it would take. A set that does not loses its
     // descriptors, so that nothing opens it.
-    const std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
+    std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
+    const std::vector<ListEntry> hidden = HiddenEntries(s.PackedDir, profile.PlikPakowarki);
+    updatedEntries.insert(updatedEntries.end(), hidden.begin(), hidden.end());
     if (!BothRunsSucceeded(host, name, updated, nonUpdatedRun) ||
         !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries)) {
         for (const std::string& descriptor : descriptors)

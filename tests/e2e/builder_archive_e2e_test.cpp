@@ -1,5 +1,6 @@
 // The road of one archive through the builder's window with the real arj,
 // then through the runner.
+#include "platform/arj_steps.h"
 #include "builder/app/archiver_window.h"
 
 #include "builder/icons/icon_library.h"
@@ -156,25 +157,34 @@ TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThe
     EXPECT_EQ(DirectoryNames(), (Entries{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
 }
 
-TEST_F(BuilderRoadTest, TopLevelDotNameStopsTheCreationBeforeArjHangs)
+TEST_F(BuilderRoadTest, TopLevelDotNamesArePackedAndTheRunnerBringsThemBack)
 {
-    sktest::WriteFile(dir_ / ".hidden", "arj hangs on me\n");
+    // What editors and desktops leave at the top, on which arj hangs when
+    // it is handed them.
+    sktest::WriteFile(dir_ / ".directory", "[Desktop Entry]\nIcon=folder\n");
+    sktest::WriteFile(dir_ / ".cfg" / "deep" / "ustawienia", "poziom 1\n");
     sktest::WriteFile(dir_ / "save" / ".inside", "fine in a folder\n");
     auto w = Open();
     SortTheDirectory(*w);
-    CreateWithName(*w, "prog", {1});
+    CreateWithName(*w, "prog", {6});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Błąd");
-    const std::string reason =
-        " nie powiodło się (pakowarka ARJ zawiesza się na nazwach zaczynających się kropką w katalogu archiwum: "
-        ".hidden).\r\n";
-    EXPECT_EQ(boxes[0].text, "Tworzenie archiwum prog.sk3" + reason + "Tworzenie archiwum prog.sk2" + reason +
-                                 "Spakowane pliki nie zostaną skasowane.");
-    // Nothing was packed, nothing deleted, and no descriptor opens a set that is not there.
-    for (const char* kept : {".hidden", "prog.exe", "lib.dll", "save/wynik.dat", "save/.inside"})
-        EXPECT_TRUE(fs::exists(dir_ / kept)) << kept;
-    for (const char* absent : {"prog.sk0", "prog.sk2", "prog.sk3", "prog.sk4"})
-        EXPECT_FALSE(fs::exists(dir_ / absent)) << absent;
+    EXPECT_EQ(boxes[0].text, builder::kDeleteQuestionText);
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+
+    // The runner unpacks them where they were, and packs a change of one.
+    EXPECT_EQ(RunTheRunner("prog.sk0"), 0);
+    EXPECT_EQ(DirectoryNames(), (Entries{"prog.sk0", "prog.sk1", "prog.sk2", "prog.sk3"}));
+    sktest::TempDir out;
+    for (const char* archive : {"prog.sk2", "prog.sk3"}) {
+        fs::copy_file(dir_ / archive, out / archive);
+        const platform::ArjSteps steps("arj", std::string("x -r -y ") + archive, out.str());
+        for (const platform::PackerStep& step : steps.steps())
+            ASSERT_EQ(sktest::RunIn(step.directory, "arj", sktest::SplitParams(step.params), nullptr, 10000), 0);
+    }
+    EXPECT_EQ(sktest::ReadFile(out / ".directory"), "[Desktop Entry]\nIcon=folder\n");
+    EXPECT_EQ(sktest::ReadFile(out / ".cfg" / "deep" / "ustawienia"), "poziom 1\n");
+    EXPECT_EQ(sktest::ReadFile(out / "save" / ".inside"), "fine in a folder\n");
+    EXPECT_EQ(sktest::ReadFile(out / "save" / "wynik.dat"), "start\nuruchomiony\n");
 }
 
 TEST_F(BuilderRoadTest, SecondCreationAsksAndNoKeepsTheOldSet)

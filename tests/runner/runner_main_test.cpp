@@ -19,6 +19,7 @@
 #include "archive_fixture.h"
 #include "builder/archive/archive_set.h"
 #include "builder/shell/settings.h"
+#include "platform/arj_steps.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
@@ -251,29 +252,30 @@ TEST_F(RunnerMainTest, PackerWaitsEndWhileAnotherProcessOfThePackerRuns)
     EXPECT_TRUE(standInRun.Running());
 }
 
-TEST_F(RunnerMainTest, TopLevelDotNameStopsTheRepackBeforeArjHangs)
+TEST_F(RunnerMainTest, TopLevelDotNamesThatTheProgramLeavesArePackedAndComeBack)
 {
-    MakeSet("echo ran >> data.txt\necho ustawienia > .dot\n");
-    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
-    const Box kept{"Archiwum TEST nie zostało uaktualnione (pakowarka ARJ zawiesza się na nazwach zaczynających się "
-                   "kropką w katalogu archiwum: .dot).\r\nRozpakowane pliki nie zostały skasowane:\r\n"
-                   "zostają w katalogu " + archDir() + ".",
-                   "Odwijacz", MB_OK | MB_ICONEXCLAMATION};
-    std::vector<std::string> left = kUnpacked;
-    left.insert(left.begin(), ".dot");
+    // An editor's swap file, a desktop's folder settings and a folder of
+    // settings, each at the top, where arj hangs when handed them.
+    MakeSet("echo ran >> data.txt\necho swap >> .data.txt.swp\necho '[Desktop Entry]' > .directory\n"
+            "mkdir -p .cfg/deep\necho poziom >> .cfg/deep/ustawienia\n");
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, std::vector<Box>{kept});
-    EXPECT_EQ(sktest::NamesIn(arch()), left);
-    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
-    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 
-    // The next opening offers to pack them first; while the name is there, that stops the same way.
-    boxes.clear();
-    answers = {IDYES};
+    // The next run finds them unpacked where they were.
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, kept}));
-    EXPECT_EQ(sktest::NamesIn(arch()), left);
-    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    const fs::path check = root / "check";
+    fs::create_directories(check);
+    fs::copy_file(arch() / "TEST.sk3", check / "TEST.sk3");
+    const platform::ArjSteps steps("arj", "x -r -y TEST.sk3", check.string());
+    for (const platform::PackerStep& step : steps.steps())
+        ASSERT_EQ(sktest::RunIn(step.directory, "arj", sktest::SplitParams(step.params), nullptr, 10000), 0);
+    EXPECT_EQ(sktest::ReadFile(check / "data.txt"), "start\nran\nran\n");
+    EXPECT_EQ(sktest::ReadFile(check / ".data.txt.swp"), "swap\nswap\n");
+    EXPECT_EQ(sktest::ReadFile(check / ".directory"), "[Desktop Entry]\n");
+    EXPECT_EQ(sktest::ReadFile(check / ".cfg" / "deep" / "ustawienia"), "poziom\npoziom\n");
 }
 
 TEST_F(RunnerMainTest, Line1WithASeparatorIsABrokenDescriptor)
