@@ -122,7 +122,87 @@ std::string Absolute(const std::string& directory)
     return result;
 }
 
+// Marks the empty folders of the tree at dir/relative.
+void MarkEmpty(const std::string& dir, const std::string& relative, const std::vector<std::string>& skip,
+               std::vector<std::string>& marks)
+{
+    DIR* folder = opendir(JoinPath(dir, relative).c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> children;
+    while (dirent* entry = readdir(folder))
+        if (std::string child = entry->d_name; child != "." && child != "..")
+            children.push_back(child);
+    closedir(folder);
+    if (children.empty() && !relative.empty()) {
+        if (std::find(skip.begin(), skip.end(), relative) != skip.end())
+            return;
+        const std::string mark = relative + "/" + kEmptyFolderMark;
+        if (WriteTextLines(JoinPath(dir, mark), {}))
+            marks.push_back(mark);
+        return;
+    }
+    for (const std::string& child : children) {
+        const std::string path = relative.empty() ? child : relative + "/" + child;
+        struct stat st;
+        if ((relative.empty() && IsSetFile(child)) || lstat(JoinPath(dir, path).c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode))
+            continue;
+        MarkEmpty(dir, path, skip, marks);
+    }
+}
+
 } // namespace
+
+EmptyFolderMarks::EmptyFolderMarks(const std::string& packer, const std::string& dir,
+                                   const std::vector<std::string>& skip)
+    : dir_(dir)
+{
+    const std::string program = ProgramFileToStart(packer, dir);
+    if (!program.empty() && IsArj(program))
+        MarkEmpty(dir, "", skip, marks_);
+}
+
+void RemoveEmptyFolderMarks(const std::string& dir, const std::vector<std::string>& marks)
+{
+    for (const std::string& mark : marks)
+        unlink(JoinPath(dir, mark).c_str());
+}
+
+ArjKindChanges::ArjKindChanges(const std::string& packer, const std::string& archive, const std::string& dir)
+{
+    const std::string program = ProgramFileToStart(packer, dir);
+    std::vector<std::string> entries;
+    if (program.empty() || !IsArj(program) || !ListArjEntries(program, JoinPath(dir, archive), entries))
+        return;
+    for (const std::string& entry : entries) {
+        const std::string prefix = std::string(kArjDotPrefix) + "/";
+        const std::string path = entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry;
+        struct stat st;
+        bool changed = lstat(JoinPath(dir, path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        for (std::size_t slash = path.find('/'); !changed && slash != std::string::npos;
+             slash = path.find('/', slash + 1))
+            changed = lstat(JoinPath(dir, path.substr(0, slash)).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        if (changed)
+            dropped_.push_back(entry);
+    }
+    if (dropped_.empty())
+        return;
+    std::string pattern = JoinPath(TemporaryDirectory(), "sakwator-arj-XXXXXX");
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return;
+    close(fd);
+    list_ = pattern;
+    if (WriteTextLines(list_, dropped_))
+        steps_.push_back({"d " + archive + " !" + list_, dir});
+}
+
+ArjKindChanges::~ArjKindChanges()
+{
+    if (!list_.empty())
+        unlink(list_.c_str());
+}
 
 bool ListArjEntries(const std::string& arj, const std::string& archive, std::vector<std::string>& entries)
 {
@@ -254,6 +334,11 @@ void ArjSteps::Unpack(const std::string& arj, const std::vector<std::string>& wo
         return;
     std::vector<std::string> prefixed, top, skip;
     for (const std::string& entry : entries) {
+        const std::string stored =
+            FirstComponent(entry) == kArjDotPrefix ? entry.substr(std::string(kArjDotPrefix).size() + 1) : entry;
+        const std::size_t slash = stored.rfind('/');
+        if (stored.substr(slash == std::string::npos ? 0 : slash + 1) == kEmptyFolderMark && slash != std::string::npos)
+            emptyFolderMarks_.push_back(stored);
         const std::string first = FirstComponent(entry);
         if (first == kArjDotPrefix)
             prefixed.push_back(entry);

@@ -51,6 +51,8 @@ public:
     // The entries of an archive that stay in it unextracted (dot entries
     // with a path below them).
     const std::vector<std::string>& left() const { return left_; }
+    // The empty-folder marks that an unpacking brings, relative to its directory.
+    const std::vector<std::string>& emptyFolderMarks() const { return emptyFolderMarks_; }
 
 private:
     void Pack(const std::vector<std::string>& words, const std::string& directory);
@@ -59,8 +61,52 @@ private:
 
     std::vector<PackerStep> steps_;
     std::vector<std::string> left_;
+    std::vector<std::string> emptyFolderMarks_;
     std::string staging_;
     bool failed_ = false;
+};
+
+// The run that drops from the arj archive `archive` (a name in dir) the
+// entries whose kind changed in dir since they were packed: a file that is
+// a folder now, or what lies below a name that is no folder now. An update
+// over them would make an archive that fails to unpack. No run when there
+// is nothing to drop or the packer is no arj.
+class ArjKindChanges {
+public:
+    ArjKindChanges(const std::string& packer, const std::string& archive, const std::string& dir);
+    ~ArjKindChanges();
+    ArjKindChanges(const ArjKindChanges&) = delete;
+    ArjKindChanges& operator=(const ArjKindChanges&) = delete;
+    const std::vector<PackerStep>& steps() const { return steps_; }
+    const std::vector<std::string>& dropped() const { return dropped_; }
+
+private:
+    std::vector<PackerStep> steps_;
+    std::vector<std::string> dropped_;
+    std::string list_;
+};
+
+// arj stores no folders: while a set is packed, each empty folder holds this
+// file, which the archive keeps in its place; an unpacking removes it again.
+inline constexpr const char* kEmptyFolderMark = ".pusty-katalog";
+
+// Removes marks (relative to dir).
+void RemoveEmptyFolderMarks(const std::string& dir, const std::vector<std::string>& marks);
+
+// The marks of the empty folders below dir while the object lives, where
+// the packer is arj (links are not walked; folders at the top that are set
+// files and those of `skip`, relative to dir, get none).
+class EmptyFolderMarks {
+public:
+    EmptyFolderMarks(const std::string& packer, const std::string& dir, const std::vector<std::string>& skip = {});
+    ~EmptyFolderMarks() { RemoveEmptyFolderMarks(dir_, marks_); }
+    EmptyFolderMarks(const EmptyFolderMarks&) = delete;
+    EmptyFolderMarks& operator=(const EmptyFolderMarks&) = delete;
+    const std::vector<std::string>& marks() const { return marks_; }
+
+private:
+    std::string dir_;
+    std::vector<std::string> marks_;
 };
 
 // The entries of an arj archive as arj v lists them; false when it cannot be listed.
