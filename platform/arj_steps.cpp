@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/arj_headers.h"
 #include "platform/conventions.h"
 #include "platform/deletion.h"
 #include "platform/helper_programs.h"
@@ -206,6 +207,10 @@ ArjKindChanges::~ArjKindChanges()
 
 bool ListArjEntries(const std::string& arj, const std::string& archive, std::vector<std::string>& entries)
 {
+    // The headers tell it at once; arj's own listing is for what they do not.
+    if (ReadArjNamesOf(archive, entries))
+        return true;
+    entries.clear();
     const std::optional<std::string> listing = RunHelperAndRead({arj, "v", archive});
     if (!listing)
         return false;

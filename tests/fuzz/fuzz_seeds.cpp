@@ -5,6 +5,7 @@
 #include "builder/archive/archive_set.h"
 #include "builder/icons/icon_library.h"
 #include "support/ne_fixture.h"
+#include "arj_seeds.h"
 #include "builder/shell/settings.h"
 #include "packers/common/entry_meta.h"
 #include "platform/profile.h"
@@ -200,6 +201,7 @@ void ZipSeeds()
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<void()>> targets = {
+        {"arj_headers_fuzz", [] { fuzzseeds::ArjSeeds(g_dir); }},
         {"collect_icons_fuzz", IconSeeds},
         {"descriptor_fuzz", DescriptorSeeds},
         {"profile_fuzz", ProfileSeeds},

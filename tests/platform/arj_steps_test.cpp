@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
+#include "platform/arj_headers.h"
 #include "platform/arj_steps.h"
 #include "support/arj.h"
 #include "support/temp_dir.h"
@@ -121,6 +123,25 @@ TEST_F(ArjStepsTest, ATopLevelDotEntryOfAnArchiveMadeElsewhereIsUnpackedWithoutH
                                                   {"data.txt", "data\n"},
                                                   {"sub/", ""},
                                                   {"sub/.s", "below\n"}}));
+}
+
+TEST_F(ArjStepsTest, TheHeadersNameWhatArjListsWithoutRunningIt)
+{
+    ASSERT_TRUE(RunSteps("u -m1 -r TEST.sk3 * -xTEST.sk3", app));
+    std::string listing;
+    ASSERT_EQ(sktest::RunIn(app.string(), "arj", {"v", "TEST.sk3"}, &listing, kLimitMs), 0);
+    std::vector<std::string> listed, read;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 5 && line[3] == ')' && line[4] == ' ')
+            listed.push_back(line.substr(5));
+    ASSERT_TRUE(platform::ReadArjNamesOf((app / "TEST.sk3").string(), read));
+    EXPECT_EQ(read, listed);
+    EXPECT_EQ(read.size(), 7u);
+    // A file that is no arj archive, or one cut short, is not read.
+    sktest::WriteFile(app / "cut.arj", sktest::ReadFile(app / "TEST.sk3").substr(0, 200));
+    for (const char* file : {"data.txt", "cut.arj"})
+        EXPECT_FALSE(platform::ReadArjNamesOf((app / file).string(), read)) << file;
 }
 
 TEST(ArjStepsOther, AnotherPackerOrAPlainFolderIsOneRunAsItStands)
