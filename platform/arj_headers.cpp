@@ -1,5 +1,6 @@
 #include "platform/arj_headers.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,15 +92,29 @@ bool ReadArjNamesOf(const std::string& path, std::vector<std::string>& names)
     struct stat st;
     if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const ReadAt readAt = [&fd](std::uint64_t offset, std::size_t n, std::string& out) {
-        out.resize(n);
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t got = pread(fd.get(), out.data() + done, n - done, static_cast<off_t>(offset + done));
-            if (got <= 0)
+    // Headers of small files lie close together: they are read a window at a time.
+    constexpr std::size_t kWindow = 64 * 1024;
+    std::string window;
+    std::uint64_t windowAt = 0;
+    const ReadAt readAt = [&](std::uint64_t offset, std::size_t n, std::string& out) {
+        if (offset < windowAt || offset + n > windowAt + window.size()) {
+            window.resize(std::max(kWindow, n));
+            std::size_t done = 0;
+            while (done < window.size()) {
+                const ssize_t got =
+                    pread(fd.get(), window.data() + done, window.size() - done, static_cast<off_t>(offset + done));
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                done += static_cast<std::size_t>(got);
+            }
+            window.resize(done);
+            windowAt = offset;
+            if (n > done)
                 return false;
-            done += static_cast<std::size_t>(got);
         }
+        out.assign(window, static_cast<std::size_t>(offset - windowAt), n);
         return true;
     };
     return ReadArjNames(readAt, static_cast<std::uint64_t>(st.st_size), names);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/deletion.h"
 #include "platform/helper_programs.h"
 #include "platform/packer_quirks.h"
+#include "platform/parallel.h"
 #include "platform/process.h"
 #include "platform/set_files.h"
 #include "platform/text.h"
@@ -130,10 +132,20 @@ void MarkEmpty(const std::string& dir, const std::string& relative, const std::v
     DIR* folder = opendir(JoinPath(dir, relative).c_str());
     if (!folder)
         return;
-    std::vector<std::string> children;
-    while (dirent* entry = readdir(folder))
-        if (std::string child = entry->d_name; child != "." && child != "..")
-            children.push_back(child);
+    // Each child and whether it is a folder (a link is none), from the listing where it tells.
+    std::vector<std::pair<std::string, bool>> children;
+    while (dirent* entry = readdir(folder)) {
+        const std::string child = entry->d_name;
+        if (child == "." || child == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            const std::string path = JoinPath(JoinPath(dir, relative), child);
+            isFolder = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        children.emplace_back(child, isFolder);
+    }
     closedir(folder);
     if (children.empty() && !relative.empty()) {
         if (std::find(skip.begin(), skip.end(), relative) != skip.end())
@@ -143,11 +155,9 @@ void MarkEmpty(const std::string& dir, const std::string& relative, const std::v
             marks.push_back(mark);
         return;
     }
-    for (const std::string& child : children) {
+    for (const auto& [child, folder] : children) {
         const std::string path = relative.empty() ? child : relative + "/" + child;
-        struct stat st;
-        if ((relative.empty() && IsSetFile(child)) || lstat(JoinPath(dir, path).c_str(), &st) != 0 ||
-            !S_ISDIR(st.st_mode))
+        if (!folder || (relative.empty() && IsSetFile(child)))
             continue;
         MarkEmpty(dir, path, skip, marks);
     }
@@ -176,17 +186,32 @@ ArjKindChanges::ArjKindChanges(const std::string& packer, const std::string& arc
     std::vector<std::string> entries;
     if (program.empty() || !IsArj(program) || !ListArjEntries(program, JoinPath(dir, archive), entries))
         return;
+    // The folders above the entries are looked at once each; the entries
+    // themselves on a few threads.
+    const std::string prefix = std::string(kArjDotPrefix) + "/";
+    std::map<std::string, bool> noFolderNow;  // folder path above an entry: whether it is no folder now
     for (const std::string& entry : entries) {
-        const std::string prefix = std::string(kArjDotPrefix) + "/";
+        const std::string path = entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            noFolderNow.emplace(path.substr(0, slash), false);
+    }
+    for (auto& [folder, noFolder] : noFolderNow) {
+        struct stat st;
+        noFolder = lstat(JoinPath(dir, folder).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+    std::vector<char> changed(entries.size(), 0);
+    ForEachIndex(entries.size(), [&](std::size_t i) {
+        const std::string& entry = entries[i];
         const std::string path = entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry;
         struct stat st;
-        bool changed = lstat(JoinPath(dir, path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        for (std::size_t slash = path.find('/'); !changed && slash != std::string::npos;
-             slash = path.find('/', slash + 1))
-            changed = lstat(JoinPath(dir, path.substr(0, slash)).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-        if (changed)
-            dropped_.push_back(entry);
-    }
+        bool kind = lstat(JoinPath(dir, path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        for (std::size_t slash = path.find('/'); !kind && slash != std::string::npos; slash = path.find('/', slash + 1))
+            kind = noFolderNow.at(path.substr(0, slash));
+        changed[i] = kind;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (changed[i])
+            dropped_.push_back(entries[i]);
     if (dropped_.empty())
         return;
     std::string pattern = JoinPath(TemporaryDirectory(), "sakwator-arj-XXXXXX");
