@@ -1,5 +1,6 @@
 #include "regedit/desktop_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,30 +55,79 @@ bool NeedsQuotes(const std::string& arg)
     return arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
 }
 
-// A file written whole under a temporary name, then renamed over the old one.
-bool WriteWhole(const fs::path& file, const std::string& text, std::ostream& err)
-{
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const fs::path temporary = file.string() + ".new";
+// A file that the registration replaces. The new text is written beside it
+// first and the old file kept beside it until the registration is done, so
+// that a failure can put the old one back.
+class Replacement {
+public:
+    Replacement(fs::path file, std::string text) : file_(std::move(file)), text_(std::move(text)) {}
+
+    // Writes the new text as NAME.new and keeps a copy of the old file as NAME.old.
+    bool Prepare(std::ostream& err)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
+        std::error_code ec;
+        fs::create_directories(file_.parent_path(), ec);
+        std::ofstream out(Beside(kNew), std::ios::binary | std::ios::trunc);
+        out << text_;
         out.close();
         if (!out) {
-            err << "Nie można zapisać pliku " << temporary.string() << "\n";
-            fs::remove(temporary, ec);
+            err << "Nie można zapisać pliku " << Beside(kNew).string() << "\n";
+            Discard();
             return false;
         }
+        hadOld_ = fs::exists(file_, ec);
+        if (hadOld_ && !fs::copy_file(file_, Beside(kOld), fs::copy_options::overwrite_existing, ec)) {
+            err << "Nie można zachować pliku " << file_.string() << ": " << ec.message() << "\n";
+            Discard();
+            return false;
+        }
+        return true;
     }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        err << "Nie można zapisać pliku " << file.string() << ": " << ec.message() << "\n";
-        fs::remove(temporary, ec);
-        return false;
+
+    // Puts the new file in place.
+    bool Install(std::ostream& err)
+    {
+        std::error_code ec;
+        fs::rename(Beside(kNew), file_, ec);
+        if (ec) {
+            err << "Nie można zapisać pliku " << file_.string() << ": " << ec.message() << "\n";
+            return false;
+        }
+        installed_ = true;
+        return true;
     }
-    return true;
-}
+
+    // The file as it was before: the old one back, or none when there was none.
+    void Restore()
+    {
+        std::error_code ec;
+        if (installed_ && hadOld_)
+            fs::rename(Beside(kOld), file_, ec);
+        else if (installed_)
+            fs::remove(file_, ec);
+        installed_ = false;
+        Discard();
+    }
+
+    // Nothing left beside the file.
+    void Discard()
+    {
+        std::error_code ec;
+        fs::remove(Beside(kNew), ec);
+        fs::remove(Beside(kOld), ec);
+    }
+
+private:
+    static constexpr const char* kNew = ".new";
+    static constexpr const char* kOld = ".old";
+
+    fs::path Beside(const char* suffix) const { return file_.string() + suffix; }
+
+    fs::path file_;
+    std::string text_;
+    bool hadOld_ = false;
+    bool installed_ = false;
+};
 
 // Runs a tool without a shell, its output on our standard error; true for exit status 0.
 bool RunTool(const std::vector<std::string>& args, std::ostream& err)
@@ -111,7 +161,7 @@ bool RunTool(const std::vector<std::string>& args, std::ostream& err)
 
 std::string MimeTypeName(const FileType& type)
 {
-    return "application/x-sakwator-" + type.extension;
+    return "application/" + std::string(kMimeSubtypePrefix) + type.extension;
 }
 
 std::string MimePackage(const std::vector<FileType>& types)
@@ -202,22 +252,55 @@ bool RegisterTypes(const std::vector<FileType>& types, const std::string& dataDi
     const fs::path data(dataDir);
     const fs::path mime = data / "mime";
     const fs::path applications = data / "applications";
-    if (!WriteWhole(mime / "packages" / kMimePackageName, MimePackage(types), err) ||
-        !RunTool({"update-mime-database", mime.string()}, err))
-        return false;
     const std::vector<DesktopEntry> entries = DesktopEntries(types);
+    std::vector<Replacement> files;
+    files.emplace_back(mime / "packages" / kMimePackageName, MimePackage(types));
     for (const DesktopEntry& entry : entries)
-        if (!WriteWhole(applications / entry.id, entry.text, err))
+        files.emplace_back(applications / entry.id, entry.text);
+    // update-desktop-database fails on a missing folder, with entries or without.
+    std::error_code ec;
+    fs::create_directories(applications, ec);
+    for (Replacement& file : files) {
+        if (!file.Prepare(err)) {
+            for (Replacement& prepared : files)
+                prepared.Discard();
             return false;
-    if (!RunTool({"update-desktop-database", applications.string()}, err))
-        return false;
+        }
+    }
+
+    // Both take "--" before the folder. xdg-mime takes no "--": the script's
+    // reader refuses programs whose name, and so the entry's, begins with "-".
+    const std::vector<std::string> databases[] = {{"update-mime-database", "--", mime.string()},
+                                                   {"update-desktop-database", "--", applications.string()}};
+    bool done = std::all_of(files.begin(), files.end(), [&](Replacement& file) { return file.Install(err); });
+    std::size_t updated = 0;  // databases made from the new files, a failed one counted
+    for (const std::vector<std::string>& database : databases) {
+        if (!done)
+            break;
+        ++updated;
+        done = RunTool(database, err);
+    }
     for (const DesktopEntry& entry : entries) {
+        if (!done)
+            break;
         std::vector<std::string> args = {"xdg-mime", "default", entry.id};
         args.insert(args.end(), entry.mimeTypes.begin(), entry.mimeTypes.end());
-        if (!RunTool(args, err))
-            return false;
+        done = RunTool(args, err);
     }
-    return true;
+    if (done) {
+        for (Replacement& file : files)
+            file.Discard();
+        return true;
+    }
+
+    // The old files back, and the databases made from them again.
+    for (Replacement& file : files)
+        file.Restore();
+    bool restored = true;
+    for (std::size_t i = 0; i < updated; ++i)
+        restored = RunTool(databases[i], err) && restored;
+    err << (restored ? "Przywrócono poprzednie typy plików\n" : "Nie udało się przywrócić poprzednich typów plików\n");
+    return false;
 }
 
 } // namespace regedit

@@ -36,7 +36,8 @@ std::string UserDataDirectory();
 
 // Writes the MIME package and the desktop entries below dataDir, updates
 // both databases there and makes each entry the default of its types
-// (xdg-mime default). A step that fails is told on err; false then.
+// (xdg-mime default). A step that fails is told on err; false then, with
+// the files as they were and the databases made from them again.
 bool RegisterTypes(const std::vector<FileType>& types, const std::string& dataDir, std::ostream& err);
 
 } // namespace regedit

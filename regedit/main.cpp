@@ -4,9 +4,11 @@
 //   sakwator-regedit [/s] SCRIPT
 //
 // Exit status: 0 the types are registered; 1 the script holds lines that
-// are not understood (each told on standard error; nothing is changed);
+// are not understood or name what the desktop cannot take (each told on
+// standard error; nothing is changed);
 // 2 no script, an unreadable one, or one that does not begin with
-// "REGEDIT"; 3 the desktop's files or tools failed.
+// "REGEDIT"; 3 the desktop's files or tools failed (the types registered
+// before stay as they were).
 #include "regedit/desktop_files.h"
 #include "regedit/registry_script.h"
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv)
     }
     if (!script.problems.empty()) {
         for (const regedit::ScriptProblem& problem : script.problems)
-            std::cerr << file << ":" << problem.line << ": niezrozumiały wiersz: " << problem.text << "\n";
+            std::cerr << file << ":" << problem.line << ": " << problem.reason << ": " << problem.text << "\n";
         return kNotUnderstood;
     }
     if (!regedit::RegisterTypes(script.types, regedit::UserDataDirectory(), std::cerr))

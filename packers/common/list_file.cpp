@@ -1,21 +1,39 @@
 #include "packers/common/list_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace packers {
 
+namespace {
+
+// A list names what a run takes: 64 MiB is far more than any folder gives.
+constexpr off_t kListFileBound = 64 * 1024 * 1024;
+
+} // namespace
+
 std::optional<std::vector<std::string>> ReadListFile(const std::string& path)
 {
+    // Only a plain file, opened without waiting (a pipe would block) and
+    // checked on the descriptor itself, and no more than a list can hold.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kListFileBound;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        ok = got > 0 && bytes.size() + static_cast<std::size_t>(got) <= static_cast<std::size_t>(kListFileBound);
+        if (ok)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    if (!ok)
         return std::nullopt;
     if (std::size_t end = bytes.find('\x1a'); end != std::string::npos)
         bytes.resize(end);

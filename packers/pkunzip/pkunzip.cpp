@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,6 +333,17 @@ void ViewEntry(zip_t* za, zip_uint64_t index, const std::string& name)
     Say(line + name + (meta.kind == EntryKind::Link ? " (dowiązanie)" : ""));
 }
 
+// Entries that a later entry of the same name replaces: pkunzip writes a
+// name once, from its last entry, the copy that pkzip keeps up to date.
+std::vector<bool> LaterCopied(const std::vector<std::string>& names)
+{
+    std::vector<bool> replaced(names.size(), false);
+    std::set<std::string_view> seen;
+    for (std::size_t i = names.size(); i-- > 0;)
+        replaced[i] = !seen.insert(names[i]).second;
+    return replaced;
+}
+
 // Opens the archive; a name without extension that is missing is tried with ".zip".
 zip_t* OpenArchive(const std::string& name, int& exitCode)
 {
@@ -372,12 +385,15 @@ int Run(const Options& options)
     packers::RunStatus status(kNoSpace);
     Extractor extractor(za, options, status);
     std::size_t named = 0;
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    std::vector<std::string> names(static_cast<std::size_t>(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0)));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = EntryName(za, i);
+    const std::vector<bool> laterCopied = LaterCopied(names);
     if (options.command == Command::View)
         Say("   Długość  Metoda      Rozmiar Stop.  Data       Czas   CRC-32    Nazwa");
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const std::string name = EntryName(za, index);
+        const std::string& name = names[i];
         const EntryMeta meta = packers::ReadEntryMeta(za, index);
         std::optional<Segments> path = SafeEntryPath(name);
         const bool isFolder = meta.kind == EntryKind::Folder;
@@ -401,6 +417,8 @@ int Run(const Options& options)
             break;
         }
         case Command::Extract:
+            if (laterCopied[i])
+                break;
             if (!path) {
                 Complain(name + ": ścieżka prowadzi poza katalog, pominięto");
                 status.Fail(kEntryFailed);

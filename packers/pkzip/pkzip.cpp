@@ -5,6 +5,7 @@
 #include "packers/common/list_file.h"
 #include "packers/common/patterns.h"
 #include "packers/common/report.h"
+#include "packers/pkzip/existing_archive.h"
 
 #include <zip.h>
 
@@ -233,11 +234,25 @@ class Updater {
 public:
     Updater(zip_t* archive, const Options& o, packers::RunStatus& status) : za_(archive), o_(o), status_(status)
     {
-        // Names as stored (libzip finds no name that is no UTF-8 by itself).
-        const zip_int64_t count = zip_get_num_entries(za_, 0);
-        for (zip_int64_t i = 0; i < count; ++i)
-            if (const char* name = zip_get_name(za_, zip_uint64_t(i), ZIP_FL_ENC_RAW))
-                stored_.emplace(name, i);
+        StoredEntries entries = ReadStoredEntries(za_);
+        stored_ = std::move(entries.byName);
+        earlier_ = std::move(entries.earlier);
+    }
+
+    // A name stored twice keeps its last copy, the one that pkunzip writes
+    // and that Apply compares and replaces; the earlier copies go.
+    void DropEarlierCopies()
+    {
+        for (zip_uint64_t index : earlier_) {
+            const char* stored = zip_get_name(za_, index, ZIP_FL_ENC_RAW);
+            const std::string name = stored ? stored : "";
+            if (zip_delete(za_, index) != 0) {
+                Complain(name + ": " + zip_strerror(za_));
+                status_.Fail(kCannotOpen);
+                continue;
+            }
+            Say("  Usuwam starszą kopię: " + name);
+        }
     }
 
     void Apply(const Found& f)
@@ -360,6 +375,7 @@ private:
     packers::RunStatus& status_;
     std::set<std::string> names_;
     std::map<std::string, zip_int64_t> stored_;  // entries by their names as stored
+    std::vector<zip_uint64_t> earlier_;          // earlier copies of a stored name
 };
 
 bool NoSpace(int error)
@@ -399,19 +415,14 @@ int Run(const Options& options)
         Say("Nic do spakowania.");
         return status.code();
     }
-    int zerr = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE, &zerr);
+    OpenFailure failure;
+    zip_t* za = OpenExistingArchive(archive, failure);
     if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, zerr);
-        const bool notZip = zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS;
-        Complain((notZip ? archive + " nie jest archiwum ZIP" : "nie mogę otworzyć archiwum " + archive + ": " +
-                                                                     packers::ZipErrorText(&error)) +
-                 "; nic nie zostało zmienione");
-        zip_error_fini(&error);
-        return notZip ? kBadArchive : kCannotOpen;
+        Complain(failure.message);
+        return failure.exitCode;
     }
     Updater updater(za, options, status);
+    updater.DropEarlierCopies();
     for (const Found& f : found)
         updater.Apply(f);
     return Finish(za, archive, status);

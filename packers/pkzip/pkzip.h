@@ -2,7 +2,8 @@
 // pkzip's work: find the files that the command line names and bring the
 // archive up to date with libzip. A link is packed as what it points to. Entries that stay are copied as they are;
 // the new archive is written beside the old one and renamed over it only
-// when it is complete.
+// when it is complete. A name that the old archive holds twice is kept once:
+// the new file, or else the last copy, which pkunzip would have written.
 #include "packers/pkzip/pkzip_options.h"
 
 #include <string>

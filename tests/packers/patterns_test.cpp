@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace {
 
 using packers::PathPattern;
@@ -74,6 +77,11 @@ TEST(ListFile, ReadsLfAndCrLfLinesUpToTheEndMark)
     EXPECT_EQ(packers::ReadListFile((dir / "empty.lst").string()), std::vector<std::string>{});
     EXPECT_FALSE(packers::ReadListFile((dir / "missing.lst").string()));
     EXPECT_FALSE(packers::ReadListFile(dir.str()));  // a folder is no list
+    // A pipe, or a link to a device, is no list either, and is not waited on.
+    ASSERT_EQ(mkfifo((dir / "pipe.lst").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.lst");
+    for (const char* name : {"pipe.lst", "zero.lst"})
+        EXPECT_FALSE(packers::ReadListFile((dir / name).string())) << name;
 }
 
 TEST(SafePaths, EntryNamesThatLeaveTheDirectoryAreRefused)

@@ -46,6 +46,27 @@ TEST_F(PkunzipTest, ReadsWhatInfoZipWroteAndInfoZipReadsWhatPkzipWrote)
     EXPECT_EQ(ReadFile(back / "link"), std::string(5000, 'L'));
 }
 
+// A name stored twice is written once, from the last entry, with or
+// without -o, and with or without folders.
+TEST_F(PkunzipTest, ANameStoredTwiceIsWrittenOnceFromTheLastEntry)
+{
+    WriteZip(app_ / "dup.zip", {{"save/wynik.dat", "stara"}, {"inny.txt", "inny"}, {"save/wynik.dat", "nowa"}});
+    for (const std::string switches : {"-e -d", "-e -d -o", "-e"}) {
+        SCOPED_TRACE(switches);
+        TempDir out;
+        std::string output;
+        ASSERT_EQ(Pkunzip(out.path(), switches + " " + Archive("dup.zip"), &output), 0) << output;
+        const std::string shown = switches == "-e" ? "wynik.dat" : "save/wynik.dat";
+        EXPECT_EQ(ReadFile(out / shown), "nowa");
+        EXPECT_EQ(ReadFile(out / "inny.txt"), "inny");
+        const std::string line = "Rozpakowuję: " + shown + "\n";
+        const std::size_t at = output.find(line);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(line, at + 1), std::string::npos) << output;
+        ExpectNoTemporaryFiles(out.path());
+    }
+}
+
 TEST_F(PkunzipTest, EntriesThatWouldLandOutsideAreRefusedAndNothingIsWrittenForThem)
 {
     TempDir root;

@@ -149,6 +149,44 @@ TEST_F(PkzipTest, UpdateDropsEntriesThatAFileTurnedFolderOrAFolderTurnedFileCont
     EXPECT_EQ(ReadFile(out / "save" / "deep"), "now a file");
 }
 
+// An archive that another program wrote with names twice: every mode keeps
+// one copy of each, the file packed now or else the last copy, which is
+// what pkunzip writes.
+TEST_F(PkzipTest, ANameStoredTwiceIsKeptOnceWithWhatPkunzipWrites)
+{
+    struct Case {
+        std::string command;
+        std::string lib, wynik;  // lib.dll is newer on disk, save/wynik.dat older
+    } cases[] = {
+        {"-u", std::string(5000, 'L'), "druga"},
+        {"-f", std::string(5000, 'L'), "druga"},
+        {"-a", std::string(5000, 'L'), "start\n"},
+    };
+    SetTime(app_ / "lib.dll", std::time(nullptr) + 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        WriteZip(app_ / "a.zip", {{"lib.dll", "pierwsza"},
+                                  {"save/wynik.dat", "pierwsza"},
+                                  {"prog.exe", "1"},
+                                  {"lib.dll", "druga"},
+                                  {"save/wynik.dat", "druga"},
+                                  {"prog.exe", "2"},
+                                  {"prog.exe", "3"}});
+        ASSERT_EQ(ZipContents(Archive("a.zip")).size(), 7u);
+        std::string output;
+        ASSERT_EQ(Pkzip(c.command + " -P a.zip lib.dll save/wynik.dat", &output), 0) << output;
+        EXPECT_NE(output.find("Usuwam starszą kopię: prog.exe"), std::string::npos) << output;
+        EXPECT_EQ(ZipContents(Archive("a.zip")), (Names{"lib.dll", "prog.exe", "save/wynik.dat"}));
+        EXPECT_TRUE(ZipToolsAccept(Archive("a.zip")));
+
+        TempDir out;
+        ASSERT_EQ(Pkunzip(out.path(), "-e -d " + Archive("a.zip"), &output), 0) << output;
+        EXPECT_EQ(ReadFile(out / "lib.dll"), c.lib);
+        EXPECT_EQ(ReadFile(out / "save" / "wynik.dat"), c.wynik);
+        EXPECT_EQ(ReadFile(out / "prog.exe"), "3");
+    }
+}
+
 TEST_F(PkzipTest, ModesTimesAndLinksComeBackThroughPkunzip)
 {
     WriteFile(app_ / "readonly.txt", "ro");

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -19,20 +21,66 @@ int RunFrontEnd(const std::string& program, const fs::path& dir, const std::stri
     return RunIn(dir.string(), std::string(SK_BIN_DIR) + "/" + program, SplitParams(params), output);
 }
 
+namespace {
+
+unsigned Le16(const std::string& bytes, std::size_t at)
+{
+    return unsigned(std::uint8_t(bytes.at(at))) | unsigned(std::uint8_t(bytes.at(at + 1))) << 8;
+}
+
+std::size_t Le32(const std::string& bytes, std::size_t at)
+{
+    return Le16(bytes, at) | std::size_t(Le16(bytes, at + 2)) << 16;
+}
+
+// Renames entries in the archive's bytes, in the central directory and in
+// each entry's local header; the names keep their length.
+void RenameStored(const fs::path& archive, const std::map<std::string, std::string>& renames)
+{
+    std::string bytes = ReadFile(archive);
+    const std::size_t end = bytes.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    std::size_t at = Le32(bytes, end + 16);
+    for (unsigned n = Le16(bytes, end + 10); n > 0; --n) {
+        ASSERT_EQ(bytes.compare(at, 4, "PK\x01\x02"), 0);
+        const std::size_t length = Le16(bytes, at + 28);
+        const auto rename = renames.find(bytes.substr(at + 46, length));
+        if (rename != renames.end()) {
+            bytes.replace(at + 46, length, rename->second);
+            bytes.replace(Le32(bytes, at + 42) + 30, length, rename->second);
+        }
+        at += 46 + length + Le16(bytes, at + 30) + Le16(bytes, at + 32);
+    }
+    WriteFile(archive, bytes);
+}
+
+} // namespace
+
 void WriteZip(const fs::path& archive, const std::vector<RawEntry>& entries)
 {
     int error = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(za, nullptr);
+    std::set<std::string> names;
+    std::map<std::string, std::string> standIns;
     for (const RawEntry& e : entries) {
+        std::string name = e.name;
+        if (!names.insert(name).second) {
+            const std::string number = std::to_string(standIns.size());
+            ASSERT_GT(name.size(), number.size()) << name;
+            name = std::string(name.size() - number.size(), '~') + number;
+            standIns.emplace(name, e.name);
+        }
         void* copy = std::malloc(e.data.size() + 1);
         std::memcpy(copy, e.data.data(), e.data.size());
         zip_source_t* source = zip_source_buffer(za, copy, e.data.size(), 1);
-        const zip_int64_t index = zip_file_add(za, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << e.name;
         zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, std::uint32_t(e.mode) << 16);
     }
     ASSERT_EQ(zip_close(za), 0);
+    if (!standIns.empty())
+        RenameStored(archive, standIns);
 }
 
 StoredEntry ReadStored(const fs::path& archive, const std::string& name)

@@ -17,6 +17,8 @@ int RunFrontEnd(const std::string& program, const std::filesystem::path& dir, co
                 std::string* output = nullptr);
 
 // An entry written straight with libzip, as another program might write it.
+// A name may come twice: libzip writes the later copy under a stand-in
+// name of the same length, which the archive's bytes then turn into it.
 struct RawEntry {
     std::string name;
     std::string data;

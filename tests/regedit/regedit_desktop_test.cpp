@@ -3,6 +3,8 @@
 #include "regedit/desktop_fixture.h"
 
 #include "builder/dialogs/install_script.h"
+#include "regedit/desktop_files.h"
+#include "regedit/registry_script.h"
 #include "platform/association.h"
 #include "platform/process.h"
 #include "support/arj.h"
@@ -14,7 +16,9 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,15 @@ protected:
     int Import(const std::string& script, std::string* output)
     {
         return sktest::RunIn(programs.string(), kRegedit, {"/s", script}, output);
+    }
+
+    // Every file below root with its content.
+    static std::map<std::string, std::string> Contents(const fs::path& root)
+    {
+        std::map<std::string, std::string> contents;
+        for (const std::string& file : sktest::FilesBelow(root))
+            contents[file] = sktest::ReadFile(root / file);
+        return contents;
     }
 
     sktest::TempDir dir;
@@ -105,14 +118,99 @@ TEST_F(RegeditDesktopTest, TheInstallationScriptMakesTheAssociations)
 
 TEST_F(RegeditDesktopTest, LinesNotUnderstoodChangeNothing)
 {
-    sktest::WriteFile(programs / "zly.reg",
-                      "REGEDIT\r\n\r\nHKEY_CLASSES_ROOT\\.SK0 = Odwijacz\r\n"
-                      "HKEY_CLASSES_ROOT\\Odwijacz\\DefaultIcon = /d/odwijacz.ico\r\n");
+    const std::string head = "REGEDIT\r\n\r\nHKEY_CLASSES_ROOT\\.SK0 = Odwijacz\r\n";
+    struct Case {
+        std::string line, told;
+    } cases[] = {
+        {"HKEY_CLASSES_ROOT\\Odwijacz\\DefaultIcon = /d/odwijacz.ico", "zly.reg:4: niezrozumiały wiersz: "},
+        {"HKEY_CLASSES_ROOT\\.S" + std::string(3000, 'K') + " = Odwijacz",
+         "zly.reg:4: rozszerzenie dłuższe niż 116 znaków: "},
+        {"HKEY_CLASSES_ROOT\\Odwijacz\\shell\\open\\command = --help %1",
+         "zly.reg:4: nazwa programu zaczyna się od \"-\": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        sktest::WriteFile(programs / "zly.reg", head + c.line + "\r\n");
+        std::string output;
+        EXPECT_EQ(Import("zly.reg", &output), 1);
+        EXPECT_EQ(output, c.told + c.line + "\n");
+        EXPECT_TRUE(sktest::FilesBelow(data).empty());
+        EXPECT_FALSE(fs::exists(config / "mimeapps.list"));
+    }
+}
+
+// The longest extension and program name that the script takes are ones
+// that the tools and the desktop's own lookup take.
+TEST_F(RegeditDesktopTest, TheLongestNamesWork)
+{
+    const std::string extension(regedit::kMaxExtension, 'e');
+    const std::string name(regedit::kMaxProgramName, 'p');
+    sktest::WriteRecordingProgram(programs / name, dir / "long.log");
+    sktest::WriteFile(programs / "dlugi.reg", "REGEDIT\r\nHKEY_CLASSES_ROOT\\." + extension +
+                                                  " = Dlugi\r\nHKEY_CLASSES_ROOT\\Dlugi\\shell\\open\\command = " +
+                                                  (programs / name).string() + " %1\r\n");
     std::string output;
-    EXPECT_EQ(Import("zly.reg", &output), 1);
-    EXPECT_NE(output.find("zly.reg:4:"), std::string::npos) << output;
-    EXPECT_TRUE(sktest::FilesBelow(data).empty());
-    EXPECT_FALSE(fs::exists(config / "mimeapps.list"));
+    ASSERT_EQ(Import("dlugi.reg", &output), 0) << output;
+    const fs::path file = dir / ("x." + extension);
+    sktest::WriteFile(file, "x\n");
+    const std::string type = "application/x-sakwator-" + extension;
+    EXPECT_EQ(sktest::QueryFileType(file.string()), type);
+    EXPECT_EQ(sktest::GioFileType(file.string()), type);
+    EXPECT_EQ(sktest::QueryDefault(type), name + ".desktop");
+    EXPECT_EQ(platform::AssociatedProgram(file.string()).argv,
+              (std::vector<std::string>{(programs / name).string(), file.string()}));
+}
+
+// Types without an open command need no desktop entry, nor a folder for one.
+TEST_F(RegeditDesktopTest, TypesWithoutAProgramAreRegistered)
+{
+    ASSERT_FALSE(fs::exists(data / "applications"));
+    sktest::WriteFile(programs / "bez.reg",
+                      "REGEDIT\r\nHKEY_CLASSES_ROOT\\.SK7 = Bez\r\nHKEY_CLASSES_ROOT\\Bez = bez programu\r\n");
+    std::string output;
+    ASSERT_EQ(Import("bez.reg", &output), 0) << output;
+    sktest::WriteFile(dir / "x.sk7", "x\n");
+    EXPECT_EQ(sktest::QueryFileType((dir / "x.sk7").string()), "application/x-sakwator-sk7");
+}
+
+// A registration that fails in any of its tools leaves the one made before:
+// its files, and the databases made from them again.
+TEST_F(RegeditDesktopTest, AFailedRegistrationLeavesTheEarlierOne)
+{
+    ASSERT_TRUE(builder::WriteRegistryScript(programs.string(), programs.string()));
+    ASSERT_EQ(Import("sakwator.reg", nullptr), 0);
+    const std::map<std::string, std::string> before = Contents(data);
+    sktest::WriteFile(dir / "x.sk0", "x\n");
+    sktest::WriteFile(dir / "x.sk7", "x\n");
+    ASSERT_EQ(sktest::QueryFileType((dir / "x.sk0").string()), "application/x-sakwator-sk0");
+    const std::string sk7Before = sktest::QueryFileType((dir / "x.sk7").string());
+
+    // update-mime-database fails on a type whose file name outgrows a file
+    // name (the reader refuses such extensions; the registration does not).
+    std::ostringstream err;
+    regedit::FileType tooLong{std::string(3000, 'k'), "Dlugi", "", "", false};
+    EXPECT_FALSE(regedit::RegisterTypes({tooLong}, data.string(), err));
+    EXPECT_NE(err.str().find("Program update-mime-database zakończył się błędem"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Przywrócono poprzednie typy plików"), std::string::npos) << err.str();
+    EXPECT_EQ(Contents(data), before);
+    EXPECT_EQ(sktest::RunIn(".", "update-mime-database", {(data / "mime").string()}), 0);
+
+    // update-desktop-database fails after update-mime-database took the new
+    // package: the old package goes back and the MIME database is made again.
+    fs::rename(data / "applications" / "mimeinfo.cache", data / "applications" / "mimeinfo.cache.kept");
+    fs::create_directory(data / "applications" / "mimeinfo.cache");
+    sktest::WriteFile(programs / "nowy.reg",
+                      "REGEDIT\r\nHKEY_CLASSES_ROOT\\.SK7 = Nowy\r\n"
+                      "HKEY_CLASSES_ROOT\\Nowy\\shell\\open\\command = /opt/nowy/sakwator\r\n");
+    std::string output;
+    EXPECT_EQ(Import("nowy.reg", &output), 3);
+    EXPECT_NE(output.find("Program update-desktop-database zakończył się błędem"), std::string::npos) << output;
+    fs::remove(data / "applications" / "mimeinfo.cache");
+    fs::rename(data / "applications" / "mimeinfo.cache.kept", data / "applications" / "mimeinfo.cache");
+    EXPECT_EQ(Contents(data), before);
+    EXPECT_EQ(sktest::QueryFileType((dir / "x.sk0").string()), "application/x-sakwator-sk0");
+    EXPECT_EQ(sktest::QueryFileType((dir / "x.sk7").string()), sk7Before);
+    EXPECT_EQ(sktest::QueryDefault("application/x-sakwator-sk1"), "sakwator.desktop");
 }
 
 TEST_F(RegeditDesktopTest, NoScriptIsNoImport)

@@ -78,6 +78,56 @@ TEST(RegistryScript, LinesNotUnderstoodAreNumbered)
     }
 }
 
+// The bounds of what the desktop's tools take: the longest that they take
+// is read, one more is a problem that says why.
+TEST(RegistryScript, WhatTheDesktopCannotTakeIsAProblemThatSaysWhy)
+{
+    const std::string root = "HKEY_CLASSES_ROOT\\";
+    const std::string command = root + "Prog\\shell\\open\\command = ";
+    const std::string extension(regedit::kMaxExtension, 'e');
+    std::string path = "/" + std::string(regedit::kMaxProgramName, 'p');
+    while (path.size() + 1 + regedit::kMaxPathPart <= regedit::kMaxProgramPath)
+        path = "/" + std::string(regedit::kMaxPathPart, 'd') + path;
+    path = "/" + std::string(regedit::kMaxProgramPath - path.size() - 1, 'k') + path;
+    ASSERT_EQ(path.size(), regedit::kMaxProgramPath);
+
+    const regedit::RegistryScript longest = regedit::ReadRegistryScript(
+        "REGEDIT\n" + root + "." + extension + " = Prog\n" + root + "Prog = Zażółć gęślą jaźń\n" + command + path +
+        " %1\n");
+    EXPECT_TRUE(longest.problems.empty()) << longest.problems.front().reason;
+    ASSERT_EQ(longest.types.size(), 1u);
+    ExpectType(longest.types[0], {extension, "Prog", "Zażółć gęślą jaźń", path, true});
+
+    struct Case {
+        std::string line, reason;
+    } cases[] = {
+        {root + ".E" + extension + " = Prog", "rozszerzenie dłuższe niż 116 znaków"},
+        {command + "--help %1", "nazwa programu zaczyna się od \"-\""},
+        {command + "-v", "nazwa programu zaczyna się od \"-\""},
+        {command + "/opt/sk/-odwijacz %1", "nazwa programu zaczyna się od \"-\""},
+        {command + "/" + path, "ścieżka programu dłuższa niż 4095 bajtów"},
+        {command + "/opt/" + std::string(regedit::kMaxProgramName + 1, 'p'), "nazwa programu dłuższa niż 243 bajty"},
+        {command + "/" + std::string(regedit::kMaxPathPart + 1, 'd') + "/odwijacz",
+         "część ścieżki programu dłuższa niż 255 bajtów"},
+        {root + "Prog = z\xff" "a", "wiersz nie jest zapisany w UTF-8"},
+        {root + "Prog = \xc0\xaf", "wiersz nie jest zapisany w UTF-8"},        // an overlong "/"
+        {root + "Prog = \xed\xa0\x80", "wiersz nie jest zapisany w UTF-8"},    // a surrogate
+        {root + "Prog = \xf4\x90\x80\x80", "wiersz nie jest zapisany w UTF-8"},  // past U+10FFFF
+        {command + "/opt/gęś\xc5/odwijacz", "wiersz nie jest zapisany w UTF-8"},  // a character cut short
+        {root + "Prog\\DefaultIcon = /d/ikona.ico", "niezrozumiały wiersz"},
+    };
+    std::string text = "REGEDIT\n";
+    for (const Case& c : cases)
+        text += c.line + "\n";
+    const regedit::RegistryScript script = regedit::ReadRegistryScript(text);
+    ASSERT_EQ(script.problems.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line.substr(0, 80));
+        EXPECT_EQ(script.problems[i].line, static_cast<int>(i) + 2);
+        EXPECT_EQ(script.problems[i].reason, cases[i].reason);
+    }
+}
+
 TEST(RegistryScript, OnlyARegeditScriptIsRead)
 {
     for (const char* text : {"", "\n", "REGEDIT4\r\n", "HKEY_CLASSES_ROOT\\.SK0 = Odwijacz\n", "regedit\n"}) {
