@@ -25,7 +25,7 @@ struct ProcessState {
 bool ReadState(const std::string& pid, ProcessState& out)
 {
     std::string bytes;
-    if (!ReadWholeFile("/proc/" + pid + "/stat", bytes))
+    if (!ReadWholeFile("/proc/" + pid + "/stat", bytes, kProcStatReadLimit))
         return false;
     const std::size_t close = bytes.rfind(')');
     if (close == std::string::npos || close + 4 >= bytes.size())

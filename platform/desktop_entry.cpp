@@ -1,9 +1,8 @@
 #include "platform/desktop_entry.h"
 
 #include "platform/conventions.h"
+#include "platform/files.h"
 #include "platform/text.h"
-
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -70,10 +69,12 @@ std::optional<fs::path> FindDesktopEntry(const std::string& id)
 DesktopEntry ReadDesktopEntry(const fs::path& path)
 {
     DesktopEntry entry;
-    std::ifstream in(path);
-    std::string line;
+    // Another program's file: no pipe or device is waited for, nothing past the bound is read.
+    std::string bytes;
+    if (ReadFileBytes(path.string(), bytes, kDesktopEntryReadLimit) != 0)
+        return entry;
     bool inMainGroup = false;
-    while (std::getline(in, line)) {
+    for (std::string line : SplitAt(bytes, '\n')) {
         line = TrimSpace(line);
         if (line.empty() || line[0] == '#')
             continue;

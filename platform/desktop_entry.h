@@ -18,7 +18,8 @@ struct DesktopEntry {
 // applications folders ("a-b.desktop" may be applications/a/b.desktop).
 std::optional<std::filesystem::path> FindDesktopEntry(const std::string& id);
 
-// Reads an entry file; one that cannot be read gives an empty entry.
+// Reads an entry file; one that cannot be read, is no plain file or holds
+// more than kDesktopEntryReadLimit (platform/files.h) gives an empty entry.
 DesktopEntry ReadDesktopEntry(const std::filesystem::path& path);
 
 // Splits a desktop entry's Exec value into arguments and expands its field

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -165,40 +166,77 @@ bool RenameOver(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+// The kind of what st describes as the reader sees it: 0 for a plain file.
+int PlainFileError(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;  // a device, a pipe or a socket: no file to read whole
+    return 0;
+}
+
+} // namespace
+
+int ReadOpenFileBytes(int fd, std::string& bytes, std::size_t maxBytes)
+{
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return errno;
+    if (int error = PlainFileError(st))
+        return error;
+    // A size above the bound refuses the file unread; a file of /proc tells
+    // none and is read to its end.
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return EFBIG;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char block[65536];
+    int error = 0;
+    for (;;) {
+        // One byte more than the bound may hold tells a file that grew past it.
+        const std::size_t room = maxBytes - bytes.size();
+        const std::size_t want = room < sizeof block ? room + 1 : sizeof block;
+        const ssize_t got = pread(fd, block, want, static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (static_cast<std::size_t>(got) > room) {
+            error = EFBIG;
+            break;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    if (error != 0) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+    }
+    return error;
+}
+
 int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();
-    // Without blocking, so that a pipe without a writer is refused rather than waited for.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // What is no plain file is not even opened (opening a device may do
+    // something); the look at the opened descriptor below is what counts.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno;
+    if (int error = PlainFileError(st))
+        return error;
+    // Without blocking, so that a pipe swapped in meanwhile is refused rather than waited for.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno;
-    int error = 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        error = errno;
-    else if (S_ISDIR(st.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        error = EINVAL;  // a device or a pipe: no file to read whole
-    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        error = EFBIG;
-    char block[65536];
-    while (error == 0) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error = errno;
-        else if (got == 0)
-            break;
-        else if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
-            error = EFBIG;
-        else
-            bytes.append(block, static_cast<std::size_t>(got));
-    }
+    const int error = ReadOpenFileBytes(fd, bytes, maxBytes);
     close(fd);
-    if (error != 0)
-        bytes.clear();
     return error;
 }
 

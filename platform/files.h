@@ -1,5 +1,6 @@
 #pragma once
 // File services with DOS-style attributes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,11 +59,41 @@ bool SetCurrentDir(const std::string& path);
 // of it), rename() would leave both names: from is removed then.
 bool RenameOver(const std::string& from, const std::string& to);
 
-// Reads a whole file into bytes. 0, or the errno value why it could not be
-// read: EISDIR for a folder, EINVAL for what is no plain file (a pipe, a
-// device), EFBIG for a file of more than maxBytes (also one that grows past
-// them while it is read).
-int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX);
+// The one reader of a file that someone else may have written (a set file,
+// a mark, a descriptor, a settings file, a desktop entry, a /proc file):
+// reads a whole plain file into bytes. 0, or the errno value why it could
+// not be read: EISDIR for a folder, EINVAL for what is no plain file (a pipe,
+// a device, a socket; a symbolic link counts as what it points to), EFBIG
+// for a file of more than maxBytes (also one that grows past them while it
+// is read). Nothing waits: the file is opened without blocking, and its kind
+// is checked on the descriptor opened, so that a file swapped in after the
+// look at the name cannot fool it. A file that tells no size (those of
+// /proc) is read to its end, up to the bound.
+int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
+// The same for a file already open as fd, from its start (its offset is
+// not used): EINVAL when fd is no plain file.
+int ReadOpenFileBytes(int fd, std::string& bytes, std::size_t maxBytes);
+
+// The bounds of the readers, each format's own.
+// A list file (.sk1, or a pattern file .sk4): a line for each never-changing
+// entry of a program folder, some hundred thousand of them.
+inline constexpr std::size_t kListFileReadLimit = std::size_t{64} << 20;
+// ReadWholeFile's (platform/text.h) unless it is told one: that of the
+// largest file of a set, a list file.
+inline constexpr std::size_t kWholeFileReadLimit = kListFileReadLimit;
+// A descriptor (.sk0): seven lines, no more than a few kilobytes.
+inline constexpr std::size_t kDescriptorReadLimit = std::size_t{1} << 20;
+// A runner's mark (.sk4): its three head lines and one line per set file of
+// its folder. A pattern file above it is no mark anyway.
+inline constexpr std::size_t kMarkReadLimit = std::size_t{1} << 20;
+// A settings file: the 64 KiB of an INI file where the profile calls come from.
+inline constexpr std::size_t kSettingsReadLimit = std::size_t{64} << 10;
+// A desktop entry, with the translations of its names.
+inline constexpr std::size_t kDesktopEntryReadLimit = std::size_t{1} << 20;
+// /proc/PID/stat: a name of 16 bytes and some fifty numbers.
+inline constexpr std::size_t kProcStatReadLimit = std::size_t{16} << 10;
+// /proc/PID/cmdline: the kernel keeps arguments and environment within 6 MiB.
+inline constexpr std::size_t kProcCmdlineReadLimit = std::size_t{6} << 20;
 
 // The DOS I/O error number for an errno value (2 file not found, 3 path not
 // found, 5 access denied, 101 disk write error ...), for the fatal report.

@@ -1,8 +1,10 @@
 #include "platform/profile.h"
 
 #include "platform/conventions.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -115,12 +117,14 @@ std::vector<RawLine> ProfileLines(std::string_view bytes)
     return SplitLines(bytes.substr(0, bytes.find('\x1a')));
 }
 
-// The bytes of a profile file; none when it cannot be read.
-std::string ReadProfile(const std::string& path)
+// The bytes of a profile file; none when it cannot be read (also when it is
+// no plain file or larger than a settings file is). error: why.
+std::string ReadProfile(const std::string& path, int* error = nullptr)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return {};
+    const int failed = ReadFileBytes(path, bytes, kSettingsReadLimit);
+    if (error)
+        *error = failed;
     return bytes;
 }
 
@@ -206,7 +210,14 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file)
 {
     const std::string path = ProfileFilePath(file);
-    const std::string bytes = ProfileWithValue(ReadProfile(path), section, key, value);
+    // A file that is there but cannot be read (no plain file, too large,
+    // unreadable) is not replaced by one that would lose what it holds:
+    // false, nothing changed.
+    int error = 0;
+    const std::string old = ReadProfile(path, &error);
+    if (error != 0 && error != ENOENT)
+        return false;
+    const std::string bytes = ProfileWithValue(old, section, key, value);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return ReplaceFileAtomically(path, bytes);

@@ -61,7 +61,8 @@ std::vector<SetMark> SetMarksIn(const std::string& dir, const std::string& excep
             continue;
         const std::string path = JoinPath(dir, entry.name);
         std::string bytes;
-        if (!ReadWholeFile(path, bytes) || ReadMark(entry.name, bytes) == MarkState::Other)
+        // What is no plain file, or more than a mark holds, is no mark.
+        if (ReadFileBytes(path, bytes, kMarkReadLimit) != 0 || ReadMark(entry.name, bytes) == MarkState::Other)
             continue;
         marks.push_back({entry.name.substr(0, entry.name.size() - kPatternExt.size()), HeldByOther(path)});
     }

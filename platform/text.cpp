@@ -1,10 +1,10 @@
 #include "platform/text.h"
 
 #include "platform/conventions.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,15 +97,9 @@ std::string LineReader::Next(std::size_t limit)
     return line;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
+    return ReadFileBytes(path, bytes, maxBytes) == 0;
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines)

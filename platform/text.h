@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 
 // Number of characters (code points) in UTF-8 text.
@@ -34,8 +36,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Whole file as bytes; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Whole file as bytes through ReadFileBytes (platform/files.h): false when
+// it cannot be read, is no plain file or holds more than maxBytes.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes = kWholeFileReadLimit);
 // Writes the lines, each ended by kLineEnd; false on failure.
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 // The pieces of bytes between separators (none after a last separator).

@@ -1,5 +1,7 @@
 #include "runner/descriptor.h"
 
+#include <cerrno>
+
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "runner/paths.h"
@@ -8,7 +10,9 @@ namespace runner {
 
 int LoadDescriptor(const std::string& path, std::string& bytes)
 {
-    const int error = platform::ReadFileBytes(path, bytes);
+    const int error = platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit);
+    if (error == EINVAL || error == EFBIG)
+        return kNoDescriptorFile;
     return error == 0 ? 0 : platform::IoErrorNumber(error);
 }
 

@@ -12,7 +12,13 @@ inline constexpr std::size_t kFieldLimit = 79;
 // I/O error number of a line 2 that is no number.
 inline constexpr int kInvalidNumericFormat = 106;
 
-// Opens the descriptor: its bytes, or the I/O error number (2 missing ...).
+// I/O error number of a descriptor that is no plain file (a pipe, a device,
+// a link to one) or is larger than any descriptor (kDescriptorReadLimit of
+// platform/files.h): the disk read error. Nothing waits for such a file.
+inline constexpr int kNoDescriptorFile = 100;
+
+// Opens the descriptor: its bytes, or the I/O error number (2 missing ...,
+// kNoDescriptorFile).
 int LoadDescriptor(const std::string& path, std::string& bytes);
 
 // Line 1 into ArchiveName.

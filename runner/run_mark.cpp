@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/conventions.h"
@@ -40,20 +41,31 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
 {
     const std::string fileName = MarkFileName(name);
     const std::string path = platform::JoinPath(dir, fileName);
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // NAME.sk4 may be anything that someone put there: only a plain file
+    // is taken. What is no plain file is not even opened; a link is never
+    // followed; nothing is waited for; and the descriptor opened is looked
+    // at again, so that a pipe swapped in meanwhile is refused too.
     Found found = Found::Other;
-    if (fd < 0 && errno == ENOENT) {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = -1;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return nullptr;
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    } else if (errno == ENOENT) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         found = Found::Nothing;
     }
     if (fd < 0)
         return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return nullptr;
     }
+    // Read through the descriptor held, within a mark's bound: one larger
+    // is no mark.
     std::string bytes;
-    if (found != Found::Nothing && platform::ReadWholeFile(path, bytes))
+    if (found != Found::Nothing && platform::ReadOpenFileBytes(fd, bytes, platform::kMarkReadLimit) == 0)
         found = platform::ReadMark(fileName, bytes);
     return std::unique_ptr<RunMark>(new RunMark(dir, fileName, BackupFileName(name), fd, found));
 }
@@ -73,7 +85,7 @@ RunMark::~RunMark()
 bool RunMark::SetPhase(RunPhase phase)
 {
     const std::string bytes = MarkBytes(dir_, fileName_, backup_, phase);
-    written_ = true;
+    whole_ = false;
     if (ftruncate(fd_, 0) != 0)
         return false;
     std::size_t done = 0;
@@ -85,7 +97,8 @@ bool RunMark::SetPhase(RunPhase phase)
             return false;
         done += static_cast<std::size_t>(n);
     }
-    return fdatasync(fd_) == 0;
+    whole_ = fdatasync(fd_) == 0;
+    return whole_;
 }
 
 void RunMark::Remove()
@@ -97,7 +110,10 @@ void RunMark::Remove()
 
 void RunMark::Abandon()
 {
-    if (!written_ && found_ == Found::Nothing)
+    // A file that this claim created and that holds no whole mark goes
+    // again: an empty or cut NAME.sk4 (a disk that was full) would stand
+    // for a run that never began.
+    if (!whole_ && found_ == Found::Nothing)
         unlink(path_.c_str());
     close(fd_);
     fd_ = -1;

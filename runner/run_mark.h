@@ -30,7 +30,9 @@ public:
     using Found = platform::MarkState;
 
     // Takes the directory for the set `name`: opens NAME.sk4 (without
-    // changing it) and locks it. Nothing when it cannot be locked.
+    // changing it) and locks it. Nothing when it cannot be locked, or when
+    // NAME.sk4 is no plain file (a pipe, a device, a symbolic link): such
+    // a file is neither followed nor waited for.
     static std::unique_ptr<RunMark> Claim(const std::string& dir, const std::string& name);
     ~RunMark();  // releases the lock; the file stays unless removed
     RunMark(const RunMark&) = delete;
@@ -44,8 +46,10 @@ public:
     bool SetPhase(RunPhase phase);
     // Erases the mark: the run is over. Done last.
     void Remove();
-    // Leaves the file as it was found when nothing was written since (the
-    // run ended before it began).
+    // The run ended before it began: leaves the file as it was found when
+    // nothing was written since, and removes one that this claim created
+    // unless it holds a whole mark (so a mark that could not be written,
+    // the disk being full, leaves no empty NAME.sk4 behind).
     void Abandon();
 
 private:
@@ -56,7 +60,7 @@ private:
     std::string backup_;
     int fd_;
     Found found_;
-    bool written_ = false;
+    bool whole_ = false;  // the last SetPhase wrote the whole mark
 };
 
 // The marks of sets other than `name` in dir.

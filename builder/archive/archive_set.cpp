@@ -2,6 +2,7 @@
 
 #include "builder/shell/path_helpers.h"
 #include "platform/conventions.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace builder {
@@ -113,10 +114,22 @@ int ParsePackerIndex(std::string_view line)
     return number;
 }
 
+namespace {
+
+// A descriptor of the folder may be anything that someone put there: what
+// is no plain file (a pipe, a device) or larger than any descriptor is not
+// read, and nothing waits for it.
+bool ReadDescriptorBytes(const std::string& path, std::string& bytes)
+{
+    return platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit) == 0;
+}
+
+} // namespace
+
 bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!ReadDescriptorBytes(path, bytes))
         return false;
     platform::LineReader lines(std::move(bytes));
     out.ArchiveName = lines.Next(kArchiveNameReadLimit);
@@ -132,7 +145,7 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
 bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!ReadDescriptorBytes(path, bytes))
         return false;
     platform::LineReader lines(std::move(bytes));
     out.ArchiveName = lines.Next(kPathLimit);

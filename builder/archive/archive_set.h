@@ -55,10 +55,13 @@ struct DescriptorForOpening {
     std::string UnpackParams; // line 6, 120
     std::string RunFile;      // line 7, whole
 };
-// False when the file cannot be read; missing lines read as empty.
+// False when the file cannot be read, is no plain file (a pipe, a device:
+// never waited for) or holds more than platform::kDescriptorReadLimit;
+// missing lines read as empty.
 bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out);
 
-// What the builder reads of a descriptor when it removes stale ones.
+// What the builder reads of a descriptor when it removes stale ones; false
+// as for ReadDescriptorForOpening.
 struct DescriptorForStaleRemoval {
     std::string ArchiveName;  // line 1, 79
     std::string RunFile;      // line 7, whole

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "runner/repack.h"
@@ -57,6 +59,81 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
     // A claim that ends before the run began leaves nothing behind.
     RunMark::Claim(dir.str(), "NOWY")->Abandon();
     EXPECT_FALSE(fs::exists(dir / "NOWY.sk4"));
+}
+
+namespace {
+
+// While it lives, writes past `bytes` fail with EFBIG as on a full disk: the
+// soft RLIMIT_FSIZE is lowered (root is held to it too) and SIGXFSZ, which
+// would end the process, is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    sighandler_t oldSignal_ = SIG_DFL;
+    bool ok_ = false;
+};
+
+} // namespace
+
+// A mark that cannot be written (the disk full: nothing, or only its
+// beginning, goes in) leaves no NAME.sk4 behind once the run is abandoned;
+// a mark written whole, or found and not written, stays.
+TEST(RunMark, OneThatCouldNotBeWrittenGoesWithTheAbandonedRun)
+{
+    sktest::TempDir dir;
+    for (rlim_t room : {rlim_t{0}, rlim_t{5}}) {
+        SCOPED_TRACE(room);
+        auto mark = RunMark::Claim(dir.str(), "TEST");
+        ASSERT_TRUE(mark);
+        ASSERT_EQ(mark->found(), RunMark::Found::Nothing);
+        {
+            FileSizeLimit full(room);
+            ASSERT_TRUE(full.ok());
+            EXPECT_FALSE(mark->SetPhase(RunPhase::Unpacking));
+        }
+        EXPECT_EQ(fs::file_size(dir / "TEST.sk4"), room);
+        mark->Abandon();
+        EXPECT_FALSE(fs::exists(dir / "TEST.sk4"));
+    }
+
+    // Written whole, after a failed write: it stays.
+    {
+        auto mark = RunMark::Claim(dir.str(), "TEST");
+        ASSERT_TRUE(mark);
+        {
+            FileSizeLimit full(0);
+            EXPECT_FALSE(mark->SetPhase(RunPhase::Unpacking));
+        }
+        ASSERT_TRUE(mark->SetPhase(RunPhase::Running));
+        mark->Abandon();
+    }
+    const std::string whole = sktest::ReadFile(dir / "TEST.sk4");
+    EXPECT_EQ(platform::ReadMark("TEST.sk4", whole), RunMark::Found::Running);
+
+    // Found and left unwritten: as it was.
+    auto found = RunMark::Claim(dir.str(), "TEST");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->found(), RunMark::Found::Running);
+    found->Abandon();
+    EXPECT_EQ(sktest::ReadFile(dir / "TEST.sk4"), whole);
 }
 
 // A tree wide enough for its lookups to be shared out is recorded whole,
