@@ -155,9 +155,9 @@ void MarkEmpty(const std::string& dir, const std::string& relative, const std::v
             marks.push_back(mark);
         return;
     }
-    for (const auto& [child, folder] : children) {
+    for (const auto& [child, isFolder] : children) {
         const std::string path = relative.empty() ? child : relative + "/" + child;
-        if (!folder || (relative.empty() && IsSetFile(child)))
+        if (!isFolder || (relative.empty() && IsSetFile(child)))
             continue;
         MarkEmpty(dir, path, skip, marks);
     }

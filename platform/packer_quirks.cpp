@@ -42,7 +42,7 @@ bool CarriesArjBanner(const std::string& path)
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kArjSizeLimit)
         return false;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, static_cast<std::size_t>(kArjSizeLimit)))
         return false;
     for (std::size_t at = bytes.find(kArjBannerHead); at != std::string::npos; at = bytes.find(kArjBannerHead, at + 1))
         if (bytes.compare(at + kArjBannerHead.size(), kArjBannerTail.size(), kArjBannerTail) == 0)
@@ -73,22 +73,6 @@ std::vector<std::string> NamesArjHangsOn(const std::string& directory)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> NamesThatStopPacking(const std::string& program, const std::string& directory)
-{
-    const std::string file = ProgramFileToStart(program, directory);
-    if (file.empty() || !IsArj(file))
-        return {};
-    return NamesArjHangsOn(directory);
-}
-
-std::string NamesThatStopPackingText(const std::vector<std::string>& names)
-{
-    std::string text = "pakowarka ARJ zawiesza się na nazwach zaczynających się kropką w katalogu archiwum: ";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i ? ", " : "") + names[i];
-    return text;
 }
 
 } // namespace platform

@@ -11,14 +11,8 @@ namespace platform {
 bool IsArj(const std::string& programFile);
 
 // The names at the top of a directory that begin with ".", sorted: arj
-// hangs on them, packing or unpacking (inside a folder they are fine).
+// hangs on them, packing or unpacking (inside a folder they are fine; see
+// arj_steps.h for how they are packed).
 std::vector<std::string> NamesArjHangsOn(const std::string& directory);
-
-// The names that stop a packing run of `program` (as the program start
-// finds it from `directory`) in `directory`; empty when it may run.
-std::vector<std::string> NamesThatStopPacking(const std::string& program, const std::string& directory);
-
-// Why such a run is not started: "pakowarka ARJ zawiesza się na ..." with the names.
-std::string NamesThatStopPackingText(const std::vector<std::string>& names);
 
 } // namespace platform

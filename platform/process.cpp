@@ -19,6 +19,7 @@
 #include "platform/conventions.h"
 #include "platform/executables.h"
 #include "platform/files.h"
+#include "platform/packer_output.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -50,7 +51,9 @@ struct StartedProcess {
     bool script = false;  // module is the script that `interpreter` runs
     std::optional<FileId> interpreter;
     std::optional<int> exitStatus;
+    int endingSignal = 0;  // the signal that ended it, 0 when it exited
     int exitFd = -1;  // readable once the process has ended; -1 where the system has none
+    std::shared_ptr<PackerOutput> output;  // started without a terminal: what it writes
 };
 
 // A descriptor of the process that becomes readable when it ends, or -1.
@@ -210,7 +213,11 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const bool quiet = show == SW_SHOWMINIMIZED || show == SW_HIDE;
     if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        started.output = std::make_shared<PackerOutput>();
+        if (started.output->Valid())
+            posix_spawn_file_actions_adddup2(&actions, started.output->WriteEnd(), 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     if (!directory.empty())
@@ -239,6 +246,8 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
     posix_spawnattr_destroy(&attr);
     if (error != 0)
         return StartErrorOf(error);
+    if (started.output)
+        started.output->Started();
 
     started.pid = pid;
     // Opened before anything can reap the child, so it names no other process.
@@ -257,6 +266,7 @@ void Reap(StartedProcess& started)
     pid_t done = waitpid(started.pid, &status, WNOHANG);
     if (done == started.pid) {
         started.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        started.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     } else if (done < 0 && errno == ECHILD) {
         started.exitStatus = -1;  // reaped elsewhere; its status is lost
     }
@@ -267,7 +277,7 @@ void Reap(StartedProcess& started)
 std::vector<std::string> CmdlineOf(const std::string& procDir)
 {
     std::string bytes;
-    if (!ReadWholeFile(procDir + "/cmdline", bytes))
+    if (!ReadWholeFile(procDir + "/cmdline", bytes, kProcCmdlineReadLimit))
         return {};
     return SplitAt(bytes, '\0');
 }
@@ -365,6 +375,14 @@ std::string ProgramFileToStart(const std::string& file, const std::string& direc
     return Exists(path) ? path : std::string();
 }
 
+bool StartsSameProgram(const std::string& file, const std::string& other, const std::string& directory)
+{
+    const std::string a = ProgramFileToStart(file, directory);
+    const std::string b = ProgramFileToStart(other, directory);
+    FileId idA, idB;
+    return !a.empty() && !b.empty() && IdOf(a, idA) && IdOf(b, idB) && idA == idB;
+}
+
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show)
 {
@@ -437,6 +455,27 @@ std::optional<int> ExitStatus(Instance instance)
     if (it->second.exitStatus && *it->second.exitStatus < 0)
         return std::nullopt;
     return it->second.exitStatus;
+}
+
+int EndingSignal(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end())
+        return 0;
+    Reap(it->second);
+    return it->second.endingSignal;
+}
+
+std::shared_ptr<const PackerOutput> OutputOf(Instance instance)
+{
+    auto it = Started().find(instance);
+    return it == Started().end() ? nullptr : it->second.output;
+}
+
+std::vector<std::string> LastOutputLines(Instance instance, std::size_t n)
+{
+    const std::shared_ptr<const PackerOutput> output = OutputOf(instance);
+    return output ? output->LastLines(n) : std::vector<std::string>();
 }
 
 bool InSendMessage()

@@ -3,10 +3,15 @@
 // exit status of what was started.
 #include "platform/association.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+class PackerOutput;
 
 // Show commands: how the started program's window should come up.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5 };
@@ -20,7 +25,8 @@ using Instance = unsigned;
 // that is found nowhere once more without it. An executable gets the
 // parameters split at blanks as its arguments (no shell). Any other file is
 // opened by its associated program. SW_SHOWMINIMIZED and SW_HIDE start the
-// program without a terminal; standard input is always /dev/null.
+// program without a terminal: its standard output and error go to a pipe
+// that is read as it writes (OutputOf); standard input is always /dev/null.
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show);
 
@@ -49,6 +55,16 @@ bool IsRunning(Instance instance);
 // for an unknown instance.
 std::optional<int> ExitStatus(Instance instance);
 
+// The signal that ended the process started as `instance`; 0 while it runs,
+// when it exited by itself (whatever its status), or for an unknown instance.
+int EndingSignal(Instance instance);
+
+// What the process started as `instance` without a terminal writes, line by
+// line while it runs; nothing for one started with a terminal, or unknown.
+std::shared_ptr<const PackerOutput> OutputOf(Instance instance);
+// Its last n lines so far (all it wrote once it has ended); empty when none.
+std::vector<std::string> LastOutputLines(Instance instance, std::size_t n);
+
 // True while a request sent by another process is being handled.
 bool InSendMessage();
 
@@ -69,5 +85,9 @@ std::string FindProgram(const std::string& file);
 
 // The file that ShellExecute would start for `file` in `directory`, or empty.
 std::string ProgramFileToStart(const std::string& file, const std::string& directory);
+
+// Whether `file` and `other`, started in `directory`, start the same file
+// (by its device and inode: a link to it counts); false when either starts none.
+bool StartsSameProgram(const std::string& file, const std::string& other, const std::string& directory);
 
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/conventions.h"
 #include "platform/deletion.h"
+#include "platform/packer_output.h"
 #include "platform/parallel.h"
 #include "platform/scoped_fd.h"
 #include "platform/set_files.h"
@@ -22,14 +23,60 @@ namespace {
 constexpr std::size_t kParamsCapacity = 79;
 constexpr std::size_t kChunk = 1 << 18;
 
-// A fresh directory below $TMPDIR (else /tmp), or empty with errno set.
-std::string MakeWorkDir()
+// Where the work directory is made: $TMPDIR when it is a full path, else /tmp.
+std::string TempBase()
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = JoinPath(tmp && IsFullPath(tmp) ? tmp : "/tmp", "sakwator-proof-XXXXXX");
+    return tmp && IsFullPath(tmp) ? tmp : "/tmp";
+}
+
+// A fresh directory below TempBase(), or empty with errno set.
+std::string MakeWorkDir()
+{
+    std::string pattern = JoinPath(TempBase(), "sakwator-proof-XXXXXX");
     if (!mkdtemp(pattern.data()))
         return {};
     return pattern;
+}
+
+// Why a directory could not be made or written, for the messages.
+std::string WriteErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC: return "brak miejsca na dysku";
+    case EDQUOT: return "wyczerpany przydział miejsca na dysku";
+    case EACCES: case EPERM: return "brak prawa zapisu";
+    case EROFS: return "system plików tylko do odczytu";
+    case ENOENT: case ENOTDIR: return "nie ma takiego katalogu";
+    default: return "błąd " + std::to_string(error);
+    }
+}
+
+// A failed unpack, the unpacker's last lines and what the archive's own
+// test said; sound is the sentence of a test that passed.
+std::string UnpackFailure(const std::string& archive, const UnpackerRun& run, const std::string& sound)
+{
+    std::string reason = run.started ? UnpackerEndText(run.exitStatus, run.signal)
+                                     : "nie dało się uruchomić programu rozpakowującego";
+    if (reason.empty())
+        reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
+    std::string text = "Nie udało się rozpakować archiwum " + archive + " (" + reason + ")." +
+                       OutputLinesText(run.lastLines);
+    switch (run.test) {
+    case ArchiveTest::Damaged:
+        text += "\r\nArchiwum " + archive + " jest uszkodzone: nie przechodzi też własnego testu.";
+        break;
+    case ArchiveTest::Sound: text += "\r\n" + sound; break;
+    case ArchiveTest::NotRun: break;
+    }
+    return text;
+}
+
+// "pliku" of a file, "katalogu" of a folder (in archiveDir, when known).
+bool IsFolderIn(const std::string& archiveDir, const std::string& path)
+{
+    struct stat st;
+    return !archiveDir.empty() && lstat(JoinPath(archiveDir, path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Removes the work directory when the proof ends, however it ends.
@@ -192,26 +239,22 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
 
 std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run)
 {
-    std::string reason;
-    if (!run.started)
-        reason = "nie dało się uruchomić programu rozpakowującego";
-    else if (run.exitStatus)
-        reason = "program rozpakowujący zakończył pracę z kodem " + std::to_string(*run.exitStatus);
-    else
-        reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
-    return "Nie udało się rozpakować archiwum " + archive + " (" + reason + ").";
+    return UnpackFailure(archive, run, "Samo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików.");
 }
 
-std::string ProofFailureText(const ProofResult& result)
+std::string ProofFailureText(const ProofResult& result, const std::string& archiveDir)
 {
     using Outcome = ProofResult::Outcome;
     switch (result.outcome) {
     case Outcome::Proven:
         return {};
     case Outcome::FilesDiffer: {
+        const bool folder = IsFolderIn(archiveDir, result.firstFile);
         std::string text = result.firstMissing
-                               ? "Archiwum nie odtwarza pliku " + result.firstFile + "."
-                               : "Plik " + result.firstFile + " różni się od swojej kopii w archiwum.";
+                               ? std::string("Archiwum nie odtwarza ") + (folder ? "katalogu " : "pliku ") +
+                                     result.firstFile + "."
+                               : std::string(folder ? "Katalog " : "Plik ") + result.firstFile +
+                                     " różni się od swojej kopii w archiwum.";
         if (result.failing > 1)
             text += "\r\nTakich plików jest " + std::to_string(result.failing) + ".";
         return text;
@@ -219,10 +262,12 @@ std::string ProofFailureText(const ProofResult& result)
     case Outcome::ArchiveMissing:
         return "Brak archiwum " + result.archive + ".";
     case Outcome::UnpackFailed:
-        return UnpackFailureText(result.archive, result.run);
+        return UnpackFailure(result.archive, result.run,
+                             "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " +
+                                 TempBase() + " (brak miejsca?). Inny katalog tymczasowy wskazuje zmienna TMPDIR.");
     case Outcome::NoWorkDir:
-        return "Nie można sprawdzić archiwum: brak miejsca na katalog tymczasowy (błąd " +
-               std::to_string(result.error) + ").";
+        return "Nie można sprawdzić archiwum: nie udało się utworzyć katalogu tymczasowego w " + TempBase() + " (" +
+               WriteErrorText(result.error) + "). Inny katalog tymczasowy wskazuje zmienna TMPDIR.";
     }
     return {};
 }

@@ -11,11 +11,21 @@
 
 namespace platform {
 
+// What the archive's own test said after its unpack had failed.
+enum class ArchiveTest {
+    NotRun,   // the unpacker did not start, or has no test
+    Damaged,  // the test failed too: the archive is damaged
+    Sound,    // the test passed: the unpack failed where it wrote
+};
+
 // How one run of the unpacker went.
 struct UnpackerRun {
     bool started = false;           // false: it could not be started
     unsigned startError = 0;        // the start error code when not started
     std::optional<int> exitStatus;  // once it has ended; 128 + signal when killed
+    int signal = 0;                 // the signal that ended it; 0 when it exited
+    std::vector<std::string> lastLines;  // the last lines it wrote
+    ArchiveTest test = ArchiveTest::NotRun;  // once it failed: what the archive's own test said
     bool Succeeded() const { return started && exitStatus == 0; }
 };
 
@@ -77,10 +87,13 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
 bool SameAsCopy(const std::string& path, const std::string& copy);
 
 // The Polish sentence that names an archive that could not be unpacked and
-// why ("Nie udało się rozpakować archiwum TEST.sk3 (...).").
+// why ("Nie udało się rozpakować archiwum TEST.sk3 (...)."), then the last
+// lines the unpacker wrote and what the archive's own test said.
 std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run);
 
-// The Polish sentence that tells why a proof failed (empty when proven).
-std::string ProofFailureText(const ProofResult& result);
+// The Polish sentence that tells why a proof failed (empty when proven). A
+// file of archiveDir that is a folder is called one ("katalogu"); with no
+// archiveDir, every one is called a file.
+std::string ProofFailureText(const ProofResult& result, const std::string& archiveDir = {});
 
 } // namespace platform

@@ -11,7 +11,9 @@
 
 #include "platform/dialog_units.h"
 #include "platform/window_placement.h"
+#include "platform/builtin_packers.h"
 #include "platform/exit_watch.h"
+#include "platform/packer_output.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -103,12 +105,25 @@ std::string ConfiguredPacker(const RunnerSession& session, const std::string& fi
 
 std::string PackerSectionName(int packerIndex)
 {
-    switch (packerIndex) {
-    case 1: return "ARJ";
-    case 2: return "ZIP";
-    case 3: return "RAR";
-    default: return {};
+    const platform::BuiltInPacker* packer = platform::BuiltInPackerNumber(packerIndex);
+    return packer ? packer->section : std::string();
+}
+
+bool IsProfilePacker(const RunnerSession& session, const std::string& program)
+{
+    if (platform::ProgramFileToStart(program, session.ArchiveDir).empty())
+        return true;  // nothing of it starts: the settings file's packer runs in its place
+    for (const platform::BuiltInPacker& packer : platform::kBuiltInPackers) {
+        const std::vector<std::string> known{
+            packer.packer, packer.unpacker,
+            platform::GetPrivateProfileString(packer.section, "PlikPakowarki", "", kProgramCapacity, "Sakwator.ini"),
+            platform::GetPrivateProfileString(packer.section, "PlikRozpakowarki", "", kProgramCapacity,
+                                              "Sakwator.ini")};
+        for (const std::string& name : known)
+            if (platform::StartsSameProgram(program, name, session.ArchiveDir))
+                return true;
     }
+    return false;
 }
 
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
@@ -123,22 +138,8 @@ PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, cons
     }
     PackerDialog dialog(owner, instance);
     dialog.exec();
-    return {true, platform::ExitStatus(instance), {}};
-}
-
-PackerOutcome RunPackingDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
-                               const std::string& params)
-{
-    // The program that would start: file, else the one the settings file names.
-    std::string program = file;
-    if (platform::ProgramFileToStart(file, session.ArchiveDir).empty() &&
-        !PackerSectionName(session.PackerIndex).empty())
-        program = ConfiguredPacker(session, file);
-    PackerOutcome refused;
-    refused.stoppedBy = platform::NamesThatStopPacking(program, session.ArchiveDir);
-    if (!refused.stoppedBy.empty())
-        return refused;
-    return RunPackerDialog(owner, session, file, params);
+    return {true, platform::ExitStatus(instance), platform::EndingSignal(instance),
+            platform::LastOutputLines(instance, platform::kShownOutputLines)};
 }
 
 } // namespace runner

@@ -12,15 +12,17 @@ namespace runner {
 // The settings-file section of a packer number; empty outside 1 to 3.
 std::string PackerSectionName(int packerIndex);
 
+// Whether program (line 3 or 5 of the descriptor), started in ArchiveDir,
+// is a packer of the profiles: a built-in program (pkzip and pkunzip are
+// found beside the runner), one that the settings file names in any
+// section, or a name that starts nothing (the settings file's packer then
+// runs in its place).
+bool IsProfilePacker(const RunnerSession& session, const std::string& program);
+
 // Starts file with params in ArchiveDir, falling back to the program that
 // the settings file names for this packer; shows PRACA until it has ended,
 // or the start error when it cannot be started.
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
                               const std::string& params);
-
-// RunPackerDialog for a packing run, which is not started when the packer
-// that would run would hang on names in ArchiveDir.
-PackerOutcome RunPackingDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
-                               const std::string& params);
 
 } // namespace runner

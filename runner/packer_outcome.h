@@ -9,7 +9,8 @@ namespace runner {
 struct PackerOutcome {
     bool started = false;
     std::optional<int> exitStatus;
-    std::vector<std::string> stoppedBy;  // names on which the packer would hang: not started
+    int signal = 0;                      // the signal that ended it; 0 when it exited
+    std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
     bool Succeeded() const { return started && exitStatus == 0; }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/set_files.h"
+#include "runner/repack.h"
 
 namespace runner {
 
@@ -97,7 +98,7 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
 
 std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result)
 {
-    return platform::ProofFailureText(result) + KeptFilesTail(session);
+    return platform::ProofFailureText(result, session.ArchiveDir) + KeptFilesTail(session);
 }
 
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
@@ -109,10 +110,23 @@ std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
     return text + "\r\nCzy mimo to skasować rozpakowane pliki ?";
 }
 
-std::string UnpackFailedText(const std::string& archive, const platform::UnpackerRun& run, bool missing)
+std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
+                             const platform::UnpackerRun& run, bool missing)
 {
-    return (missing ? "Brak archiwum " + archive + "." : platform::UnpackFailureText(archive, run)) +
-           "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
+    std::string text = missing ? "Brak archiwum " + archive + "." : platform::UnpackFailureText(archive, run);
+    const std::string backup = BackupFileName(session.ArchiveName);
+    if (!missing && run.test == platform::ArchiveTest::Damaged) {
+        // What the user can still do with it.
+        if (archive == ArchiveFileName(session, platform::kUpdatedExt) &&
+            platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, backup)) >= 0)
+            text += "\r\nW katalogu jest starsza kopia tego archiwum, " + backup + ": zmień jej nazwę na " + archive +
+                    ", żeby otworzyć archiwum w poprzedniej postaci.";
+        else
+            text += "\r\nOdtwórz je z kopii zapasowej, jeśli ją masz.";
+    } else if (!missing && run.test == platform::ArchiveTest::Sound) {
+        text += "\r\nSprawdź, czy w katalogu " + session.ArchiveDir + " jest miejsce i prawo zapisu.";
+    }
+    return text + "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
 }
 
 std::string UnfinishedRunQuestion(const RunnerSession& session)

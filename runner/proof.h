@@ -52,7 +52,10 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
 // Texts of the proof and of the unfinished run.
 std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result);
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
-std::string UnpackFailedText(const std::string& archive, const platform::UnpackerRun& run, bool missing);
+// A failed unpack at the opening, with what the user can still do when the
+// archive's own test has told why.
+std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
+                             const platform::UnpackerRun& run, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
 std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session);
 std::string OtherSetUnfinishedText(const std::string& otherSet);

@@ -1,6 +1,9 @@
 #include "runner/run.h"
 
+#include "platform/builtin_packers.h"
+#include "platform/arj_steps.h"
 #include "platform/messagebox.h"
+#include "platform/packer_output.h"
 #include "platform/packer_quirks.h"
 #include "platform/set_files.h"
 #include "runner/deletion.h"
@@ -17,12 +20,11 @@ constexpr unsigned kError = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
 {
     std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    if (!outcome.stoppedBy.empty())
-        text += " (" + platform::NamesThatStopPackingText(outcome.stoppedBy) + ")";
-    else if (outcome.started && outcome.exitStatus)
-        text += " (pakowarka zakończyła pracę z kodem " + std::to_string(*outcome.exitStatus) + ")";
-    return text + ".\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " +
-           session.ArchiveDir + ".";
+    const std::string end = outcome.started ? platform::PackerEndText(outcome.exitStatus, outcome.signal) : "";
+    if (!end.empty())
+        text += " (" + end + ")";
+    return text + "." + platform::OutputLinesText(outcome.lastLines) +
+           "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
 }
 
 std::string NoBackupText(const RunnerSession& session)
@@ -57,6 +59,8 @@ platform::RunUnpacker Run::Unpacker()
         platform::UnpackerRun run;
         run.started = outcome.started;
         run.exitStatus = outcome.exitStatus;
+        run.signal = outcome.signal;
+        run.lastLines = outcome.lastLines;
         return run;
     };
 }
@@ -92,6 +96,7 @@ bool Run::Recover(RunMark& mark)
     // No record tells what changed: the archives do. A change that kept its
     // time would be skipped by the re-pack.
     const RunnerProof before = Prove();
+    recoveredNonUpdated_ = before.nonUpdated;
     DateAfterArchive(session_.ArchiveDir, before.result.different, ArchivePath(session_, platform::kUpdatedExt));
     RunnerProof proof;
     if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
@@ -127,8 +132,10 @@ bool Run::UnpackFresh(RunMark& mark)
     UnpackResult unpacked = UnpackSet(session_, Unpacker());
     if (!unpacked.ok) {
         DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
+        unpacked.run.test = platform::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe,
+                                                  unpacked.archive, session_.ArchiveDir, Unpacker());
         mark.Remove();
-        Ask(UnpackFailedText(unpacked.archive, unpacked.run, unpacked.missing), kError, "Błąd");
+        Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.missing), kError, "Błąd");
         return false;
     }
     mark.SetPhase(RunPhase::Running);
@@ -205,6 +212,19 @@ PackerOutcome Run::Repack()
     return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
 }
 
+PackerOutcome Run::DropChangedKinds()
+{
+    PackerOutcome outcome{true, 0};
+    if (!ArchiveExists(session_, platform::kUpdatedExt))
+        return outcome;
+    const platform::ArjKindChanges changes(session_.PackerExe, ArchiveFileName(session_, platform::kUpdatedExt),
+                                           session_.ArchiveDir);
+    for (const platform::PackerStep& step : changes.steps())
+        if (outcome = host_.RunPacker(session_.PackerExe, step.params, step.directory, true); !outcome.Succeeded())
+            break;
+    return outcome;
+}
+
 RunnerProof Run::Prove()
 {
     return ProveBeforeDeletion(session_, record_.nonUpdated, Unpacker());
@@ -217,7 +237,17 @@ bool Run::RepackAndProve(RunnerProof& proof)
         Ask(NoBackupText(session_), kError);
         return false;
     }
-    const PackerOutcome outcome = Repack();
+    // Empty folders go into the archive by a mark each (not those that
+    // the never-changing archive holds), while it is packed and proven.
+    std::vector<std::string> neverChangingFolders;
+    if (const Snapshot* never = record_.nonUpdated ? &*record_.nonUpdated : &recoveredNonUpdated_)
+        for (const auto& [path, state] : *never)
+            if (state.kind == EntryState::Kind::Folder)
+                neverChangingFolders.push_back(path);
+    const platform::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, neverChangingFolders);
+    PackerOutcome outcome = DropChangedKinds();
+    if (outcome.Succeeded())
+        outcome = Repack();
     if (!outcome.Succeeded()) {
         backup_.Restore();
         Ask(KeptFilesText(session_, outcome), kError);
@@ -225,6 +255,10 @@ bool Run::RepackAndProve(RunnerProof& proof)
     }
     proof = Prove();
     if (!proof.result.Proven()) {
+        // Before the new archive goes: whether it is damaged, or the unpack failed on where it wrote.
+        if (proof.result.outcome == platform::ProofResult::Outcome::UnpackFailed)
+            proof.result.run.test = platform::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
+                                                          proof.result.archive, session_.ArchiveDir, Unpacker());
         backup_.Restore();
         Ask(ProofFailedText(session_, proof.result), kError, "Błąd");
         return false;

@@ -72,6 +72,8 @@ public:
 private:
     int Ask(const std::string& text, unsigned type, const char* caption = "Odwijacz");
     platform::RunUnpacker Unpacker();
+    // Entries whose kind changed leave the archive before its update.
+    PackerOutcome DropChangedKinds();
     PackerOutcome Repack();
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
@@ -86,6 +88,7 @@ private:
     ArchiveBackup backup_;
     RunMark* mark_ = nullptr;
     RunRecord record_;
+    Snapshot recoveredNonUpdated_;  // a recovered run's never-changing files, found by its proof
     std::vector<platform::FolderUser> waitingFor_;
     bool ending_ = false;
     bool asking_ = false;

@@ -13,7 +13,9 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
+#include "platform/process.h"
 #include "runner/descriptor.h"
+#include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/run_mark.h"
 #include "runner/runner_window.h"
@@ -131,6 +133,36 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
     return Role::HandedOver;
 }
 
+// The question about a program that the descriptor names as packer or
+// unpacker and that is no packer of the profiles: such a descriptor could
+// run anything.
+std::string UnknownPackerQuestion(const RunnerSession& session, const std::string& program)
+{
+    std::string shown = platform::ProgramFileToStart(program, session.ArchiveDir);
+    if (!platform::IsFullPath(shown))
+        shown = platform::JoinPath(session.ArchiveDir, shown);
+    return "Archiwum chce użyć programu " + shown +
+           " jako pakowarki.\r\nNie jest to żadna z pakowarek Sakwatora ani program wskazany w jego ustawieniach:"
+           "\r\narchiwum z niepewnego źródła może tak uruchomić dowolny program.\r\nCzy mimo to kontynuować ?";
+}
+
+// Before anything is unpacked: each program of lines 3 and 5 that is no
+// packer of the profiles is asked about, No by default. False at a No.
+bool PackersAgreed(const RunnerSession& session)
+{
+    std::vector<std::string> programs{session.PackerExe};
+    if (session.UnpackerExe != session.PackerExe)
+        programs.push_back(session.UnpackerExe);
+    for (const std::string& program : programs) {
+        if (!IsProfilePacker(session, program) &&
+            platform::MessageBox(UnknownPackerQuestion(session, program), kCaption,
+                                 platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
+                platform::IDYES)
+            return false;
+    }
+    return true;
+}
+
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
            std::unique_ptr<OdwijaczWindow>& window, int code = 0)
@@ -214,6 +246,10 @@ int RunnerMain(const std::vector<std::string>& args)
         if (int error = ReadDescriptorRest(*reader, session, true)) {
             mark->Abandon();
             platform::FatalIoError(error);
+        }
+        if (!PackersAgreed(session)) {
+            mark->Abandon();
+            return EndRun(requests, endpoint, window);
         }
         if (!window->run().PrepareFiles(*mark))
             return EndRun(requests, endpoint, window);

@@ -104,14 +104,17 @@ PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::s
     PackerOutcome outcome;
     if (steps.failed())
         return outcome;
-    outcome = {true, 0, {}};
+    outcome = {true, 0};
     for (const platform::PackerStep& step : steps.steps()) {
         RunnerSession there = session_;
         there.ArchiveDir = step.directory;
         outcome = RunPackerDialog(this, there, program, step.params);
         if (!outcome.Succeeded())
-            break;
+            return outcome;
     }
+    // The folders are there, empty, as they were packed; a proof's copy keeps its marks.
+    if (directory == session_.ArchiveDir)
+        platform::RemoveEmptyFolderMarks(directory, steps.emptyFolderMarks());
     return outcome;
 }
 

@@ -4,10 +4,12 @@
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
 #include "platform/arj_steps.h"
+#include "platform/builtin_packers.h"
 #include "platform/conventions.h"
 #include "platform/deletion.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/packer_output.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
 #include "platform/run_marks.h"
@@ -15,7 +17,7 @@
 #include "platform/set_proof.h"
 #include "platform/text.h"
 
-#include <fstream>
+#include <sys/stat.h>
 
 namespace builder {
 
@@ -28,10 +30,16 @@ using platform::MB_OK;
 using platform::MB_YESNO;
 using platform::MB_YESNOCANCEL;
 
-bool CanOpenForReading(const std::string& path)
+enum class SetFileThere { None, Regular, Other };
+
+// What lies under a set file's name (a link: what it leads to), without
+// opening it: a pipe there would block the reading, and the writing.
+SetFileThere SetFileAt(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return lstat(path.c_str(), &st) == 0 ? SetFileThere::Other : SetFileThere::None;
+    return S_ISREG(st.st_mode) ? SetFileThere::Regular : SetFileThere::Other;
 }
 
 // The descriptors of the current directory, whatever their attributes.
@@ -96,8 +104,11 @@ PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const st
         State().PackerParams = step.params;
         run = step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
         if (!run.Succeeded())
-            break;
+            return run;
     }
+    // The folders are there, empty, as they were packed; a proof's copy keeps its marks.
+    if (directory == State().PackedDir)
+        platform::RemoveEmptyFolderMarks(directory, steps.emptyFolderMarks());
     return run;
 }
 
@@ -149,6 +160,8 @@ platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
     platform::UnpackerRun result;
     result.started = run.result == 1;
     result.exitStatus = run.exitStatus;
+    result.signal = run.signal;
+    result.lastLines = run.lastLines;
     return result;
 }
 
@@ -179,13 +192,18 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
         request.files.insert(request.files.end(), taken.begin(), taken.end());
     }
 
-    const platform::ProofResult proof = platform::ProveArchiveSet(
-        request, [&host](const std::string& program, const std::string& params, const std::string& directory) {
-            return RunUnpackerForProof(host, program, params, directory);
-        });
+    const platform::RunUnpacker run = [&host](const std::string& program, const std::string& params,
+                                              const std::string& directory) {
+        return RunUnpackerForProof(host, program, params, directory);
+    };
+    platform::ProofResult proof = platform::ProveArchiveSet(request, run);
     if (proof.Proven())
         return true;
-    host.Ask(FailedProofText(platform::ProofFailureText(proof)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+    // Whether the new archive is damaged, or the unpack failed on where it wrote.
+    if (proof.outcome == platform::ProofResult::Outcome::UnpackFailed)
+        proof.run.test =
+            platform::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
+    host.Ask(FailedProofText(platform::ProofFailureText(proof, dir)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -323,17 +341,21 @@ std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
     std::string text;
     for (const FailedRun& f : failed) {
         std::string reason;
-        if (!f.run.stoppedBy.empty())
-            reason = platform::NamesThatStopPackingText(f.run.stoppedBy);
-        else if (f.run.result != 1)
+        if (f.run.result != 1)
             reason = "nie dało się uruchomić pakowarki";
-        else if (f.run.exitStatus)
-            reason = "pakowarka zakończyła pracę z kodem " + std::to_string(*f.run.exitStatus);
         else
+            reason = platform::PackerEndText(f.run.exitStatus, f.run.signal);
+        if (reason.empty())
             reason = "nie wiadomo, jak pakowarka zakończyła pracę";
-        text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ").\r\n";
+        text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ")." +
+                platform::OutputLinesText(f.run.lastLines) + "\r\n";
     }
     return text + kNotDeletedText + ".";
+}
+
+std::string NoPlainSetFileText(const std::string& file)
+{
+    return "W katalogu jest " + file + ", który nie jest zwykłym plikiem.\r\nArchiwum nie zostanie utworzone.";
 }
 
 std::string FailedProofText(const std::string& reason)
@@ -404,9 +426,16 @@ void CreateArchive(ArchiveHost& host)
     const std::string folder = platform::GetCurrentDir();
 
     const std::string listFile = ArchiveFileName(name, kListExt);
-    if (CanOpenForReading(listFile) &&
-        host.Ask(kArchiveExistsText, "Informacja", MB_YESNOCANCEL | MB_ICONQUESTION) != platform::IDYES)
+    switch (SetFileAt(listFile)) {
+    case SetFileThere::Other:
+        host.Ask(NoPlainSetFileText(listFile), "Błąd", MB_OK | MB_ICONEXCLAMATION);
         return;
+    case SetFileThere::Regular:
+        if (host.Ask(kArchiveExistsText, "Informacja", MB_YESNOCANCEL | MB_ICONQUESTION) != platform::IDYES)
+            return;
+        break;
+    case SetFileThere::None: break;
+    }
 
     const std::vector<ListEntry> nonUpdated = host.NonUpdatedEntries();
     const ListNames listNames = ListNamesFor(s.PackerIndex);
@@ -421,6 +450,8 @@ void CreateArchive(ArchiveHost& host)
     EraseFile(ArchiveFileName(name, kNonUpdatedExt));
     EraseFile(ArchiveFileName(name, kUpdatedExt));
 
+    // Empty folders go into the archives by a mark each until the deletion.
+    const platform::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
     // The archive of what changes first, while NAME.sk2 does not exist.
     const PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
     const PackerRun nonUpdatedRun =

@@ -13,7 +13,8 @@ namespace builder {
 struct PackerRun {
     int result = 2;                 // 1 the program ran and ended, 2 it could not start
     std::optional<int> exitStatus;  // known once it has ended
-    std::vector<std::string> stoppedBy;  // names on which the packer would hang: not started
+    int signal = 0;                      // the signal that ended it; 0 when it exited
+    std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
     bool Succeeded() const { return result == 1 && exitStatus == 0; }
 };
 
@@ -78,6 +79,8 @@ struct FailedRun {
 // The message that names each packer run that failed, one a line; nothing is
 // deleted then.
 std::string FailedPackerRunsText(const std::vector<FailedRun>& failed);
+// The refusal of a creation where the list file's name is taken by no plain file.
+std::string NoPlainSetFileText(const std::string& file);
 // The message of a set that does not restore what would be deleted.
 std::string FailedProofText(const std::string& reason);
 // The refusal in a folder where a runner has the sets openSets open: it

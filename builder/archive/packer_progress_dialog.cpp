@@ -4,6 +4,7 @@
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
 #include "platform/messagebox.h"
+#include "platform/packer_output.h"
 
 #include <memory>
 
@@ -66,8 +67,11 @@ PackerRun RunPackerProgress(QWidget* parent)
     auto dialog = std::make_unique<TPackerProgressDialog>(parent);
     PackerRun run;
     run.result = dialog->Execute();
-    if (run.result == ui::IDOK)
+    if (run.result == ui::IDOK) {
         run.exitStatus = platform::ExitStatus(dialog->Started());
+        run.signal = platform::EndingSignal(dialog->Started());
+        run.lastLines = platform::LastOutputLines(dialog->Started(), platform::kShownOutputLines);
+    }
     return run;
 }
 

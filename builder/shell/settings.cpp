@@ -1,6 +1,7 @@
 #include "builder/shell/settings.h"
 
 #include "builder/shell/state.h"
+#include "platform/builtin_packers.h"
 #include "platform/profile.h"
 
 namespace builder {
@@ -19,10 +20,19 @@ const std::array<ProfileKey, 11> kProfileKeys = {{
     {"InneRozpak", &PackerProfile::InneRozpak, 10},
 }};
 
+namespace {
+
+// The names and programs of a built-in profile.
+const platform::BuiltInPacker& Arj = platform::kBuiltInPackers[0];
+const platform::BuiltInPacker& Zip = platform::kBuiltInPackers[1];
+const platform::BuiltInPacker& Rar = platform::kBuiltInPackers[2];
+
+} // namespace
+
 const ProfileTable DefaultProfiles = {{
-    {"ARJ", "arj.exe", "arj.exe", "u", "x", "-m1", "!", "-x", "-r", "-r", "", "-y"},
-    {"ZIP", "pkzip.exe", "pkunzip.exe", "-u", "-e", "-en", "@", "-x", "-r -P", "-d", "-Jhrs -whs", "-o -Jhrs"},
-    {"RAR", "rar.exe", "unrar.exe", "u", "x", "-m3", "@", "-x", "-r", "", "-dh -ed", "-o+"},
+    {Arj.section, Arj.packer, Arj.unpacker, "u", "x", "-m1", "!", "-x", "-r", "-r", "", "-y"},
+    {Zip.section, Zip.packer, Zip.unpacker, "-u", "-e", "-en", "@", "-x", "-r -P", "-d", "-Jhrs -whs", "-o -Jhrs"},
+    {Rar.section, Rar.packer, Rar.unpacker, "u", "x", "-m3", "@", "-x", "-r", "", "-dh -ed", "-o+"},
 }};
 
 PackerProfile& ProfileRow(ProfileTable& table, int packerIndex)

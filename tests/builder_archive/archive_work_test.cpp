@@ -9,6 +9,8 @@
 #include "platform/run_marks.h"
 #include "support/arj.h"
 #include "support/held_process.h"
+#include "support/scoped_env.h"
+#include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -17,6 +19,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -465,16 +468,41 @@ TEST(EntriesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
     EXPECT_TRUE(DeletionTakes(dir.str(), {"d", true}));
 }
 
+TEST_F(ArchiveWorkTest, ANameOfTheSetTakenByAPipeStopsTheCreationUnwritten)
+{
+    ASSERT_EQ(mkfifo((app / "TEST.sk1").c_str(), 0600), 0);
+    CreateArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, NoPlainSetFileText("TEST.sk1"));
+    EXPECT_TRUE(host.packerRuns.empty());
+    EXPECT_FALSE(fs::exists(app / "prog.sk0"));
+    EXPECT_FALSE(fs::exists(app / "TEST.sk4"));
+}
+
+TEST_F(ArchiveWorkTest, AnEmptyFolderGoesIntoTheArchiveByAMarkAndIsProven)
+{
+    // arj stores no folders, only files with their paths.
+    fs::create_directories(app / "save" / "pusty");
+    host.answers = {platform::IDYES};
+    CreateArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, kDeleteQuestionText);
+    EXPECT_FALSE(fs::exists(app / "save"));
+    EXPECT_EQ(sktest::ArjContents((app / "TEST.sk3").string()),
+              (std::vector<std::string>{"save/pusty/.pusty-katalog", "save/wynik.dat"}));
+}
+
 TEST_F(ArchiveWorkTest, UnprovenSetDeletesNothingAndSaysWhy)
 {
     const struct {
         std::string unpacker, folder, says;
     } cases[] = {
-        // arj stores no folders, only files with their paths.
-        {"arj.exe", "save/pusty", "Archiwum nie odtwarza pliku save/pusty."},
         {"brak-rozpakowarki", "",
          "Nie udało się rozpakować archiwum TEST.sk2 (nie dało się uruchomić programu rozpakowującego)."},
-        {"false", "", "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 1)."},
+        // Its test ("false t TEST.sk2") fails too.
+        {"false", "",
+         "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 1).\r\n"
+         "Archiwum TEST.sk2 jest uszkodzone: nie przechodzi też własnego testu."},
     };
     for (const auto& c : cases) {
         fs::remove(app / "TEST.sk1");
@@ -665,6 +693,72 @@ TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_EQ(host.menuRebuilds, 2);
     EXPECT_TRUE(host.packerRuns.empty());
+}
+
+TEST(FailedPackerRunsText, SaysHowEachRunEndedAndThePackersLastLines)
+{
+    PackerRun spoke;
+    spoke.result = 1;
+    spoke.exitStatus = 18;
+    spoke.lastLines = {"pkzip: dowiązanie lock nie prowadzi do żadnego pliku; usuń je albo wskaż mu istniejący plik",
+                       "pkzip: archiwum nie zostało zapisane"};
+    PackerRun killed;
+    killed.result = 1;
+    killed.exitStatus = 137;
+    killed.signal = 9;
+    EXPECT_EQ(FailedPackerRunsText({{"TEST.sk3", spoke}, {"TEST.sk2", killed}}),
+              "Tworzenie archiwum TEST.sk3 nie powiodło się (pakowarka zakończyła pracę z kodem 18).\r\n"
+              "Komunikat programu:\r\n"
+              "pkzip: dowiązanie lock nie prowadzi do żadnego pliku; usuń je albo ws…\r\n"
+              "pkzip: archiwum nie zostało zapisane\r\n"
+              "Tworzenie archiwum TEST.sk2 nie powiodło się (pakowarka została przerwana sygnałem 9 (SIGKILL)).\r\n"
+              "Spakowane pliki nie zostaną skasowane.");
+}
+
+// An unpack of the proof that fails is followed by the archive's own test:
+// it tells a damaged archive from a temporary folder that failed.
+TEST_F(ArchiveWorkTest, FailedUnpackOfTheProofIsToldFromItsArchivesTest)
+{
+    sktest::TempDir tmp, elsewhere;
+    const sktest::StandInPacker unpacker(elsewhere.path());
+    const std::string missingTmp = (tmp / "brak").string();
+    const std::string tmpTail = " Inny katalog tymczasowy wskazuje zmienna TMPDIR.";
+    struct Case {
+        std::string mode, tmpdir, says;
+        bool tested;
+    } cases[] = {
+        {"t:ok x:exit2", tmp.str(),
+         "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 2).\r\n"
+         "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " + tmp.str() +
+             " (brak miejsca?)." + tmpTail,
+         true},
+        {"exit2", tmp.str(),
+         "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 2).\r\n"
+         "Archiwum TEST.sk2 jest uszkodzone: nie przechodzi też własnego testu.",
+         true},
+        {"ok", missingTmp,
+         "Nie można sprawdzić archiwum: nie udało się utworzyć katalogu tymczasowego w " + missingTmp +
+             " (nie ma takiego katalogu)." + tmpTail,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        sktest::ScopedEnv env("TMPDIR", c.tmpdir.c_str());
+        fs::remove(app / "TEST.sk1");
+        unpacker.SetMode(c.mode);
+        State().Profiles[0].PlikRozpakowarki = unpacker.str();
+        host.asked.clear();
+        host.packerRuns.clear();
+        host.answers = {platform::IDYES};
+        CreateArchive(host);
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].caption, "Błąd");
+        EXPECT_EQ(host.asked[0].text, FailedProofText(c.says));
+        const bool tested = host.packerRuns.back() == std::pair<std::string, std::string>(unpacker.str(), "t TEST.sk2");
+        EXPECT_EQ(tested, c.tested);
+        EXPECT_TRUE(fs::exists(app / "prog.exe"));
+        EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+    }
 }
 
 } // namespace

@@ -132,4 +132,27 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
+TEST_F(PackerProgressTest, KeepsHowItsProgramEndedAndItsLastLines)
+{
+    const sktest::StandInPacker packer(dir.path());
+    struct Case {
+        const char* mode;
+        int status, signal;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"speak", 18, 0,
+         {"stand-in: drugi wiersz",
+          "stand-in: dowiązanie lock nie prowadzi do żadnego pliku, usuń je albo wskaż mu plik", "stand-in: koniec"}},
+        {"killed", 137, 9, {}},
+    };
+    for (const Case& c : cases) {
+        packer.SetMode(c.mode);
+        const PackerRun run = Run(packer.str(), "u TEST.sk3 nic");
+        EXPECT_EQ(run.result, 1) << c.mode;
+        EXPECT_EQ(run.exitStatus, c.status) << c.mode;
+        EXPECT_EQ(run.signal, c.signal) << c.mode;
+        EXPECT_EQ(run.lastLines, c.lines) << c.mode;
+    }
+}
+
 } // namespace

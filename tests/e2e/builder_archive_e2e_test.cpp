@@ -157,13 +157,15 @@ TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThe
     EXPECT_EQ(DirectoryNames(), (Entries{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
 }
 
-TEST_F(BuilderRoadTest, TopLevelDotNamesArePackedAndTheRunnerBringsThemBack)
+TEST_F(BuilderRoadTest, TopLevelDotNamesAndEmptyFoldersArePackedAndTheRunnerBringsThemBack)
 {
     // What editors and desktops leave at the top, on which arj hangs when
     // it is handed them.
     sktest::WriteFile(dir_ / ".directory", "[Desktop Entry]\nIcon=folder\n");
     sktest::WriteFile(dir_ / ".cfg" / "deep" / "ustawienia", "poziom 1\n");
     sktest::WriteFile(dir_ / "save" / ".inside", "fine in a folder\n");
+    // arj stores no folders; this one is empty.
+    fs::create_directories(dir_ / "save" / "puste");
     auto w = Open();
     SortTheDirectory(*w);
     CreateWithName(*w, "prog", {6});
@@ -185,6 +187,7 @@ TEST_F(BuilderRoadTest, TopLevelDotNamesArePackedAndTheRunnerBringsThemBack)
     EXPECT_EQ(sktest::ReadFile(out / ".cfg" / "deep" / "ustawienia"), "poziom 1\n");
     EXPECT_EQ(sktest::ReadFile(out / "save" / ".inside"), "fine in a folder\n");
     EXPECT_EQ(sktest::ReadFile(out / "save" / "wynik.dat"), "start\nuruchomiony\n");
+    EXPECT_TRUE(fs::is_directory(out / "save" / "puste"));
 }
 
 TEST_F(BuilderRoadTest, SecondCreationAsksAndNoKeepsTheOldSet)

@@ -6,6 +6,7 @@
 #include "builder/icons/icon_library.h"
 #include "support/ne_fixture.h"
 #include "arj_seeds.h"
+#include "mark_seeds.h"
 #include "builder/shell/settings.h"
 #include "packers/common/entry_meta.h"
 #include "platform/profile.h"
@@ -196,18 +197,50 @@ void ZipSeeds()
                                true, false));
 }
 
+// pkzip's archives to update: those of pkunzip, and names stored twice
+// (libzip writes no name twice: the bytes of a second name are made the first's).
+void PkzipArchiveSeeds()
+{
+    ZipSeeds();
+    std::string twice = ZipBytes({{"save/a.dat", "pierwsza", 0100644}, {"prog.exe", "MZ", 0100755},
+                                  {"save/b.dat", "druga", 0100644}, {"save/c.dat", "trzecia", 0100644}},
+                                 true, true);
+    for (const char* other : {"save/b.dat", "save/c.dat"})
+        for (std::size_t at; (at = twice.find(other)) != std::string::npos;)
+            twice.replace(at, 10, "save/a.dat");
+    Write("twice.sk3", twice);
+}
+
+void DesktopEntrySeeds()
+{
+    Write("odwijacz.desktop", "[Desktop Entry]\nType=Application\nName=Odwijacz\n"
+                              "Exec=\"/opt/moje programy/odwijacz\" %f\nIcon=odwijacz\nTerminal=false\n"
+                              "NoDisplay=true\nMimeType=application/x-sakwator-sk0;\n");
+    Write("wine.desktop", "# comment\r\n[Desktop Entry]\r\nName[pl]=Wine\r\nName=Wine Windows Program Loader\r\n"
+                          "Exec=env WINEPREFIX=\"$HOME/.wine\" wine start /unix %U\r\nIcon=wine\r\n"
+                          "[Desktop Action Edit]\r\nExec=other %F\r\n");
+    Write("codes.desktop", "[Desktop Entry]\nExec = \"a\\\\\\\"b\" %i %c %k %% %d %n x%fy \"%f\" \\s\\t\\n\\r\\\\\\q\n"
+                           "Name=Za\\sż\\nółć\nIcon=/i/c.png\nHidden=true\n");
+    Write("odd.desktop", "[Desktop Entry\nExec=ignored\n[Desktop Entry]\n=x\nExec\nExec=\"unterminated %f\n"
+                         "Exec=last wins\\");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<void()>> targets = {
+        {"mark_fuzz", [] { fuzzseeds::MarkSeeds(g_dir); }},
         {"arj_headers_fuzz", [] { fuzzseeds::ArjSeeds(g_dir); }},
+        {"builder_descriptor_fuzz", DescriptorSeeds},
         {"collect_icons_fuzz", IconSeeds},
         {"descriptor_fuzz", DescriptorSeeds},
         {"profile_fuzz", ProfileSeeds},
         {"runner_message_fuzz", RunnerMessageSeeds},
         {"list_file_fuzz", ListFileSeeds},
         {"zip_entries_fuzz", ZipSeeds},
+        {"pkzip_archive_fuzz", PkzipArchiveSeeds},
+        {"desktop_entry_fuzz", DesktopEntrySeeds},
     };
     const auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
     if (target == targets.end()) {

@@ -48,25 +48,12 @@ TEST(PackerQuirks, ArjIsKnownByItsFileWhateverItIsCalled)
         EXPECT_EQ(IsArj(c.file), c.arj) << c.file;
 }
 
-TEST(PackerQuirks, TopLevelDotNamesStopAnArjPackingRunOnly)
+TEST(PackerQuirks, TopLevelDotNamesAreThoseAtTheTopAlone)
 {
     sktest::TempDir dir;
     for (const char* name : {".hidden", ".x.sk1", "a.txt", "sub/.inside", ".folder/file"})
         sktest::WriteFile(dir / name, "x");
-    WriteProgram(dir / "other-packer", "exit 0\n");
     const std::vector<std::string> dotNames{".folder", ".hidden", ".x.sk1"};
     EXPECT_EQ(NamesArjHangsOn(dir.str()), dotNames);
     EXPECT_EQ(NamesArjHangsOn((dir / "sub").string()), std::vector<std::string>{".inside"});
-    EXPECT_EQ(NamesThatStopPacking("./other-packer", dir.str()), std::vector<std::string>{});
-    EXPECT_EQ(NamesThatStopPacking("no-such-packer.exe", dir.str()), std::vector<std::string>{});
-    if (sktest::HaveArj()) {
-        // The built-in name finds arj without ".exe".
-        EXPECT_EQ(NamesThatStopPacking("arj.exe", dir.str()), dotNames);
-        fs::remove_all(dir / ".folder");
-        fs::remove(dir / ".hidden");
-        fs::remove(dir / ".x.sk1");
-        EXPECT_EQ(NamesThatStopPacking("arj.exe", dir.str()), std::vector<std::string>{});
-    }
-    EXPECT_EQ(NamesThatStopPackingText({".a", ".b"}),
-              "pakowarka ARJ zawiesza się na nazwach zaczynających się kropką w katalogu archiwum: .a, .b");
 }

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 #include "platform/exit_watch.h"
+#include "platform/packer_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/held_process.h"
 #include "support/temp_dir.h"
@@ -137,13 +140,22 @@ TEST(ShellExecute, KeepsTheExitStatusOfEachInstance)
     Instance ok = ShellExecute((dir / "exits").string(), "0", dir.str(), SW_HIDE);
     Instance failed = ShellExecute((dir / "exits").string(), "3", dir.str(), SW_HIDE);
     Instance killed = ShellExecute((dir / "killed").string(), "", dir.str(), SW_HIDE);
+    // Its own exit status 137 is no signal.
+    Instance like = ShellExecute((dir / "exits").string(), "137", dir.str(), SW_HIDE);
     ASSERT_TRUE(WaitUntilEnded(ok));
     ASSERT_TRUE(WaitUntilEnded(failed));
     ASSERT_TRUE(WaitUntilEnded(killed));
+    ASSERT_TRUE(WaitUntilEnded(like));
     EXPECT_EQ(ExitStatus(ok), 0);
     EXPECT_EQ(ExitStatus(failed), 3);
     EXPECT_EQ(ExitStatus(killed), 128 + 9);
+    EXPECT_EQ(ExitStatus(like), 137);
+    EXPECT_EQ(EndingSignal(ok), 0);
+    EXPECT_EQ(EndingSignal(failed), 0);
+    EXPECT_EQ(EndingSignal(killed), 9);
+    EXPECT_EQ(EndingSignal(like), 0);
     EXPECT_EQ(ExitStatus(12345678), std::nullopt);
+    EXPECT_EQ(EndingSignal(12345678), 0);
     EXPECT_EQ(GetModuleUsage(12345678), 0);
 }
 
@@ -442,4 +454,123 @@ TEST(ExitWatch, AnEndThatATracerHoldsIsToldOnceTheProcessCanBeReaped)
     EXPECT_EQ(ExitStatus(h), 0);
     for (int fd : {attached[0], attached[1], release[0], release[1]})
         close(fd);
+}
+
+TEST(OutputLines, CutsBytesIntoLinesAsATerminalShowsThem)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"plain lines", "one\ntwo\n", {"one", "two"}},
+        {"arj's progress: backspaces over the percentages",
+         "Testing b.txt          \b\b\b\b\b  0%\b\b\b\b\b 24%\b\b\b\b\b100%\b\b\b\b\bOK        \n",
+         {"Testing b.txt OK"}},
+        {"a return starts the line again", "10%\r20%\rgotowe\n", {"gotowe"}},
+        {"CR LF and CR CR LF end a line", "dos\r\nwin\r\r\n", {"dos", "win"}},
+        {"blank lines left out, blanks and tabs made one", "\n  \n\t\n  a \t  b  \n", {"a b"}},
+        {"a backspace takes a whole character", "żó\b\n", {"ż"}},
+        {"bytes that are no UTF-8", "a\xff\xc3 b\n", {"a?? b"}},
+        {"escape sequences and control bytes dropped", "\x1b[1;31mczerwony\x1b[0m\a\x01\n", {"czerwony"}},
+        {"the unfinished last line counts", "pełny\nurwany", {"pełny", "urwany"}},
+    };
+    for (const Case& c : cases) {
+        OutputLines lines;
+        lines.Feed(c.bytes);
+        EXPECT_EQ(lines.Last(OutputLines::kKeptLines), c.lines) << c.what;
+    }
+
+    // Only the last lines are kept; all are counted, and so is a last
+    // line without its LF once the output ends.
+    OutputLines many;
+    for (int i = 1; i <= 20; ++i)
+        many.Feed(std::to_string(i) + "\n");
+    many.Feed("21");
+    EXPECT_EQ(many.Count(), 20u);
+    EXPECT_EQ(many.Last(3), (std::vector<std::string>{"19", "20", "21"}));
+    EXPECT_EQ(many.Last(100).size(), OutputLines::kKeptLines + 1);
+    many.Finish();
+    EXPECT_EQ(many.Count(), 21u);
+    EXPECT_EQ(many.Last(100).size(), OutputLines::kKeptLines);
+
+    // A line without end keeps its beginning, in memory of a bounded size.
+    OutputLines endless;
+    endless.Feed(std::string(10 * OutputLines::kLineBytes, 'x') + "\n");
+    EXPECT_EQ(endless.Last(1), std::vector<std::string>{std::string(OutputLines::kLineBytes, 'x')});
+}
+
+TEST(ShellExecute, ReadsWhatAProgramWithoutTerminalWritesAndKeepsItsLastLines)
+{
+    sktest::TempDir dir;
+    // Far more than a pipe holds: the program must never wait for a reader.
+    WriteScript(dir / "talks", "seq 1 300000\necho 'dowiązanie lock nie prowadzi do żadnego pliku' >&2\nexit 18\n");
+    const Instance h = ShellExecute((dir / "talks").string(), "", dir.str(), SW_SHOWMINIMIZED);
+    ASSERT_GE(h, 32u);
+    ASSERT_TRUE(WaitUntil([&] { return !IsRunning(h); }));
+    EXPECT_EQ(ExitStatus(h), 18);
+    EXPECT_EQ(LastOutputLines(h, 3),
+              (std::vector<std::string>{"299999", "300000", "dowiązanie lock nie prowadzi do żadnego pliku"}));
+    ASSERT_TRUE(OutputOf(h));
+    EXPECT_EQ(OutputOf(h)->LineCount(), 300001u);
+
+    // A program with a terminal writes there: nothing is read.
+    const Instance shown = ShellExecute("/bin/true", "", dir.str(), SW_SHOW);
+    ASSERT_TRUE(WaitUntilEnded(shown));
+    EXPECT_FALSE(OutputOf(shown));
+    EXPECT_TRUE(LastOutputLines(shown, 3).empty());
+}
+
+TEST(PackerOutput, GivesLinesWhileTheProgramWritesAndStopsWhileAChildStillHoldsThePipe)
+{
+    std::optional<PackerOutput> output(std::in_place);
+    ASSERT_TRUE(output->Valid());
+    // The writer that outlives the program: a child it left behind.
+    const int child = dup(output->WriteEnd());
+    output->Started();
+    auto say = [&](const std::string& text) {
+        ASSERT_EQ(write(child, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    say("Adding a.txt OK\n");
+    EXPECT_EQ(output->LastLines(3), std::vector<std::string>{"Adding a.txt OK"});
+    say("Adding b.txt");
+    EXPECT_EQ(output->LineCount(), 1u);
+    EXPECT_EQ(output->LastLines(3), (std::vector<std::string>{"Adding a.txt OK", "Adding b.txt"}));
+    output.reset();  // does not wait for the end of the pipe
+    close(child);
+}
+
+TEST(OutputLinesText, ShowsAtMostWhatItIsGivenCutToTheWidth)
+{
+    EXPECT_EQ(OutputLinesText({}), "");
+    const std::string wide = "ą" + std::string(80, 'x');
+    EXPECT_EQ(OutputLinesText({"krótki", wide}), "\r\nKomunikat programu:\r\nkrótki\r\n" + std::string("ą") +
+                                                     std::string(kShownOutputWidth - 2, 'x') + "…");
+    EXPECT_EQ(PackerEndText(137, 9), "pakowarka została przerwana sygnałem 9 (SIGKILL)");
+    EXPECT_EQ(PackerEndText(137, 0), "pakowarka zakończyła pracę z kodem 137");
+    EXPECT_EQ(UnpackerEndText(134, 6), "program rozpakowujący został przerwany sygnałem 6 (SIGABRT)");
+    EXPECT_EQ(UnpackerEndText(std::nullopt, 0), "");
+}
+
+TEST(StartsSameProgram, ComparesTheFilesThatWouldStart)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "packer", "exit 0\n");
+    fs::copy_file(dir / "packer", dir / "copy");
+    fs::create_symlink(dir / "packer", dir / "link");
+    PathPrefix path(dir.str());
+    struct Case {
+        std::string file, other;
+        bool same;
+    } cases[] = {
+        {"packer", (dir / "packer").string(), true},
+        {"packer.exe", "packer", true},  // as ShellExecute drops ".exe"
+        {"./packer", "packer", true},   // from the directory
+        {(dir / "link").string(), "packer", true},
+        {(dir / "copy").string(), "packer", false},
+        {"no-such-packer", "no-such-packer", false},
+        {"packer", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartsSameProgram(c.file, c.other, dir.str()), c.same) << c.file << " " << c.other;
 }

@@ -46,6 +46,9 @@ TEST(NoSecondLinks, AnUnprovenRepackLeavesTheOldArchiveWholeAndTheNextOpeningPac
     sktest::MakeArchiveSet(arch, {"TEST", {{"prog", false}}, {"prog"}});
     const std::string old = sktest::ReadFile(arch / "TEST.sk3");
     SetLine(arch / "prog.sk0", 2, stand.str());
+    // A packer of the user's profiles, so the descriptor names it without a question.
+    sktest::WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini",
+                      "[ZIP]\nPlikPakowarki=" + stand.str() + "\n");
 
     const std::string cwd = platform::GetCurrentDir();
     sktest::MessageBoxRecorder boxes(&platform::SetMessageBoxHook);

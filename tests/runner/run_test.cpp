@@ -79,7 +79,7 @@ public:
         const fs::path path = fs::path(directory) / archive;
         if (packing) {
             if (packExit != 0)
-                return {true, packExit, {}};
+                return {true, packExit};
             // What NAME.sk1 lists stays out, as the real line leaves it out.
             Files files = FilesIn(directory);
             std::istringstream listed(sktest::ReadFile(fs::path(directory) / "TEST.sk1"));
@@ -92,17 +92,17 @@ public:
             // A packer writes a new file and renames it over the old one.
             sktest::WriteFile(path.string() + ".new", ArchiveBytes(files));
             fs::rename(path.string() + ".new", path);
-            return {true, 0, {}};
+            return {true, 0};
         }
         if (!fs::exists(path))
-            return {true, 1, {}};
+            return {true, 1};
         for (const auto& [name, content] : ArchiveFiles(sktest::ReadFile(path))) {
             if (name.back() == '/')
                 fs::create_directories(fs::path(directory) / name);
             else
                 sktest::WriteFile(fs::path(directory) / name, content);
         }
-        return {true, 0, {}};
+        return {true, 0};
     }
     int Ask(const std::string& text, const std::string& caption, unsigned type) override
     {

@@ -58,6 +58,12 @@ protected:
     {
         cwd_ = GetCurrentDir();
         sktest::WriteFile(flags / "hold", "");
+        // The stand-ins are packers of the user's profiles, so descriptors
+        // name them without the question about unknown packers; in sections
+        // that the ARJ sets never fall back to.
+        sktest::WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini",
+                          "[ZIP]\nPlikPakowarki=" + (flags / "stand-in-packer").string() +
+                              "\n[RAR]\nPlikPakowarki=" + (flags / "slow-packer").string() + "\n");
     }
     void TearDown() override
     {
@@ -175,7 +181,7 @@ TEST_F(RunnerMainTest, FailedRepackKeepsEveryChangeAndTheNextOpeningPacksItFirst
          {{archived + " (pakowarka zakończyła pracę z kodem 2)." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
         {stand.str(), "u:killed",
-         {{archived + " (pakowarka zakończyła pracę z kodem 137)." + KeptTail(archDir()), "Odwijacz", 48}},
+         {{archived + " (pakowarka została przerwana sygnałem 9 (SIGKILL))." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
         // Exit 0, but the archive cannot be unpacked or lacks the change.
         {stand.str(), "u:half", {}, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący"},
@@ -276,6 +282,25 @@ TEST_F(RunnerMainTest, TopLevelDotNamesThatTheProgramLeavesArePackedAndComeBack)
     EXPECT_EQ(sktest::ReadFile(check / ".data.txt.swp"), "swap\nswap\n");
     EXPECT_EQ(sktest::ReadFile(check / ".directory"), "[Desktop Entry]\n");
     EXPECT_EQ(sktest::ReadFile(check / ".cfg" / "deep" / "ustawienia"), "poziom\npoziom\n");
+}
+
+TEST_F(RunnerMainTest, EmptyFoldersAndEntriesThatChangedKindSurviveTheRepack)
+{
+    // The first run makes an empty folder and turns a file into a folder;
+    // the second finds both as they were left, and turns the folder back.
+    sktest::WriteFile(arch() / "stan", "plik\n");
+    MakeSet("if [ -d saves ]; then echo saves >> data.txt; fi\n"
+            "if [ -d stan ]; then echo folder >> data.txt; rm -r stan; echo plik > stan;\n"
+            "else rm stan; mkdir -p stan/w; echo w > stan/w/x; fi\nmkdir -p saves\n");
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(RunOn("prog.sk0"), 0) << run;
+        EXPECT_EQ(boxes, std::vector<Box>{}) << run;
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly) << run;
+    }
+    fs::remove_all(root / "check");
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nsaves\nfolder\nsaves\n");
+    EXPECT_TRUE(fs::is_directory(root / "check" / "stan"));
 }
 
 TEST_F(RunnerMainTest, Line1WithASeparatorIsABrokenDescriptor)
@@ -603,6 +628,9 @@ TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
 {
     sktest::StandInPacker stand(flags.path());
     const std::string notRun = "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
+    // The archive's own test passes (t:ok): the unpack failed on where it wrote.
+    const std::string sound = "\r\nSamo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików."
+                              "\r\nSprawdź, czy w katalogu " + archDir() + " jest miejsce i prawo zapisu.";
     struct Case {
         std::string unpacker, mode;
         std::vector<Box> expected;
@@ -612,12 +640,13 @@ TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
           {"Nie udało się rozpakować archiwum TEST.sk2 (nie dało się uruchomić programu rozpakowującego)." + notRun,
            "Błąd", 48}}},
         // The first archive came out whole; its copies go again.
-        {stand.str(), "TEST.sk3:exit2",
-         {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący zakończył pracę z kodem 2)." + notRun,
-           "Błąd", 48}}},
-        {stand.str(), "TEST.sk2:killed",
-         {{"Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 137)." +
+        {stand.str(), "t:ok TEST.sk3:exit2",
+         {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący zakończył pracę z kodem 2)." + sound +
                notRun,
+           "Błąd", 48}}},
+        {stand.str(), "t:ok TEST.sk2:killed",
+         {{"Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący został przerwany sygnałem 9 (SIGKILL))." +
+               sound + notRun,
            "Błąd", 48}}},
     };
     for (const Case& c : cases) {
@@ -859,3 +888,372 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
     EXPECT_EQ(boxes, std::vector<Box>{});
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
+
+// The readers of the archive directory's files against pipes, devices and
+// files of 2 GiB, and a mark on a full disk.
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "runner/descriptor.h"
+
+namespace {
+
+// Ends the test process (SIGALRM) when a whole run has not returned in
+// time: a runner that waits for ever in this process is no descendant that
+// the watchdog could end.
+struct RunDeadline {
+    explicit RunDeadline(unsigned seconds = 60) { alarm(seconds); }
+    ~RunDeadline() { alarm(0); }
+};
+
+std::string MarkNotWritten(const std::string& dir)
+{
+    return "Nie mogę zapisać pliku TEST.sk4 w katalogu " + dir + ".\r\nArchiwum nie zostanie rozpakowane.";
+}
+
+std::vector<std::string> WithNames(std::vector<std::string> names, const std::vector<std::string>& more)
+{
+    names.insert(names.end(), more.begin(), more.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A pipe named other.sk4 and a link to /dev/zero named prog.sk4 in the
+// archive directory are no marks of other sets: the run neither waits for
+// them nor reads them, and goes on as ever. They stay out of the archive,
+// and the deletion at the end takes them as it takes every .sk4 that is no
+// mark (the link, not /dev/zero).
+TEST_F(RunnerMainTest, PipeAndDeviceNamedLikeMarksAreNoMarksAndTheRunGoesOn)
+{
+    MakeSet("echo ran >> data.txt\n");
+    ASSERT_EQ(mkfifo((arch() / "other.sk4").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", arch() / "prog.sk4");
+    EXPECT_TRUE(runner::OtherSetMarks(archDir(), "TEST").empty());
+    {
+        RunDeadline deadline;
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+    }
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::NamesIn(root / "check"), (std::vector<std::string>{"data.txt"}));
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\n");
+}
+
+// The set's own mark name held by a pipe or a link (to /dev/zero) is not
+// taken: the runner says that it cannot write its mark and unpacks nothing.
+// A plain file larger than any mark is a foreign file, written over.
+TEST_F(RunnerMainTest, OwnMarkNameThatIsNoPlainFileIsReportedAndNothingUnpacked)
+{
+    for (const std::string kind : {"pipe", "link"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(arch());
+        boxes.clear();
+        MakeSet("echo ran >> data.txt\n");
+        if (kind == "pipe")
+            ASSERT_EQ(mkfifo((arch() / "TEST.sk4").c_str(), 0644), 0);
+        else
+            fs::create_symlink("/dev/zero", arch() / "TEST.sk4");
+        {
+            RunDeadline deadline;
+            EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
+        }
+        EXPECT_EQ(boxes, (std::vector<Box>{{MarkNotWritten(archDir()), "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+        EXPECT_EQ(sktest::NamesIn(arch()), WithNames(kSetOnly, {"TEST.sk4"}));
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(arch() / "TEST.sk4")), kind == "link");
+    }
+
+    fs::remove_all(arch());
+    boxes.clear();
+    MakeSet("echo ran >> data.txt\n");
+    sktest::WriteFile(arch() / "TEST.sk4", "");
+    fs::resize_file(arch() / "TEST.sk4", std::uintmax_t{2} << 30);
+    {
+        RunDeadline deadline;
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+    }
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+// A descriptor that is a pipe, a link to /dev/zero or a sparse file of 2 GiB
+// ends the runner with the fatal report of a disk read error, at once.
+TEST_F(RunnerMainTest, DescriptorThatIsNoDescriptorFileEndsWithTheFatalReport)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // No set is needed: the descriptor is read first.
+    fs::create_directories(arch());
+    ASSERT_EQ(mkfifo((arch() / "pipe.sk0").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", arch() / "zero.sk0");
+    sktest::WriteFile(arch() / "sparse.sk0", "");
+    fs::resize_file(arch() / "sparse.sk0", std::uintmax_t{2} << 30);
+    for (const std::string descriptor : {"pipe.sk0", "zero.sk0", "sparse.sk0"}) {
+        const fs::path shown = flags / "shown.txt";
+        EXPECT_EXIT(
+            {
+                RunDeadline deadline(20);
+                sktest::MessageBoxRecorder fatal(&SetMessageBoxHook, [&](const Box& box) {
+                    sktest::WriteFile(shown, box.text + "|" + box.caption + "|" + std::to_string(box.type));
+                    return IDOK;
+                });
+                RunOn(descriptor);
+            },
+            testing::ExitedWithCode(runner::kNoDescriptorFile), "")
+            << descriptor;
+        EXPECT_EQ(sktest::ReadFile(shown),
+                  "Runtime error 100 at 0000:0000.|Błąd|" + std::to_string(MB_OK | MB_ICONSTOP | MB_TASKMODAL))
+            << descriptor;
+    }
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"pipe.sk0", "sparse.sk0", "zero.sk0"}));
+}
+
+// A disk too full for the mark: the runner says so, unpacks nothing and
+// leaves no empty TEST.sk4 behind (the writes fail through RLIMIT_FSIZE).
+TEST_F(RunnerMainTest, MarkThatCannotBeWrittenIsReportedAndLeavesNoFile)
+{
+    MakeSet("echo ran >> data.txt\n");
+    rlimit room{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
+    const rlim_t before = room.rlim_cur;
+    room.rlim_cur = 0;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
+    const int code = RunOn("prog.sk0");
+    room.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &room);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{MarkNotWritten(archDir()), "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+// A descriptor names its packers; one that is no packer of the profiles
+// could run anything, so it is asked about before anything starts.
+#include "platform/conventions.h"
+#include "platform/process.h"
+
+namespace {
+
+const std::string kUnknownPackerTail =
+    " jako pakowarki.\r\nNie jest to żadna z pakowarek Sakwatora ani program wskazany w jego ustawieniach:"
+    "\r\narchiwum z niepewnego źródła może tak uruchomić dowolny program.\r\nCzy mimo to kontynuować ?";
+constexpr unsigned kUnknownPackerType = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST_F(RunnerMainTest, UnknownPackerIsAskedAboutBeforeAnythingStartsEveryTime)
+{
+    // /bin/sh as unpacker: a command of its own, then the unpacking as arj does it.
+    const fs::path ran = flags / "r";
+    const std::string command = "-c touch${IFS}" + ran.string() + ";arj${IFS}x${IFS}-y${IFS}TEST.sk";
+    ASSERT_LE(command.size(), 79u);
+    const Box question{"Archiwum chce użyć programu /bin/sh" + kUnknownPackerTail, "Odwijacz", kUnknownPackerType};
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 4, "/bin/sh");
+    SetLine("prog.sk0", 5, command);
+
+    // No: nothing runs, nothing is unpacked, no mark stays.
+    answers = {IDNO};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{question});
+    EXPECT_FALSE(fs::exists(ran));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+
+    // Yes, asked again: the run goes on with it, to its clean end.
+    boxes.clear();
+    answers = {IDYES};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{question});
+    EXPECT_TRUE(fs::exists(ran));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\n");
+
+    // As packer (line 3), named by a bare name: asked before the unpacking.
+    fs::remove_all(arch());
+    boxes.clear();
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 2, "sh");
+    answers = {IDNO};
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Archiwum chce użyć programu " + FindProgram("sh") + kUnknownPackerTail,
+                                        "Odwijacz", kUnknownPackerType}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, PackersOfTheProfilesAreNotAskedAbout)
+{
+    const std::string arj = FindProgram("arj");
+    fs::create_symlink(arj, flags / "arj-link");
+    sktest::WriteScript(flags / "my-unarj", "exec arj \"$@\"\n");
+    struct Case {
+        std::string unpacker;
+        std::string settings;  // Sakwator.ini
+    } cases[] = {
+        {"arj", ""},
+        {arj, ""},
+        {(flags / "arj-link").string(), ""},
+        {(flags / "my-unarj").string(), "[RAR]\nPlikRozpakowarki=" + (flags / "my-unarj").string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unpacker);
+        fs::remove_all(arch());
+        boxes.clear();
+        if (!c.settings.empty())
+            sktest::WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "Sakwator.ini", c.settings);
+        MakeSet("echo ran >> data.txt\n");
+        SetLine("prog.sk0", 4, c.unpacker);
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        EXPECT_EQ(boxes, std::vector<Box>{});
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    }
+
+    // Our pkunzip beside the program is one too: not asked about (it
+    // cannot unpack an arj archive, which is said as ever).
+    fs::remove_all(arch());
+    boxes.clear();
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 4, "pkunzip.exe");
+    ASSERT_EQ(FindProgram("pkunzip.exe"), JoinPath(ProgramDirectory(), "pkunzip"));
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(StartsWith(boxes[0].text, "Nie udało się rozpakować archiwum TEST.sk2")) << boxes[0].text;
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, FailedRepackAndProofSayWhatWentWrong)
+{
+    sktest::StandInPacker stand(flags.path());
+    struct Case {
+        const char* mode;
+        std::string program;
+        std::string text;
+        std::vector<std::string> left;
+    } cases[] = {
+        // The packer's last three lines, each cut to 70 characters.
+        {"u:speak", "echo ran >> data.txt\n",
+         "Archiwum TEST nie zostało uaktualnione (pakowarka zakończyła pracę z kodem 18).\r\nKomunikat programu:\r\n"
+         "stand-in: drugi wiersz\r\n"
+         "stand-in: dowiązanie lock nie prowadzi do żadnego pliku, usuń je albo…\r\nstand-in: koniec" +
+             KeptTail(archDir()),
+         kUnpacked},
+        // It lists instead of packing: the new folder is in no archive, and is called a folder.
+        {"u:list", "mkdir nowy\necho x > nowy/plik\n",
+         "Archiwum nie odtwarza katalogu nowy.\r\nTakich plików jest 2." + KeptTail(archDir()),
+         WithNames(kUnpacked, {"nowy"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fs::remove_all(arch());
+        boxes.clear();
+        stand.SetMode(c.mode);
+        MakeSet(c.program);
+        SetLine("prog.sk0", 2, stand.str());
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(sktest::NamesIn(arch()), c.left);
+    }
+}
+
+TEST_F(RunnerMainTest, DamagedArchiveIsNamedWithWhatCanStillBeDone)
+{
+    const std::string notRun = "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
+    const std::string damaged = "\r\nArchiwum TEST.sk3 jest uszkodzone: nie przechodzi też własnego testu.";
+    MakeSet("touch " + (flags / "ran").string() + "\n");
+    const std::string whole = sktest::ReadFile(arch() / "TEST.sk3");
+    fs::resize_file(arch() / "TEST.sk3", whole.size() / 2);
+    struct Case {
+        bool olderCopy;  // TEST~.sk3, left by a re-pack that did not finish
+        std::string remedy;
+    } cases[] = {
+        {false, "\r\nOdtwórz je z kopii zapasowej, jeśli ją masz."},
+        {true, "\r\nW katalogu jest starsza kopia tego archiwum, TEST~.sk3: zmień jej nazwę na TEST.sk3, żeby "
+               "otworzyć archiwum w poprzedniej postaci."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.olderCopy);
+        boxes.clear();
+        if (c.olderCopy)
+            sktest::WriteFile(arch() / "TEST~.sk3", whole);
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Błąd");
+        // arj's own words come between the failure and the verdict of its test.
+        EXPECT_TRUE(StartsWith(boxes[0].text, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący "
+                                              "zakończył pracę z kodem 2).\r\nKomunikat programu:\r\n"))
+            << boxes[0].text;
+        EXPECT_TRUE(EndsWith(boxes[0].text, damaged + c.remedy + notRun)) << boxes[0].text;
+        EXPECT_FALSE(fs::exists(flags / "ran"));
+        EXPECT_EQ(sktest::NamesIn(arch()), c.olderCopy ? WithNames(kSetOnly, {"TEST~.sk3"}) : kSetOnly);
+    }
+
+    // The advice holds: the older copy opens the set.
+    fs::rename(arch() / "TEST~.sk3", arch() / "TEST.sk3");
+    boxes.clear();
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_TRUE(fs::exists(flags / "ran"));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+// The proof's temporary folder that cannot be made, or written (a full
+// disk: writes fail past RLIMIT_FSIZE), is named; the archive is not blamed.
+TEST_F(RunnerMainTest, TemporaryFolderThatFailsTheProofIsNamed)
+{
+    const fs::path tmp = root / "tmp";
+    const std::string tmpTail = " Inny katalog tymczasowy wskazuje zmienna TMPDIR." + KeptTail(archDir());
+
+    MakeSet("echo ran >> data.txt\n");
+    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+    {
+        sktest::ScopedEnv missing("TMPDIR", tmp.c_str());
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+    }
+    const std::string notMade = "Nie można sprawdzić archiwum: nie udało się utworzyć katalogu tymczasowego w " +
+                                tmp.string() + " (nie ma takiego katalogu)." + tmpTail;
+    EXPECT_EQ(boxes, (std::vector<Box>{{notMade, "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
+    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+
+    // The program writes 2 MB that packs small; the proof's unpacking of
+    // it is stopped at 1 MB, while the archive's own test writes nothing.
+    fs::remove_all(arch());
+    boxes.clear();
+    fs::create_directories(tmp);
+    MakeSet("ulimit -f unlimited\nhead -c 2000000 /dev/zero > big.dat\n");
+    rlimit room{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
+    const rlim_t before = room.rlim_cur;
+    room.rlim_cur = 1 << 20;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
+    int code = -1;
+    {
+        sktest::ScopedEnv full("TMPDIR", tmp.c_str());
+        code = RunOn("prog.sk0");
+    }
+    room.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &room);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(StartsWith(boxes[0].text, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący został "
+                                          "przerwany sygnałem 25 (SIGXFSZ))."))
+        << boxes[0].text;
+    EXPECT_TRUE(EndsWith(boxes[0].text, "\r\nSamo archiwum przechodzi test: zawiódł raczej zapis w katalogu "
+                                        "tymczasowym " + tmp.string() + " (brak miejsca?)." + tmpTail))
+        << boxes[0].text;
+    EXPECT_EQ(sktest::NamesIn(arch()), WithNames(kUnpacked, {"big.dat"}));
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+

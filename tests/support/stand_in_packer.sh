@@ -5,11 +5,14 @@
 # does comes from $SK_STAND_IN_MODE, else from the lines of "$0.mode": the
 # first rule that fits the run. A rule is MODE, COMMAND:MODE (the
 # command is the first argument, such as u or x) or ARCHIVE:MODE (the
-# archive's name as the run gives it, such as TEST.sk2).
+# archive's name as the run gives it, such as TEST.sk2). Where it fails,
+# arj's own words go nowhere: only what the mode says is written.
 #   ok      arj with the arguments, its status
 #   exit1   arj, then exit 1
 #   exit2   arj, then exit 2
 #   killed  arj, then SIGKILL of itself
+#   speak   arj, then four lines on standard error (the third longer than
+#           70 characters), then exit 18
 #   half    arj, then the archive cut to half its size, exit 0
 #   list    arj l in place of the command (nothing is packed), its status
 #   none    nothing at all, exit 0
@@ -46,9 +49,15 @@ case "$mode" in
         while [ ! -e "$0.go" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n + 1)); done
         exec arj "$@" ;;
     ok) exec arj "$@" ;;
-    exit1) arj "$@"; exit 1 ;;
-    exit2) arj "$@"; exit 2 ;;
-    killed) arj "$@"; kill -KILL $$ ;;
+    exit1) arj "$@" > /dev/null 2>&1; exit 1 ;;
+    exit2) arj "$@" > /dev/null 2>&1; exit 2 ;;
+    killed) arj "$@" > /dev/null 2>&1; kill -KILL $$ ;;
+    speak)
+        arj "$@" > /dev/null 2>&1
+        printf '%s\n' "stand-in: pierwszy wiersz" "stand-in: drugi wiersz" \
+            "stand-in: dowiązanie lock nie prowadzi do żadnego pliku, usuń je albo wskaż mu plik" \
+            "stand-in: koniec" >&2
+        exit 18 ;;
     half)
         arj "$@"
         status=$?

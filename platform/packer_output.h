@@ -1,0 +1,107 @@
+#pragma once
+// What a program started without a terminal writes: its standard output and
+// error go to one pipe, which a thread of ours drains as it comes (so the
+// program never blocks on a full pipe), cut into lines as a terminal would
+// show them. Only the last few lines are kept. Also how a packer's end and
+// its last lines read in the messages.
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Bytes as a terminal shows them, cut into lines: a line ends at LF; CR
+// starts its line again (CR LF ends it), backspace takes back a character,
+// tabs are blanks, escape sequences and other control bytes are dropped.
+// Each finished line has its runs of blanks made one and its ends trimmed,
+// bytes that are no UTF-8 made "?"; blank lines are left out.
+class OutputLines {
+public:
+    static constexpr std::size_t kKeptLines = 8;
+    // A longer line keeps only its beginning.
+    static constexpr std::size_t kLineBytes = 1024;
+
+    void Feed(std::string_view bytes);
+    // The end of the output: an unfinished last line counts as a line.
+    void Finish();
+
+    // How many lines have been finished so far (those left out not counted).
+    std::size_t Count() const { return count_; }
+    // The last n lines (at most kKeptLines), oldest first; the line still
+    // being written, when it holds anything, is the last of them.
+    std::vector<std::string> Last(std::size_t n) const;
+
+private:
+    void EndLine();
+    void Put(char c);
+
+    std::vector<std::string> kept_;  // the last kKeptLines finished lines, oldest first
+    std::size_t count_ = 0;
+    std::string current_;
+    bool returned_ = false;  // a CR came last: the next byte starts the line again
+    enum class Escape { None, Start, Sequence } escape_ = Escape::None;
+};
+
+// The reading end of a program's output pipe and the thread that drains it.
+class PackerOutput {
+public:
+    // Makes the pipe and starts draining it; Valid() tells whether it could.
+    PackerOutput();
+    // Stops the reading, also when a child of the program still holds the pipe.
+    ~PackerOutput();
+    PackerOutput(const PackerOutput&) = delete;
+    PackerOutput& operator=(const PackerOutput&) = delete;
+
+    bool Valid() const { return writeFd_ >= 0; }
+    // What the program gets as its standard output and error.
+    int WriteEnd() const { return writeFd_; }
+    // Once the program has been started: our copy of the write end goes, so
+    // that the pipe ends with the program and what it left running.
+    void Started();
+
+    // Lines finished so far, and the last n lines, with anything written up
+    // to this moment read first (so after the program's end, all it wrote).
+    std::size_t LineCount() const;
+    std::vector<std::string> LastLines(std::size_t n) const;
+
+private:
+    void Drain();
+    // Reads what the pipe holds, at most limit bytes; false at its end.
+    bool ReadLocked(std::size_t limit) const;
+    // Reads what is there for a look from outside.
+    void LookLocked() const;
+
+    int readFd_ = -1;
+    int writeFd_ = -1;
+    int stopFd_ = -1;
+    mutable std::mutex mutex_;
+    mutable OutputLines lines_;
+    mutable bool ended_ = false;  // the pipe's end was read
+    bool drained_ = false;        // the reading thread is done
+    mutable std::thread reader_;
+};
+
+// The lines a failed run's message shows at most, and the characters of each.
+inline constexpr std::size_t kShownOutputLines = 3;
+inline constexpr std::size_t kShownOutputWidth = 70;
+
+// The last lines a program wrote, for a message: empty when there are none,
+// else a line end, "Komunikat programu:" and the lines, each on a line of
+// its own and cut to kShownOutputWidth characters.
+std::string OutputLinesText(const std::vector<std::string>& lines);
+
+// "9 (SIGKILL)": a signal's number and name.
+std::string SignalText(int signal);
+
+// How a packer run that started has ended, as the messages say it: "pakowarka
+// zakończyła pracę z kodem 2", "pakowarka została przerwana sygnałem 9
+// (SIGKILL)"; empty when that is not known. signal is 0 when it exited.
+std::string PackerEndText(std::optional<int> exitStatus, int signal);
+// The same of the unpacker ("program rozpakowujący zakończył pracę ...").
+std::string UnpackerEndText(std::optional<int> exitStatus, int signal);
+
+} // namespace platform
