@@ -274,14 +274,23 @@ struct FoundArchive {
 // An opening's unpacker runs that did not end with 0, on archives that are
 // there: the folder may now lack files that only the archives hold, and a
 // set created anew from it would replace them.
-void ReportFailedUnpacks(ArchiveHost& host, const std::string& name, const PackerRun& nonUpdated,
-                         const PackerRun& updated)
+void ReportFailedUnpacks(ArchiveHost& host, const std::string& name, const std::string& unpacker,
+                         const PackerRun& nonUpdated, const PackerRun& updated)
 {
+    const platform::RunUnpacker runUnpacker = [&host](const std::string& program, const std::string& params,
+                                                      const std::string& directory) {
+        return RunUnpackerForProof(host, program, params, directory);
+    };
+    const std::string& dir = State().PackedDir;
     std::string text;
     for (const auto& [run, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
         const std::string archive = ArchiveFileName(name, ext);
-        if (!run->Succeeded() && platform::GetFileAttributes(platform::JoinPath(State().PackedDir, archive)) >= 0)
-            text += platform::UnpackFailureText(archive, AsUnpackerRun(*run)) + "\r\n";
+        if (run->Succeeded() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) < 0)
+            continue;
+        // Whether the archive is damaged, or the unpack failed on where it wrote.
+        platform::UnpackerRun failed = AsUnpackerRun(*run);
+        failed.test = platform::TestArchive(failed, State().PackerIndex, unpacker, archive, dir, runUnpacker);
+        text += platform::UnpackFailureText(archive, failed) + "\r\n";
     }
     if (!text.empty())
         host.Ask(text + kIncompleteUnpackText, "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -331,7 +340,7 @@ void UnpackChosenArchive(ArchiveHost& host)
     const PackerRun nonUpdated = RunPackerSteps(host, archive.unpacker, nonUpdatedParams, s.PackedDir);
     const PackerRun updated =
         RunPackerSteps(host, archive.unpacker, UnpackParams(nonUpdatedParams, kUpdatedExt), s.PackedDir);
-    ReportFailedUnpacks(host, archive.name, nonUpdated, updated);
+    ReportFailedUnpacks(host, archive.name, archive.unpacker, nonUpdated, updated);
 }
 
 } // namespace

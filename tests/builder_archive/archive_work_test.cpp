@@ -659,7 +659,9 @@ TEST_F(OpenArchiveTest, FailedUnpackIsReportedAndTheOtherArchiveStillUnpacked)
         host.packerRuns.clear();
         host.browseTo = app.str() + "/TEST.sk3";
         OpenArchive(host);
-        EXPECT_EQ(host.packerRuns.size(), 2u);
+        // The two unpacks, then the damaged archive's own test.
+        ASSERT_EQ(host.packerRuns.size(), 3u);
+        EXPECT_EQ(host.packerRuns[2].second, std::string("t ") + damaged);
         ASSERT_EQ(host.asked.size(), 1u);
         EXPECT_EQ(host.asked[0].caption, "Błąd");
         EXPECT_EQ(host.asked[0].type, 48u);
@@ -669,6 +671,8 @@ TEST_F(OpenArchiveTest, FailedUnpackIsReportedAndTheOtherArchiveStillUnpacked)
             << host.asked[0].text;
         EXPECT_EQ(host.asked[0].text.find(other), std::string::npos) << host.asked[0].text;
         EXPECT_NE(host.asked[0].text.find(kIncompleteUnpackText), std::string::npos);
+        EXPECT_NE(host.asked[0].text.find("Archiwum " + std::string(damaged) + " jest uszkodzone"), std::string::npos)
+            << host.asked[0].text;
         // The archive that is whole came back.
         if (other == "TEST.sk3")
             EXPECT_EQ(ReadFile(app / "save" / "wynik.dat"), "results");
