@@ -4,22 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/conventions.h"
 #include "platform/text.h"
 
 namespace platform {
 
 namespace {
-
-// A pipe buffer's worth: what one turn of the reading thread takes at most.
-constexpr std::size_t kReadTurn = 1 << 16;
-// What a look from outside reads at most: the pipe's content once the
-// program has ended.
-constexpr std::size_t kReadLook = 1 << 20;
 
 // The length of the UTF-8 sequence at text[i], or 0 when none starts there.
 std::size_t Utf8Length(std::string_view text, std::size_t i)
@@ -143,93 +136,41 @@ std::vector<std::string> OutputLines::Last(std::size_t n) const
 
 PackerOutput::PackerOutput()
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return;
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
-    fcntl(readFd_, F_SETFL, fcntl(readFd_, F_GETFL) | O_NONBLOCK);
-    stopFd_ = eventfd(0, EFD_CLOEXEC);
-    try {
-        if (stopFd_ >= 0)
-            reader_ = std::thread([this] { Drain(); });
-    } catch (const std::system_error&) {
-    }
-    if (!reader_.joinable()) {
-        // Nobody would drain the pipe: the program writes to /dev/null instead.
-        close(writeFd_);
-        writeFd_ = -1;
+    // An unlinked file in the temporary folder: writing to it costs the
+    // program no more than /dev/null (a pipe's reader would be woken for
+    // every write), and it never fills up to block the program.
+    const std::string folder = TemporaryDirectory();
+    fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        std::string pattern = JoinPath(folder, "sakwator-wyjscie-XXXXXX");
+        fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            unlink(pattern.c_str());
     }
 }
 
 PackerOutput::~PackerOutput()
 {
-    if (reader_.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t told = write(stopFd_, &one, sizeof one);
-        reader_.join();
-    }
-    for (int fd : {readFd_, writeFd_, stopFd_})
-        if (fd >= 0)
-            close(fd);
+    if (fd_ >= 0)
+        close(fd_);
 }
 
-void PackerOutput::Started()
-{
-    if (writeFd_ >= 0)
-        close(writeFd_);
-    writeFd_ = -1;
-}
-
-void PackerOutput::Drain()
-{
-    pollfd fds[2] = {{readFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    for (;;) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[1].revents != 0)
-            break;
-        std::lock_guard lock(mutex_);
-        if (!ReadLocked(kReadTurn))
-            break;
-    }
-    std::lock_guard lock(mutex_);
-    drained_ = true;
-}
+void PackerOutput::Started() {}
 
 void PackerOutput::LookLocked() const
 {
-    ReadLocked(kReadLook);
-    // A thread that has drained the pipe goes, so that none is left per run.
-    if (drained_ && reader_.joinable())
-        reader_.join();
-}
-
-bool PackerOutput::ReadLocked(std::size_t limit) const
-{
-    if (ended_ || readFd_ < 0)
-        return false;
-    char buffer[4096];
-    for (std::size_t done = 0; done < limit;) {
-        const ssize_t n = read(readFd_, buffer, sizeof buffer);
-        if (n > 0) {
-            lines_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
-        // The end of the pipe: every writer has gone (or it failed).
-        lines_.Finish();
-        ended_ = true;
-        return false;
+    // What was written since the last look.
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0 || st.st_size <= read_)
+        return;
+    char buffer[1 << 16];
+    while (read_ < st.st_size) {
+        const ssize_t n = pread(fd_, buffer, sizeof buffer, read_);
+        if (n <= 0)
+            break;
+        lines_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        read_ += n;
     }
-    return true;
 }
 
 std::size_t PackerOutput::LineCount() const

@@ -1,15 +1,14 @@
 #pragma once
 // What a program started without a terminal writes: its standard output and
-// error go to one pipe, which a thread of ours drains as it comes (so the
-// program never blocks on a full pipe), cut into lines as a terminal would
-// show them. Only the last few lines are kept. Also how a packer's end and
-// its last lines read in the messages.
+// error go to an unlinked file of ours, read when asked and cut into lines
+// as a terminal would show them. Only the last few lines are kept. Also how
+// a packer's end and its last lines read in the messages.
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -46,21 +45,20 @@ private:
     enum class Escape { None, Start, Sequence } escape_ = Escape::None;
 };
 
-// The reading end of a program's output pipe and the thread that drains it.
+// Where a program started without a terminal writes its standard output
+// and error: an unlinked file of ours, read when asked.
 class PackerOutput {
 public:
-    // Makes the pipe and starts draining it; Valid() tells whether it could.
+    // Makes the file; Valid() tells whether it could.
     PackerOutput();
-    // Stops the reading, also when a child of the program still holds the pipe.
     ~PackerOutput();
     PackerOutput(const PackerOutput&) = delete;
     PackerOutput& operator=(const PackerOutput&) = delete;
 
-    bool Valid() const { return writeFd_ >= 0; }
+    bool Valid() const { return fd_ >= 0; }
     // What the program gets as its standard output and error.
-    int WriteEnd() const { return writeFd_; }
-    // Once the program has been started: our copy of the write end goes, so
-    // that the pipe ends with the program and what it left running.
+    int WriteEnd() const { return fd_; }
+    // Once the program has been started (nothing to do for a file).
     void Started();
 
     // Lines finished so far, and the last n lines, with anything written up
@@ -69,20 +67,12 @@ public:
     std::vector<std::string> LastLines(std::size_t n) const;
 
 private:
-    void Drain();
-    // Reads what the pipe holds, at most limit bytes; false at its end.
-    bool ReadLocked(std::size_t limit) const;
-    // Reads what is there for a look from outside.
     void LookLocked() const;
 
-    int readFd_ = -1;
-    int writeFd_ = -1;
-    int stopFd_ = -1;
+    int fd_ = -1;
+    mutable off_t read_ = 0;  // how far it has been read
     mutable std::mutex mutex_;
     mutable OutputLines lines_;
-    mutable bool ended_ = false;  // the pipe's end was read
-    bool drained_ = false;        // the reading thread is done
-    mutable std::thread reader_;
 };
 
 // The lines a failed run's message shows at most, and the characters of each.
