@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct StartedProcess {
     int endingSignal = 0;  // the signal that ended it, 0 when it exited
     int exitFd = -1;  // readable once the process has ended; -1 where the system has none
     std::shared_ptr<PackerOutput> output;  // started without a terminal: what it writes
+    bool terminal = false;  // has this process's terminal, in a process group of its own
 };
 
 // A descriptor of the process that becomes readable when it ends, or -1.
@@ -210,8 +212,14 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const bool quiet = show == SW_SHOWMINIMIZED || show == SW_HIDE;
+    // The terminal's foreground goes to the child's group before its exec,
+    // so that it never reads as a background process.
+    started.terminal = !quiet && HasTerminal();
+    if (started.terminal)
+        posix_spawn_file_actions_addtcsetpgrp_np(&actions, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (quiet) {
         started.output = std::make_shared<PackerOutput>();
         if (started.output->Valid())
@@ -233,6 +241,10 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (quiet)
         flags |= POSIX_SPAWN_SETSID;
+    if (started.terminal) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     posix_spawnattr_setflags(&attr, flags);
 
     std::vector<char*> argv;
@@ -257,6 +269,39 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
     return instance;
 }
 
+// Gives the terminal's foreground to group, with SIGTTOU ignored: this
+// process may be in the background then.
+void SetForeground(pid_t group)
+{
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old);
+    tcsetpgrp(STDIN_FILENO, group);
+    sigaction(SIGTTOU, &old, nullptr);
+}
+
+// After a program with the terminal has ended: while its group (or a group
+// that is gone) holds the foreground, it goes to the latest started program
+// that still has the terminal, woken should it have stopped reading in the
+// background, else back to this process.
+void PassTerminalOn(const StartedProcess& ended)
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0 || foreground == getpgrp() ||
+        (foreground != ended.pid && (kill(-foreground, 0) == 0 || errno != ESRCH)))
+        return;
+    for (auto it = Started().rbegin(); it != Started().rend(); ++it) {
+        const StartedProcess& other = it->second;
+        if (other.terminal && !other.exitStatus && other.pid != ended.pid && kill(-other.pid, 0) == 0) {
+            SetForeground(other.pid);
+            kill(-other.pid, SIGCONT);
+            return;
+        }
+    }
+    SetForeground(getpgrp());
+}
+
 // Reaps the started process when it has ended and keeps its status.
 void Reap(StartedProcess& started)
 {
@@ -270,8 +315,11 @@ void Reap(StartedProcess& started)
     } else if (done < 0 && errno == ECHILD) {
         started.exitStatus = -1;  // reaped elsewhere; its status is lost
     }
-    if (started.exitStatus)
+    if (started.exitStatus) {
         CloseExitFd(started);
+        if (started.terminal)
+            PassTerminalOn(started);
+    }
 }
 
 std::vector<std::string> CmdlineOf(const std::string& procDir)
@@ -355,6 +403,11 @@ int CountModuleProcesses(const StartedProcess& started, bool& ownCounted)
 
 } // namespace
 
+bool HasTerminal()
+{
+    return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 std::string FindProgram(const std::string& file)
 {
     if (file.empty())
@@ -383,18 +436,33 @@ bool StartsSameProgram(const std::string& file, const std::string& other, const 
     return !a.empty() && !b.empty() && IdOf(a, idA) && IdOf(b, idB) && idA == idB;
 }
 
+namespace {
+
+// The file that `file` starts in `directory`, or the start error (path empty).
+std::string FileToStart(const std::string& file, const std::string& directory, Instance& error)
+{
+    error = SE_ERR_FNF;
+    if (!directory.empty() && !IsDirectory(directory)) {
+        error = SE_ERR_PNF;
+        return {};
+    }
+    std::string path = ProgramFileToStart(file, directory);
+    if (path.empty() && file.find(kPathSeparator) != std::string::npos) {
+        const std::string named = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
+        error = IsDirectory(ParentOf(named)) ? SE_ERR_FNF : SE_ERR_PNF;
+    }
+    return path;
+}
+
+} // namespace
+
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show)
 {
-    if (!directory.empty() && !IsDirectory(directory))
-        return SE_ERR_PNF;
-    const std::string path = ProgramFileToStart(file, directory);
-    if (path.empty()) {
-        if (file.find(kPathSeparator) == std::string::npos)
-            return SE_ERR_FNF;
-        const std::string named = IsFullPath(file) || directory.empty() ? file : JoinPath(directory, file);
-        return IsDirectory(ParentOf(named)) ? SE_ERR_FNF : SE_ERR_PNF;
-    }
+    Instance error = 0;
+    const std::string path = FileToStart(file, directory, error);
+    if (path.empty())
+        return error;
 
     if (IsExecutableFile(path)) {
         std::vector<std::string> args{path};
@@ -407,6 +475,20 @@ Instance ShellExecute(const std::string& file, const std::string& params,
     if (command.error != 0 || command.program.empty())
         return static_cast<Instance>(command.error != 0 ? command.error : SE_ERR_NOASSOC);
     return Spawn(command.program, command.argv, directory, show);
+}
+
+Instance StartProgram(const std::string& file, const std::vector<std::string>& args,
+                      const std::string& directory, int show)
+{
+    Instance error = 0;
+    const std::string path = FileToStart(file, directory, error);
+    if (path.empty())
+        return error;
+    if (!IsExecutableFile(path))
+        return SE_ERR_ACCESSDENIED;
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(path, argv, directory, show);
 }
 
 int GetModuleUsage(Instance instance)

@@ -25,10 +25,24 @@ using Instance = unsigned;
 // that is found nowhere once more without it. An executable gets the
 // parameters split at blanks as its arguments (no shell). Any other file is
 // opened by its associated program. SW_SHOWMINIMIZED and SW_HIDE start the
-// program without a terminal: its standard output and error go to a pipe
-// that is read as it writes (OutputOf); standard input is always /dev/null.
+// program without a terminal: standard input from /dev/null, its standard
+// output and error to a file of ours that is read when asked (OutputOf).
+// SW_SHOW and SW_SHOWNORMAL give it this process's terminal when it has one
+// (HasTerminal): a process group of its own that holds the foreground until
+// its end is seen (IsRunning, ExitStatus, GetModuleUsage); otherwise
+// standard input from /dev/null.
 Instance ShellExecute(const std::string& file, const std::string& params,
                       const std::string& directory, int show);
+
+// Starts the executable `file`, found as ShellExecute finds it, with args
+// as its arguments, each as it is. SE_ERR_ACCESSDENIED for a file that is
+// not executable.
+Instance StartProgram(const std::string& file, const std::vector<std::string>& args,
+                      const std::string& directory, int show);
+
+// Whether this process's standard input is a terminal whose foreground
+// process group is this process's own.
+bool HasTerminal();
 
 // How many live processes of this user run the module that `instance` was started from:
 // the same executable image, or for a script its interpreter running that

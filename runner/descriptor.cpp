@@ -65,7 +65,13 @@ int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, boo
     session.UnpackParams = reader.Next(kFieldLimit);
     session.RunFile = reader.Next();
     session.ProgramPath = ProgramPathOf(session.RunFile, session.ArchiveDir);
+    session.TerminalProgram = IsTerminalMark(reader.Next(kFieldLimit));
     return 0;
+}
+
+bool IsTerminalMark(const std::string& line)
+{
+    return platform::EqualsNoCase(platform::TrimSpace(line), kTerminalMark);
 }
 
 std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir)

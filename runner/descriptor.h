@@ -30,9 +30,14 @@ bool ArchiveNameIsBroken(const std::string& archiveName);
 inline constexpr const char* kBrokenDescriptorText =
     "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
 
-// Lines 2 to 7 (line 2 only skipped when readPackerIndex is false), then
+// Lines 2 to 8 (line 2 only skipped when readPackerIndex is false), then
 // RepackParams and ProgramPath. 0, or the I/O error number of line 2.
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex);
+
+// Line 8 that marks the run file as a terminal program; read without
+// regard to case and blanks around it.
+inline constexpr const char* kTerminalMark = "terminal";
+bool IsTerminalMark(const std::string& line);
 
 // Line 2: a decimal number after blanks and empty lines; the rest of its
 // line is skipped. False when there is none.

@@ -13,12 +13,14 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
+#include "platform/terminal_emulator.h"
 #include "platform/process.h"
 #include "runner/descriptor.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/run_mark.h"
 #include "runner/runner_window.h"
+#include "runner/start_error.h"
 
 namespace runner {
 
@@ -163,6 +165,18 @@ bool PackersAgreed(const RunnerSession& session)
     return true;
 }
 
+// A terminal program without the runner's terminal runs in the desktop's
+// terminal emulator: with none, the set stays packed. False then.
+bool TerminalAtHand(const RunnerSession& session)
+{
+    if (!session.TerminalProgram || session.RunFile.empty() || platform::HasTerminal() ||
+        platform::FindTerminalEmulator())
+        return true;
+    platform::MessageBox(NoTerminalEmulatorText(session.ProgramPath) + "\r\nArchiwum nie zostało rozpakowane.",
+                         kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+}
+
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
            std::unique_ptr<OdwijaczWindow>& window, int code = 0)
@@ -247,7 +261,7 @@ int RunnerMain(const std::vector<std::string>& args)
             mark->Abandon();
             platform::FatalIoError(error);
         }
-        if (!PackersAgreed(session)) {
+        if (!PackersAgreed(session) || !TerminalAtHand(session)) {
             mark->Abandon();
             return EndRun(requests, endpoint, window);
         }
@@ -257,7 +271,7 @@ int RunnerMain(const std::vector<std::string>& args)
         window->setWindowTitle(QString::fromStdString(OpenTitle(session)));
         window->ClearStartedPrograms();
         if (!session.RunFile.empty())
-            window->RunProgram(session.ProgramPath);
+            window->RunProgram(session.ProgramPath, session.TerminalProgram);
     }
 
     return EndRun(requests, endpoint, window, loop.exec());

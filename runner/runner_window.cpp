@@ -6,6 +6,7 @@
 
 #include "platform/arj_steps.h"
 #include "platform/messagebox.h"
+#include "platform/terminal_emulator.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
@@ -58,29 +59,72 @@ void OdwijaczWindow::paintEvent(QPaintEvent*)
            painter.fontMetrics().elidedText(QString::fromStdString(waitingText_), Qt::ElideRight, right - 64));
 }
 
-bool OdwijaczWindow::RunProgram(const std::string& program)
+bool OdwijaczWindow::RunProgram(const std::string& program, bool terminalProgram)
 {
     const bool fromOtherRunner = platform::InSendMessage();
     if (run_.Ending() && fromOtherRunner)
         return false;
-    platform::Instance instance = platform::ShellExecute(program, "", session_.ArchiveDir, platform::SW_SHOW);
+    StartWithoutTerminal start{program, {}, std::chrono::steady_clock::now(), std::nullopt};
+    std::string started = program;
+    platform::Instance instance = 0;
+    const bool terminal = platform::HasTerminal();
+    if (terminalProgram && !terminal) {
+        if (const std::optional<platform::TerminalEmulator> emulator = platform::FindTerminalEmulator()) {
+            start.emulator = started = emulator->program;
+            instance = platform::StartProgram(emulator->program, platform::TerminalArguments(*emulator, program),
+                                              session_.ArchiveDir, platform::SW_SHOW);
+        } else {
+            platform::MessageBox(NoTerminalEmulatorText(program), kIdleTitle,
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+    } else {
+        instance = platform::ShellExecute(program, "", session_.ArchiveDir, platform::SW_SHOW);
+    }
     if (instance >= 32) {
         started_.push_back(instance);
-        exitWatches_.push_back(std::make_unique<platform::ExitWatch>(instance, [this] {
+        if (!terminal)
+            starts_[instance] = start;
+        exitWatches_.push_back(std::make_unique<platform::ExitWatch>(instance, [this, instance] {
+            if (auto it = starts_.find(instance); it != starts_.end() && !it->second.endSeen)
+                it->second.endSeen = std::chrono::steady_clock::now();
             if (endCheck_.isActive())
                 CheckEnd();
         }));
-    } else
-        ShowStartError(kProgramStartLead + program, instance);
+    } else if (instance != 0) {
+        ShowStartError(kProgramStartLead + started, instance);
+    }
     if (!fromOtherRunner)
         endCheck_.start(kEndCheckMs);
     return true;
 }
 
+void OdwijaczWindow::TellQuickExits()
+{
+    for (auto it = starts_.begin(); it != starts_.end();) {
+        const platform::Instance instance = it->first;
+        if (platform::IsRunning(instance)) {
+            ++it;
+            continue;
+        }
+        const StartWithoutTerminal start = it->second;
+        it = starts_.erase(it);
+        const std::optional<int> status = platform::ExitStatus(instance);
+        const auto ended = start.endSeen.value_or(std::chrono::steady_clock::now());
+        if (!status || *status == 0 || ended - start.started > std::chrono::milliseconds(kAtOnceMs))
+            continue;
+        telling_ = true;
+        platform::MessageBox(QuickExitText(start.program, start.emulator, *status), kIdleTitle,
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        telling_ = false;
+        it = starts_.begin();  // the box's loop may have changed them
+    }
+}
+
 void OdwijaczWindow::CheckEnd()
 {
-    if (run_.Busy())
+    if (run_.Busy() || telling_)
         return;
+    TellQuickExits();
     const bool ended = run_.CheckEnd([this] {
         for (platform::Instance instance : started_)
             if (platform::ModuleInUse(instance))

@@ -5,8 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,10 @@ public:
     Run& run() { return run_; }
 
     // CM_RUN_PROGRAM: starts program in ArchiveDir. A request from another
-    // runner (InSendMessage) is refused while the runner is ending.
-    bool RunProgram(const std::string& program);
+    // runner (InSendMessage) is refused while the runner is ending. A
+    // terminal program gets the runner's terminal, or without one runs in
+    // the desktop's terminal emulator.
+    bool RunProgram(const std::string& program, bool terminalProgram = false);
 
     // The end check: when every started program and every descendant has
     // ended and nothing else works in the directory, re-pack, prove,
@@ -42,6 +47,7 @@ public:
     {
         started_.clear();
         exitWatches_.clear();
+        starts_.clear();
     }
     bool EndCheckRunning() const { return endCheck_.isActive(); }
 
@@ -67,6 +73,17 @@ private:
     // The end of a started program runs the end check at once; the timer
     // sees what no watch tells: other instances, descendants, other processes.
     std::vector<std::unique_ptr<platform::ExitWatch>> exitWatches_;
+    // A program started without a terminal, until its end has been looked at.
+    struct StartWithoutTerminal {
+        std::string program;
+        std::string emulator;  // what it runs in; empty when run directly
+        std::chrono::steady_clock::time_point started;
+        std::optional<std::chrono::steady_clock::time_point> endSeen;
+    };
+    std::map<platform::Instance, StartWithoutTerminal> starts_;
+    bool telling_ = false;  // a quick exit's message is open
+    // Says which of them ended at once with a failure, before anything is packed.
+    void TellQuickExits();
     QTimer endCheck_;
     platform::NewChildren children_;
     std::string waitingText_;

@@ -16,6 +16,7 @@ struct RunnerSession {
     std::string UnpackParams;    // line 6, 79
     std::string RunFile;         // line 7, whole; may be empty
     std::string ProgramPath;     // full path of the program to start
+    bool TerminalProgram = false;  // line 8 "terminal": the program needs a terminal
 };
 
 // Window titles.

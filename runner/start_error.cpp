@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/messagebox.h"
+#include "platform/terminal_emulator.h"
 
 namespace runner {
 
@@ -31,6 +32,23 @@ std::string StartErrorText(const std::string& lead, unsigned code)
 void ShowStartError(const std::string& lead, unsigned code)
 {
     platform::MessageBox(StartErrorText(lead, code), "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+std::string QuickExitText(const std::string& program, const std::string& emulator, int status)
+{
+    const std::string code = " (kod " + std::to_string(status) + ").";
+    if (!emulator.empty())
+        return "Emulator terminala " + emulator + " z programem " + program +
+               " zakończył pracę zaraz po uruchomieniu" + code;
+    return "Program " + program + " zakończył pracę zaraz po uruchomieniu" + code +
+           "\r\nJeśli to program terminalowy, oznacz go w programie Sakwator jako terminalowy.";
+}
+
+std::string NoTerminalEmulatorText(const std::string& program)
+{
+    return "Program " + program + " potrzebuje terminala, a nie znalazłem żadnego emulatora terminala." +
+           "\r\nZainstaluj emulator terminala, np. pakiet " + platform::kTerminalEmulatorPackage +
+           " (lub inny, który daje polecenie x-terminal-emulator), albo wskaż go w zmiennej TERMINAL.";
 }
 
 } // namespace runner

@@ -14,4 +14,11 @@ std::string StartErrorText(const std::string& lead, unsigned code);
 // Shows StartErrorText in a "Błąd" box and returns when it is closed.
 void ShowStartError(const std::string& lead, unsigned code);
 
+// A program that ended within kAtOnceMs of its start with a non-zero exit
+// status, run without a terminal (directly, or in emulator when not empty).
+inline constexpr int kAtOnceMs = 1000;
+std::string QuickExitText(const std::string& program, const std::string& emulator, int status);
+// A terminal program with no terminal and no emulator to run it in.
+std::string NoTerminalEmulatorText(const std::string& program);
+
 } // namespace runner

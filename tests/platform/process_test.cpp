@@ -1,6 +1,7 @@
 #include "platform/process.h"
 #include "platform/exit_watch.h"
 #include "platform/packer_output.h"
+#include "platform/terminal_emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "support/held_process.h"
+#include "support/pseudo_terminal.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -23,6 +26,7 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -573,4 +577,88 @@ TEST(StartsSameProgram, ComparesTheFilesThatWouldStart)
     };
     for (const Case& c : cases)
         EXPECT_EQ(StartsSameProgram(c.file, c.other, dir.str()), c.same) << c.file << " " << c.other;
+}
+
+TEST(ShellExecute, AShownProgramGetsTheTerminalAndItsForegroundUntilItsEndIsSeen)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "reader", "[ -t 0 ] || exit 3\nread line\necho \"$line\" > got.txt\n");
+    const std::string reader = (dir / "reader").string();
+    // Each fault of the child is one bit of its exit status.
+    const sktest::TerminalRun run = sktest::RunOnPseudoTerminal(
+        [&] {
+            int fault = HasTerminal() ? 0 : 1;
+            // A packer gets no terminal, and the foreground stays.
+            const Instance packer = ShellExecute(reader, "", dir.str(), SW_HIDE);
+            while (IsRunning(packer))
+                usleep(10000);
+            fault |= ExitStatus(packer) == 3 ? 0 : 2;
+            fault |= tcgetpgrp(STDIN_FILENO) == getpgrp() ? 0 : 4;
+            const Instance shown = ShellExecute(reader, "", dir.str(), SW_SHOW);
+            while (IsRunning(shown))
+                usleep(10000);
+            fault |= ExitStatus(shown) == 0 ? 0 : 8;
+            fault |= HasTerminal() ? 0 : 16;  // the foreground came back
+            return fault;
+        },
+        "wpisany wiersz");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.typed);
+    EXPECT_EQ(sktest::ReadFile(dir / "got.txt"), "wpisany wiersz\n");
+}
+
+TEST(ShellExecute, WithoutATerminalAShownProgramReadsNothing)
+{
+    sktest::TempDir dir;
+    WriteScript(dir / "reader", "[ -t 0 ] && exit 4\nread line && exit 5\nexit 0\n");
+    const int saved = dup(STDIN_FILENO);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "x\n", 2), 2);
+    close(pipeEnds[1]);
+    dup2(pipeEnds[0], STDIN_FILENO);  // something to read, but no terminal
+    close(pipeEnds[0]);
+    EXPECT_FALSE(HasTerminal());
+    const Instance shown = ShellExecute((dir / "reader").string(), "", dir.str(), SW_SHOW);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    ASSERT_TRUE(WaitUntil([&] { return !IsRunning(shown); }));
+    EXPECT_EQ(ExitStatus(shown), 0);
+}
+
+TEST(FindTerminalEmulator, TakesTheFirstThereInItsOrderWithItsWayOfTakingAProgram)
+{
+    sktest::TempDir dir;
+    const std::string chosen = (dir / "chosen" / "my-term").string();
+    WriteScript(chosen, "exit 0\n");
+    struct Case {
+        std::vector<std::string> there;  // emulators on PATH
+        const char* terminal;            // $TERMINAL
+        std::string found;
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"xterm", "konsole", "x-terminal-emulator"}, nullptr, "x-terminal-emulator", {"-e", "/a/prog"}},
+        {{"xterm", "xdg-terminal-exec"}, nullptr, "xdg-terminal-exec", {"/a/prog"}},
+        {{"xterm", "gnome-terminal"}, nullptr, "gnome-terminal", {"--", "/a/prog"}},
+        {{"xterm", "xfce4-terminal"}, nullptr, "xfce4-terminal", {"-x", "/a/prog"}},
+        {{"xterm"}, nullptr, "xterm", {"-e", "/a/prog"}},
+        {{"xterm"}, chosen.c_str(), chosen, {"-e", "/a/prog"}},
+        {{"xterm", "gnome-terminal"}, "gnome-terminal", "gnome-terminal", {"--", "/a/prog"}},
+        {{"xterm"}, "no-such-terminal", "xterm", {"-e", "/a/prog"}},
+        {{}, nullptr, "", {}},
+    };
+    for (const Case& c : cases) {
+        sktest::TempDir bin;
+        for (const std::string& name : c.there)
+            WriteScript(bin / name, "exit 0\n");
+        sktest::ScopedEnv path("PATH", bin.str().c_str());
+        sktest::ScopedEnv terminal("TERMINAL", c.terminal);
+        const std::optional<TerminalEmulator> emulator = FindTerminalEmulator();
+        const std::string expected =
+            c.found.empty() || c.found == chosen ? c.found : (bin / c.found).string();
+        EXPECT_EQ(emulator ? emulator->program : "", expected) << c.found;
+        if (emulator) {
+            EXPECT_EQ(TerminalArguments(*emulator, "/a/prog"), c.args) << c.found;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "archive_fixture.h"
 #include "platform/files.h"
@@ -14,6 +15,7 @@
 #include "runner/runner_main.h"
 #include "support/held_process.h"
 #include "support/message_boxes.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -215,4 +217,25 @@ TEST_F(RunnerE2eTest, ARunEndsOnlyWhenTheServerThatTookItsWorkLeavesTheDirectory
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
     sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\ntaken\nlate\n");
+}
+
+TEST_F(RunnerE2eTest, UnderATerminalTheProgramGetsItsInputAndForeground)
+{
+    // The runner on a pseudo-terminal of the test's own, as from a shell; the
+    // line is typed once the program's group holds the foreground.
+    sktest::WriteFile(arch() / "data.txt", "start\n");
+    sktest::WriteScript(arch() / "prog", "[ -t 0 ] || exit 3\nread line\necho \"$line\" >> data.txt\n");
+    sktest::MakeArchiveSet(arch(), {"GRA", {{"prog", false}}, {"prog"}});
+    const std::string descriptor = (arch() / "prog.sk0").string();
+    const sktest::TerminalRun run = sktest::RunOnPseudoTerminal(
+        [&] {
+            execl(SK_BIN_DIR "/odwijacz", "odwijacz", descriptor.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        "wpisany wiersz");
+    EXPECT_TRUE(run.typed);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"GRA.sk1", "GRA.sk2", "GRA.sk3", "prog.sk0"}));
+    sktest::ExtractArchive(arch() / "GRA.sk3", root / "sk3");
+    EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nwpisany wiersz\n");
 }

@@ -162,3 +162,23 @@ TEST(StartError, EveryCodeOfTheTableAndOthers)
     EXPECT_EQ(StartErrorText(kPackerStartLead, 2),
               "Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.");
 }
+
+TEST(RunnerDescriptor, Line8MarksATerminalProgramOnlyWithTheWordTerminal)
+{
+    const std::string seven = "TEST\n1\narj.exe\n" + kLine4 + "\narj.exe\nx TEST\nprog\n";
+    struct Case {
+        std::string line8;
+        bool terminal;
+    } cases[] = {
+        {"terminal\n", true},
+        {"  TERMINAL \t\r\n", true},
+        {"Terminal", true},  // no line end at the end of the file
+        {"", false},
+        {"\n", false},
+        {"terminale\n", false},
+        {"terminal program\n", false},
+        {"\nterminal\n", false},  // line 9 is no line 8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(seven + c.line8, "/a").TerminalProgram, c.terminal) << c.line8;
+}

@@ -28,6 +28,7 @@
 #include "support/arj.h"
 #include "support/held_process.h"
 #include "support/scoped_env.h"
+#include "support/standard_input.h"
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
@@ -1257,3 +1258,117 @@ TEST_F(RunnerMainTest, TemporaryFolderThatFailsTheProofIsNamed)
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+
+namespace {
+
+// A program that works only on a terminal: it types a line into data.txt.
+const std::string kTerminalProgram = "[ -t 0 ] || exit 3\nread line\necho \"$line\" >> data.txt\n";
+
+// Line 8 of a descriptor: the terminal mark.
+void MarkAsTerminalProgram(const fs::path& descriptor)
+{
+    std::istringstream in(sktest::ReadFile(descriptor));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    lines.resize(8);
+    lines[7] = "terminal";
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\n";
+    sktest::WriteFile(descriptor, bytes);
+}
+
+std::string NoEmulatorText(const std::string& program)
+{
+    return "Program " + program + " potrzebuje terminala, a nie znalazłem żadnego emulatora terminala.\r\n"
+           "Zainstaluj emulator terminala, np. pakiet xterm (lub inny, który daje polecenie x-terminal-emulator), "
+           "albo wskaż go w zmiennej TERMINAL.\r\nArchiwum nie zostało rozpakowane.";
+}
+
+} // namespace
+
+TEST_F(RunnerMainTest, TerminalProgramWithoutATerminalRunsInTheTerminalEmulator)
+{
+    sktest::ScopedStandardInput noTerminal;
+    const fs::path emulator = flags / "sk-terminal";
+    sktest::WriteFile(emulator, sktest::ReadFile(SK_SOURCE_DIR "/tests/support/terminal_emulator.sh"));
+    fs::permissions(emulator, fs::perms::owner_all);
+    sktest::ScopedEnv terminal("TERMINAL", emulator.c_str());
+    sktest::ScopedEnv line("SK_TERMINAL_LINE", "wpisany wiersz");
+    MakeSet(kTerminalProgram);
+    MarkAsTerminalProgram(arch() / "prog.sk0");
+
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    // Started in the archive directory, the program one argument after -e.
+    EXPECT_EQ(sktest::ReadFile(flags / "sk-terminal.args"), archDir() + " -e " + archDir() + "/prog\n");
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+    sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
+    EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nwpisany wiersz\n");
+}
+
+TEST_F(RunnerMainTest, TerminalProgramWithNoTerminalEmulatorIsNamedAndNothingIsUnpacked)
+{
+    sktest::ScopedStandardInput noTerminal;
+    MakeSet(kTerminalProgram);
+    MarkAsTerminalProgram(arch() / "prog.sk0");
+    const std::string sk2 = sktest::ReadFile(arch() / "TEST.sk2");
+    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+    sktest::TempDir noEmulators;
+    sktest::ScopedEnv path("PATH", noEmulators.str().c_str());
+    // Unset, or naming nothing that is there: the others are looked for.
+    for (const char* chosen : {static_cast<const char*>(nullptr), "no-such-terminal"}) {
+        sktest::ScopedEnv terminal("TERMINAL", chosen);
+        boxes.clear();
+        EXPECT_EQ(RunOn("prog.sk0"), 0);
+        EXPECT_EQ(boxes, (std::vector<Box>{{NoEmulatorText(archDir() + "/prog"), "Odwijacz",
+                                             MB_OK | MB_ICONEXCLAMATION}}));
+        EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk2"), sk2);
+        EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+    }
+}
+
+TEST_F(RunnerMainTest, ProgramThatFailsAtOnceWithoutATerminalIsNamedBeforeTheRepack)
+{
+    sktest::ScopedStandardInput noTerminal;
+    // With the flag file the program fails only after more than a second.
+    MakeSet("[ -e " + (flags / "slow").string() + " ] && sleep 1.3\n" + kTerminalProgram);
+    std::vector<bool> unpackedAtTheBox;
+    sktest::MessageBoxRecorder told(&SetMessageBoxHook, [&](const Box&) {
+        unpackedAtTheBox.push_back(fs::exists(arch() / "prog"));
+        return IDOK;
+    });
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(told.shown, (std::vector<Box>{{"Program " + archDir() +
+                                                 "/prog zakończył pracę zaraz po uruchomieniu (kod 3).\r\n"
+                                                 "Jeśli to program terminalowy, oznacz go w programie Sakwator "
+                                                 "jako terminalowy.",
+                                             "Odwijacz", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(unpackedAtTheBox, std::vector<bool>{true});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+
+    // A failure after the first second is the program's own affair.
+    told.shown.clear();
+    sktest::WriteFile(flags / "slow", "");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(told.shown, std::vector<Box>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, TerminalEmulatorThatFailsAtOnceIsNamedWithItsProgram)
+{
+    // As an emulator that finds no display ends.
+    sktest::ScopedStandardInput noTerminal;
+    const fs::path emulator = flags / "no-display-term";
+    sktest::WriteScript(emulator, "exit 1\n");
+    sktest::ScopedEnv terminal("TERMINAL", emulator.c_str());
+    MakeSet(kTerminalProgram);
+    MarkAsTerminalProgram(arch() / "prog.sk0");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Emulator terminala " + emulator.string() + " z programem " + archDir() +
+                                            "/prog zakończył pracę zaraz po uruchomieniu (kod 1).",
+                                        "Odwijacz", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
