@@ -31,4 +31,9 @@ bool IsLastingSetFile(std::string_view name)
     return IsSetFile(name) && !EqualsNoCase(LastExtension(name), kPatternExt);
 }
 
+bool IsTerminalLine(std::string_view line8)
+{
+    return EqualsNoCase(TrimSpace(line8), kTerminalLine);
+}
+
 } // namespace platform

@@ -25,6 +25,12 @@ std::string_view LastExtension(std::string_view name);
 // (TEST.SK0 is a set file, TEST.sk0.bak is not).
 bool IsSetFile(std::string_view name);
 
+// A descriptor's eighth line that marks its program as a terminal program
+// (readers of seven lines never see it).
+inline constexpr std::string_view kTerminalLine = "terminal";
+// Whether a line 8 says so: kTerminalLine in any case, blanks around it allowed.
+bool IsTerminalLine(std::string_view line8);
+
 // Whether a file name ends in .sk0 to .sk3: the files that stay between
 // runs (the pattern file .sk4 is made and erased by the packing).
 bool IsLastingSetFile(std::string_view name);

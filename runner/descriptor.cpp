@@ -1,5 +1,7 @@
 #include "runner/descriptor.h"
 
+#include "platform/set_files.h"
+
 #include <cerrno>
 
 #include "platform/conventions.h"
@@ -65,13 +67,8 @@ int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, boo
     session.UnpackParams = reader.Next(kFieldLimit);
     session.RunFile = reader.Next();
     session.ProgramPath = ProgramPathOf(session.RunFile, session.ArchiveDir);
-    session.TerminalProgram = IsTerminalMark(reader.Next(kFieldLimit));
+    session.TerminalProgram = platform::IsTerminalLine(reader.Next(kFieldLimit));
     return 0;
-}
-
-bool IsTerminalMark(const std::string& line)
-{
-    return platform::EqualsNoCase(platform::TrimSpace(line), kTerminalMark);
 }
 
 std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir)

@@ -34,11 +34,6 @@ inline constexpr const char* kBrokenDescriptorText =
 // RepackParams and ProgramPath. 0, or the I/O error number of line 2.
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex);
 
-// Line 8 that marks the run file as a terminal program; read without
-// regard to case and blanks around it.
-inline constexpr const char* kTerminalMark = "terminal";
-bool IsTerminalMark(const std::string& line);
-
 // Line 2: a decimal number after blanks and empty lines; the rest of its
 // line is skipped. False when there is none.
 bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index);

@@ -2,11 +2,26 @@
 
 #include "ui/command_target.h"
 
+#include <utility>
+
 namespace ui {
 
 namespace {
 
 const char* const kMenuIdProperty = "ui_menu_id";
+
+QAction* g_chosenItem = nullptr;
+
+// Sends the choice of action to the window that holds owner.
+void DispatchChoice(QAction* action, const QWidget* owner)
+{
+    CommandTarget* target = FindCommandTarget(owner);
+    if (!target)
+        return;
+    QAction* const outer = std::exchange(g_chosenItem, action);
+    target->DispatchMenuCommand(MenuItemId(action));
+    g_chosenItem = outer;
+}
 
 QList<QAction*> AllItems(const QWidget* root)
 {
@@ -29,8 +44,7 @@ QAction* AddItem(QWidget* container, QMenu* owner, int id, const std::string& te
         // Undo the toggle that a checkable action makes on its own.
         if (action->isCheckable())
             SetMenuCheck(action, !action->isChecked());
-        if (CommandTarget* target = FindCommandTarget(owner))
-            target->DispatchMenuCommand(MenuItemId(action));
+        DispatchChoice(action, owner);
     });
     container->addAction(action);
     return action;
@@ -65,6 +79,11 @@ void AddItems(QMenu* menu, const std::vector<MenuItemTemplate>& items)
 
 } // namespace
 
+QAction* ChosenMenuItem()
+{
+    return g_chosenItem;
+}
+
 int MenuItemId(const QAction* action)
 {
     if (!action)
@@ -98,10 +117,7 @@ void BuildMenuBar(QMenuBar* bar, const MenuTemplate& menu)
             // A plain item on the bar itself.
             auto* action = new QAction(QString::fromStdString(popup.text), bar);
             action->setProperty(kMenuIdProperty, popup.id);
-            QObject::connect(action, &QAction::triggered, action, [action, bar] {
-                if (CommandTarget* target = FindCommandTarget(bar))
-                    target->DispatchMenuCommand(MenuItemId(action));
-            });
+            QObject::connect(action, &QAction::triggered, action, [action, bar] { DispatchChoice(action, bar); });
             bar->addAction(action);
         }
     }
@@ -115,6 +131,11 @@ QAction* PopupMenu::ActionAt(int position) const
         return nullptr;
     const QList<QAction*> items = menu_->actions();
     return position < items.size() ? items[position] : nullptr;
+}
+
+int PopupMenu::PositionOf(const QAction* item) const
+{
+    return menu_ && item ? static_cast<int>(menu_->actions().indexOf(item)) : -1;
 }
 
 int PopupMenu::GetMenuItemCount() const

@@ -33,6 +33,8 @@ public:
 
     QMenu* Widget() const { return menu_; }
     QAction* ActionAt(int position) const;
+    // Position of item in this popup; -1 when it is not there.
+    int PositionOf(const QAction* item) const;
 
 private:
     QMenu* menu_;
@@ -63,6 +65,11 @@ private:
 // Fills a menu bar from a template. Items send their ids to the dialog that
 // holds the bar.
 void BuildMenuBar(QMenuBar* bar, const MenuTemplate& menu);
+
+// The item whose choice is being sent to the window, so that items sharing
+// one command id can be told apart; nullptr outside that call and for a
+// command sent by other means.
+QAction* ChosenMenuItem();
 
 // The command id of a menu item (0 separator, -1 popup).
 int MenuItemId(const QAction* action);

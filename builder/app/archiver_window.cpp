@@ -21,6 +21,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 
 #include <utility>
 
@@ -30,6 +31,10 @@ namespace {
 
 // Position of the separator in the first popup; run files follow it.
 constexpr int kFirstRunFileItem = 3;
+
+// What a run-file item says of its mark.
+const char* const kTerminalMarkedTip = "Program terminalowy: Odwijacz uruchomi go w terminalu. Kliknij, aby odznaczyć.";
+const char* const kTerminalUnmarkedTip = "Kliknij, aby oznaczyć jako program terminalowy (uruchamiany w terminalu).";
 
 } // namespace
 
@@ -57,6 +62,7 @@ TArchiverWindow::TArchiverWindow(QWidget* parent)
     MapCommand(CM_CREATE_ARCHIVE, [this] { CreateArchive(*this); });
     MapCommand(CM_ADD_RUN_FILE, [this] { AddRunFiles(); });
     MapCommand(CM_REMOVE_RUN_FILE, [this] { RemoveRunFiles(); });
+    MapCommand(CM_RUN_FILE_ITEM, [this] { ToggleTerminalProgram(); });
     MapCommand(CM_CONFIGURE_PACKERS, [this] { ConfigurePackers(); });
     MapCommand(CM_INSTALL, [this] { ui::ExecDialog(new TInstallDialog(this)); });
     MapCommand(CM_SAVE_ICON, [this] { ToggleSaveIcon(); });
@@ -125,8 +131,13 @@ void TArchiverWindow::RebuildRunFileMenu()
     ui::PopupMenu popup = GetMenu()->GetSubMenu(0);
     while (popup.GetMenuItemCount() > kFirstRunFileItem)
         popup.DeleteMenu(kFirstRunFileItem);
-    for (const std::string& path : State().RunFiles.Texts())
-        popup.AppendMenu(CM_RUN_FILE_ITEM, path);
+    const TRunFileCollection& runFiles = State().RunFiles;
+    popup.Widget()->setToolTipsVisible(true);
+    for (std::size_t i = 0; i < runFiles.Count(); ++i) {
+        const bool terminal = runFiles.IsTerminal(i);
+        popup.AppendMenu(CM_RUN_FILE_ITEM, runFiles.At(i), terminal ? ui::MF_CHECKED : ui::MF_STRING);
+        popup.ActionAt(popup.GetMenuItemCount() - 1)->setToolTip(QString::fromUtf8(terminal ? kTerminalMarkedTip : kTerminalUnmarkedTip));
+    }
 }
 
 void TArchiverWindow::OnListNotify(ui::ListBox& source, ui::ListBox& dest, int& remembered,
@@ -161,6 +172,17 @@ void TArchiverWindow::AddRunFiles()
 void TArchiverWindow::RemoveRunFiles()
 {
     ui::ExecDialog(new TRemoveRunFileDialog(this));
+    RebuildRunFileMenu();
+}
+
+void TArchiverWindow::ToggleTerminalProgram()
+{
+    // The items share one command: the chosen one is told by its position.
+    const int index = GetMenu()->GetSubMenu(0).PositionOf(ui::ChosenMenuItem()) - kFirstRunFileItem;
+    TRunFileCollection& runFiles = State().RunFiles;
+    if (index < 0 || static_cast<std::size_t>(index) >= runFiles.Count())
+        return;
+    runFiles.SetTerminal(static_cast<std::size_t>(index), !runFiles.IsTerminal(static_cast<std::size_t>(index)));
     RebuildRunFileMenu();
 }
 

@@ -15,7 +15,8 @@ public:
     // The current directory into the left list (the right one emptied), as
     // PackedDir; then the run-file menu and the packer check mark.
     void RefreshLists() override;
-    // RunFiles behind the separator of the first popup.
+    // RunFiles behind the separator of the first popup, a terminal program
+    // with a check mark.
     void RebuildRunFileMenu() override;
 
 protected:
@@ -30,6 +31,8 @@ private:
     void CheckPacker(int command);
     void AddRunFiles();
     void RemoveRunFiles();
+    // The chosen run-file item: its mark "terminal program" turned over.
+    void ToggleTerminalProgram();
     void ToggleSaveIcon();
     void ConfigurePackers();
     void ShowAbout();

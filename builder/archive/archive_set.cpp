@@ -1,5 +1,7 @@
 #include "builder/archive/archive_set.h"
 
+#include "platform/set_files.h"
+
 #include "builder/shell/path_helpers.h"
 #include "platform/conventions.h"
 #include "platform/files.h"
@@ -87,10 +89,10 @@ std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir)
 
 bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
                      const PackerProfile& profile, std::string_view packParams,
-                     std::string_view runFile, std::string_view archiveDir)
+                     std::string_view runFile, std::string_view archiveDir, bool terminalProgram)
 {
     const std::string line7 = runFile.empty() ? std::string() : EncodeRunFile(runFile, archiveDir);
-    return platform::WriteTextLines(path, {
+    std::vector<std::string> lines{
         std::string(archiveName),
         std::to_string(packerIndex),
         profile.PlikPakowarki,
@@ -98,7 +100,10 @@ bool WriteDescriptor(const std::string& path, std::string_view archiveName, int 
         profile.PlikRozpakowarki,
         UnpackStem(profile, archiveName),
         line7,
-    });
+    };
+    if (terminalProgram)
+        lines.emplace_back(platform::kTerminalLine);
+    return platform::WriteTextLines(path, lines);
 }
 
 int ParsePackerIndex(std::string_view line)
@@ -139,6 +144,7 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
     out.UnpackerExe = lines.Next(kPathLimit);
     out.UnpackParams = lines.Next(kUnpackParamsLimit);
     out.RunFile = lines.Next();  // a path: kept whole
+    out.TerminalProgram = platform::IsTerminalLine(lines.Next());
     return true;
 }
 

@@ -42,10 +42,14 @@ std::string EncodeRunFile(std::string_view runFile, std::string_view archiveDir)
 // Line 7 back to a path; empty when there is no program.
 std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir);
 
-// Writes the seven descriptor lines; false when the file cannot be written.
+// Line 8 of the descriptor of a terminal program; readers of seven lines
+// stop before it.
+
+// Writes the seven descriptor lines, and kTerminalLine as an eighth for a
+// terminal program; false when the file cannot be written.
 bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
                      const PackerProfile& profile, std::string_view packParams,
-                     std::string_view runFile, std::string_view archiveDir);
+                     std::string_view runFile, std::string_view archiveDir, bool terminalProgram = false);
 
 // What the builder reads of a descriptor when it opens an archive again.
 struct DescriptorForOpening {
@@ -54,6 +58,7 @@ struct DescriptorForOpening {
     std::string UnpackerExe;  // line 5, 79
     std::string UnpackParams; // line 6, 120
     std::string RunFile;      // line 7, whole
+    bool TerminalProgram = false;  // line 8
 };
 // False when the file cannot be read, is no plain file (a pipe, a device:
 // never waited for) or holds more than platform::kDescriptorReadLimit;

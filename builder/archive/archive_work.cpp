@@ -65,9 +65,11 @@ std::vector<std::string> WriteDescriptors(const std::string& name, const PackerP
         written.push_back(file);
         return written;
     }
-    for (const std::string& runFile : s.RunFiles.Texts()) {
+    for (std::size_t i = 0; i < s.RunFiles.Count(); ++i) {
+        const std::string& runFile = s.RunFiles.At(i);
         const std::string file = DescriptorFileName(runFile);
-        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, runFile, s.PackedDir);
+        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, runFile, s.PackedDir,
+                        s.RunFiles.IsTerminal(i));
         written.push_back(file);
     }
     return written;
@@ -269,6 +271,7 @@ struct FoundArchive {
     std::string unpacker;
     std::string stem;
     std::vector<std::string> runFiles;
+    std::vector<std::string> terminalPrograms;  // those of runFiles marked so
 };
 
 // An opening's unpacker runs that did not end with 0, on archives that are
@@ -316,8 +319,11 @@ FoundArchive FindDescriptors(const std::string& chosen)
         archive.packerIndex = d.PackerIndex;
         archive.unpacker = d.UnpackerExe;
         archive.stem = d.UnpackParams;
-        if (!d.RunFile.empty())
-            archive.runFiles.push_back(DecodeRunFile(d.RunFile, s.PackedDir));
+        if (d.RunFile.empty())
+            continue;
+        archive.runFiles.push_back(DecodeRunFile(d.RunFile, s.PackedDir));
+        if (d.TerminalProgram)
+            archive.terminalPrograms.push_back(archive.runFiles.back());
     }
     return archive;
 }
@@ -336,6 +342,10 @@ void UnpackChosenArchive(ArchiveHost& host)
     s.PackerIndex = archive.packerIndex;
     for (const std::string& runFile : archive.runFiles)
         s.RunFiles.Insert(runFile);
+    // A program that the set runs in a terminal keeps its mark, also one
+    // that was a run file before.
+    for (const std::string& runFile : archive.terminalPrograms)
+        s.RunFiles.SetTerminal(static_cast<std::size_t>(s.RunFiles.IndexOf(runFile)), true);
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
     const PackerRun nonUpdated = RunPackerSteps(host, archive.unpacker, nonUpdatedParams, s.PackedDir);
     const PackerRun updated =

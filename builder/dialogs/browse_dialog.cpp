@@ -131,7 +131,7 @@ bool TBrowseDialog::AcceptTypedName()
 void TBrowseDialog::AddNamedFile()
 {
     if (AcceptTypedName())
-        State().RunFiles.Insert(State().BrowsePath);
+        InsertChosenProgram(State().RunFiles, State().BrowsePath);
     State().BrowsePath = std::string(platform::kAllFiles);
     ShowFileName();
 }
@@ -147,7 +147,7 @@ void TBrowseDialog::ChooseFile()
             if (question.unpack)
                 State().UnpackRequested = true;
             else
-                State().RunFiles.Insert(State().BrowsePath);
+                InsertChosenProgram(State().RunFiles, State().BrowsePath);
         }
     }
     EndDialog(ui::IDOK);

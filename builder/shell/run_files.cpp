@@ -1,5 +1,7 @@
 #include "builder/shell/run_files.h"
 
+#include "builder/shell/terminal_program.h"
+
 #include <algorithm>
 
 namespace builder {
@@ -30,9 +32,10 @@ int CompareRunFiles(std::string_view a, std::string_view b)
 TRunFileCollection::TRunFileCollection()
 {
     texts_.reserve(10);
+    terminal_.reserve(10);
 }
 
-bool TRunFileCollection::Insert(std::string text)
+bool TRunFileCollection::Insert(std::string text, bool terminal)
 {
     auto at = std::lower_bound(texts_.begin(), texts_.end(), text,
                                [](const std::string& have, const std::string& want) {
@@ -40,14 +43,23 @@ bool TRunFileCollection::Insert(std::string text)
                                });
     if (at != texts_.end() && CompareRunFiles(*at, text) == 0)
         return false;
+    terminal_.insert(terminal_.begin() + (at - texts_.begin()), terminal);
     texts_.insert(at, std::move(text));
     return true;
 }
 
 void TRunFileCollection::AtDelete(std::size_t index)
 {
-    if (index < texts_.size())
-        texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= texts_.size())
+        return;
+    texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(index));
+    terminal_.erase(terminal_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TRunFileCollection::FreeAll()
+{
+    texts_.clear();
+    terminal_.clear();
 }
 
 int TRunFileCollection::IndexOf(std::string_view text) const
@@ -56,6 +68,12 @@ int TRunFileCollection::IndexOf(std::string_view text) const
         if (CompareRunFiles(texts_[i], text) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+bool InsertChosenProgram(TRunFileCollection& files, std::string path)
+{
+    const bool terminal = IsTerminalProgram(path);
+    return files.Insert(std::move(path), terminal);
 }
 
 } // namespace builder

@@ -15,6 +15,7 @@
 #include <QMetaMethod>
 #include <QMenu>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -243,12 +244,74 @@ TEST_F(MainWindowTest, RunFilesAddedThroughBrowseAreShownSortedWithoutDuplicates
     EXPECT_EQ(RunFileItems(*w),
               (Entries{"&Dodaj", "&Usuń", "-", d + "alfa.exe", d + "beta.exe", d + "zeta.exe"}));
 
-    // a run-file item does nothing
+    // a run-file item opens nothing and keeps the list
     ui::test::ClearUnansweredDialogs();
     w->GetMenu()->GetSubMenu(0).ActionAt(3)->trigger();
     EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
     EXPECT_EQ(builder::State().RunFiles.Count(), 3u);
     EXPECT_EQ(RunFileItems(*w).size(), 6u);
+}
+
+TEST_F(MainWindowTest, RunFileItemTogglesItsTerminalMark)
+{
+    namespace fs = std::filesystem;
+    fs::create_symlink("/bin/ls", dir_ / "konsola");
+    fs::create_symlink(SK_BIN_DIR "/sakwator", dir_ / "okno");
+    MakeFiles({"skrypt"}, {});
+    auto w = Open();
+    ui::test::OnNextDialog([](ui::Dialog& browse) {
+        for (const char* name : {"konsola", "okno", "skrypt"}) {
+            ui::Edit(&browse, 203).SetText(name);
+            ui::test::Click(browse, 208);
+        }
+        ui::test::Click(browse, ui::IDOK);
+    });
+    w->DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
+    const std::string d = dir_.str() + "/";
+    ASSERT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-", d + "konsola", d + "okno", d + "skrypt"}));
+
+    ui::PopupMenu popup = w->GetMenu()->GetSubMenu(0);
+    const builder::TRunFileCollection& runFiles = builder::State().RunFiles;
+    const auto marks = [&] {
+        std::vector<bool> shown, kept;
+        for (std::size_t i = 0; i < runFiles.Count(); ++i) {
+            shown.push_back(popup.IsChecked(3 + static_cast<int>(i)));
+            kept.push_back(runFiles.IsTerminal(i));
+        }
+        EXPECT_EQ(shown, kept);
+        for (std::size_t i = 0; i < runFiles.Count(); ++i)
+            EXPECT_EQ(popup.ActionAt(3 + static_cast<int>(i))->toolTip().startsWith("Program terminalowy"), kept[i]);
+        return kept;
+    };
+    // only the program that links no display library comes marked
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
+
+    popup.ActionAt(4)->trigger();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false}));
+    popup.ActionAt(3)->trigger();
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    // the command without a chosen item has no run file to mark
+    w->DispatchMenuCommand(builder::CM_RUN_FILE_ITEM);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    popup.ActionAt(5)->trigger();
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true}));
+
+    // the marks stay through a rebuild of the menu and a removal
+    ui::test::OnNextDialog([](ui::Dialog& remove) {
+        ui::test::DoubleClickListItem(remove, builder::ID_RUN_FILE_LIST, 0);
+        ui::test::Click(remove, ui::IDOK);
+    });
+    w->DispatchMenuCommand(builder::CM_REMOVE_RUN_FILE);
+    EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-", d + "okno", d + "skrypt"}));
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true}));
+
+    QMenu* menu = popup.Widget();
+    menu->popup(w->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return menu->isVisible(); }));
+    popup.ActionAt(4)->trigger();  // one marked, one not
+    ui::test::ProcessEvents(50);
+    EXPECT_TRUE(ui::test::SaveGrab(menu, ScreenshotPath("run_file_menu_terminal.png")));
+    menu->hide();
 }
 
 TEST_F(MainWindowTest, EmptyRunFilePopupShowsItsSeparator)

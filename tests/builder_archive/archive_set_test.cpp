@@ -100,6 +100,52 @@ TEST(Descriptor, WrittenAndReadBackByBothReaders)
     EXPECT_EQ(opened.PackerIndex, 2);
 }
 
+TEST(Descriptor, TerminalProgramGetsAnEighthLine)
+{
+    sktest::TempDir dir;
+    const std::string path = (dir / "gra.sk0").string();
+    const std::string seven = "TEST\n1\narj.exe\np\narj.exe\nx -r -y TEST\ngra\n";
+    for (bool terminal : {false, true}) {
+        ASSERT_TRUE(WriteDescriptor(path, "TEST", 1, DefaultProfiles[0], "p", dir.str() + "/gra", dir.str(), terminal));
+        EXPECT_EQ(ReadFile(path), terminal ? seven + "terminal\n" : seven);
+        DescriptorForOpening opened;
+        ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+        EXPECT_EQ(opened.TerminalProgram, terminal);
+        EXPECT_EQ(opened.RunFile, "gra");
+        DescriptorForStaleRemoval stale;
+        ASSERT_TRUE(ReadDescriptorForStaleRemoval(path, stale));
+        EXPECT_EQ(stale.RunFile, "gra");
+    }
+}
+
+TEST(Descriptor, LineEightMarksOnlyWhenItIsTheWordTerminal)
+{
+    struct Case {
+        const char* after7;  // the bytes behind line 7
+        bool terminal;
+    } cases[] = {
+        {"", false},  // a descriptor of the original seven lines
+        {"terminal\r\n", true},
+        {"terminal", true},
+        {"  TERMINAL \t\n", true},
+        {"Terminal\x1a", true},
+        {"\n", false},
+        {"terminale\n", false},
+        {"terminal x\n", false},
+        {"\nterminal\n", false},  // line 9
+        {"\x1aterminal\n", false},  // behind the end mark
+    };
+    sktest::TempDir dir;
+    const std::string path = (dir / "d.sk0").string();
+    for (const Case& c : cases) {
+        WriteFile(path, std::string("TEST\r\n1\r\narj.exe\r\np\r\narj.exe\r\nx -r -y TEST\r\ngra\r\n") + c.after7);
+        DescriptorForOpening opened;
+        ASSERT_TRUE(ReadDescriptorForOpening(path, opened));
+        EXPECT_EQ(opened.TerminalProgram, c.terminal) << c.after7;
+        EXPECT_EQ(opened.RunFile, "gra") << c.after7;
+    }
+}
+
 TEST(Descriptor, ReadersKeepTheirLimitsWhateverTheLineEnds)
 {
     const std::string name(30, 'N');

@@ -208,6 +208,36 @@ TEST_F(ArchiveWorkTest, CreationWritesTheSetPacksAndDeletes)
     EXPECT_EQ(host.refreshes, 1);
 }
 
+TEST_F(ArchiveWorkTest, TerminalMarkGoesIntoItsDescriptorAndOpeningRestoresIt)
+{
+    State().RunFiles.SetTerminal(0, true);
+    State().RunFiles.Insert("/usr/bin/gra");
+    host.answers = {platform::IDYES};
+    CreateArchive(host);
+    const std::string seven = "TEST\n1\narj.exe\n" + host.packerRuns[0].second + "\narj.exe\nx -r -y TEST\n";
+    EXPECT_EQ(ReadFile(app / "prog.sk0"), seven + "prog.exe\nterminal\n");
+    EXPECT_EQ(ReadFile(app / "gra.sk0"), seven + "/usr/bin/gra\n");
+    ASSERT_FALSE(fs::exists(app / "prog.exe"));
+
+    // Opened again, with prog.exe already a run file and not marked.
+    host = ScriptedHost{};
+    State() = BuilderState{};
+    const std::string dir = fs::canonical(app.path()).string();
+    State().RunFiles.Insert(dir + "/prog.exe");
+    State().PackedDir = "/";
+    host.browseTo = app.str() + "/TEST.sk3";
+    OpenArchive(host);
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_EQ(ReadFile(app / "prog.exe"), "program");
+    const TRunFileCollection& runFiles = State().RunFiles;
+    ASSERT_EQ(runFiles.Count(), 2u);
+    ASSERT_GE(runFiles.IndexOf(dir + "/prog.exe"), 0);
+    ASSERT_GE(runFiles.IndexOf("/usr/bin/gra"), 0);
+    EXPECT_TRUE(runFiles.IsTerminal(runFiles.IndexOf(dir + "/prog.exe")));
+    EXPECT_FALSE(runFiles.IsTerminal(runFiles.IndexOf("/usr/bin/gra")));
+    EXPECT_EQ(host.menuRebuilds, 1);
+}
+
 TEST_F(ArchiveWorkTest, NoToDeletionKeepsFilesAndRunFiles)
 {
     host.answers = {platform::IDNO};

@@ -56,4 +56,43 @@ TEST(RunFilesTest, InsertReportsDuplicateAndIndexOfIgnoresCase)
     EXPECT_EQ(files.Count(), 0u);
 }
 
+TEST(RunFilesTest, MarksStayWithTheirTexts)
+{
+    builder::TRunFileCollection files;
+    files.Insert("/app/zeta", true);
+    files.Insert("/app/beta");
+    files.Insert("/app/alfa", true);
+    // a duplicate changes no mark
+    EXPECT_FALSE(files.Insert("/APP/BETA", true));
+    EXPECT_FALSE(files.Insert("/app/zeta", false));
+    const auto marks = [&] {
+        std::vector<std::pair<std::string, bool>> all;
+        for (std::size_t i = 0; i < files.Count(); ++i)
+            all.emplace_back(files.At(i), files.IsTerminal(i));
+        return all;
+    };
+    using Marks = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(marks(), (Marks{{"/app/alfa", true}, {"/app/beta", false}, {"/app/zeta", true}}));
+
+    files.AtDelete(0);
+    files.SetTerminal(0, true);
+    files.SetTerminal(1, false);
+    EXPECT_EQ(marks(), (Marks{{"/app/beta", true}, {"/app/zeta", false}}));
+    files.FreeAll();
+    files.Insert("/app/beta");
+    EXPECT_EQ(marks(), (Marks{{"/app/beta", false}}));
+}
+
+TEST(RunFilesTest, ChosenProgramIsMarkedByWhatItLinks)
+{
+    builder::TRunFileCollection files;
+    EXPECT_TRUE(builder::InsertChosenProgram(files, "/bin/ls"));
+    EXPECT_TRUE(builder::InsertChosenProgram(files, SK_BIN_DIR "/sakwator"));
+    EXPECT_TRUE(builder::InsertChosenProgram(files, "/no/such/program"));
+    ASSERT_EQ(files.Count(), 3u);
+    EXPECT_TRUE(files.IsTerminal(files.IndexOf("/bin/ls")));
+    EXPECT_FALSE(files.IsTerminal(files.IndexOf(SK_BIN_DIR "/sakwator")));
+    EXPECT_FALSE(files.IsTerminal(files.IndexOf("/no/such/program")));
+}
+
 } // namespace

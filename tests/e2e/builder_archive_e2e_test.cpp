@@ -419,3 +419,34 @@ TEST_F(NothingLostTest, ArchivesOfAnotherSetInCapitalsAreSpared)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuilderRoadTest, TerminalMarkChosenInTheMenuComesBackWithTheOpening)
+{
+    const std::string line7 = "arj.exe\nx -r -y GRA\nprog.exe\n";
+    {
+        auto w = Open();
+        SortTheDirectory(*w);
+        ui::PopupMenu popup = w->GetMenu()->GetSubMenu(0);
+        ASSERT_FALSE(popup.IsChecked(3));  // a script comes unmarked
+        popup.ActionAt(3)->trigger();
+        ASSERT_TRUE(w->GetMenu()->GetSubMenu(0).IsChecked(3));
+        CreateWithName(*w, "GRA", {6});
+        ASSERT_FALSE(fs::exists(dir_ / "prog.exe"));
+    }
+    const std::string descriptor = sktest::ReadFile(dir_ / "prog.sk0");
+    EXPECT_EQ(descriptor.substr(descriptor.size() - line7.size() - 9), line7 + "terminal\n");
+
+    State() = builder::BuilderState{};
+    auto w = Open();
+    ChooseInBrowse(*w, "GRA.sk3", {6});
+    EXPECT_EQ(sktest::ReadFile(dir_ / "lib.dll"), "library");
+    ASSERT_EQ(State().RunFiles.Texts(), Entries{dir_.str() + "/prog.exe"});
+    EXPECT_TRUE(State().RunFiles.IsTerminal(0));
+    ui::PopupMenu popup = w->GetMenu()->GetSubMenu(0);
+    ASSERT_EQ(popup.GetMenuItemCount(), 4);
+    EXPECT_TRUE(popup.IsChecked(3));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 //   fuzz_seeds TARGET FOLDER
 #include "builder/archive/archive_set.h"
 #include "builder/icons/icon_library.h"
+#include "builder_shell/elf_fixture.h"
 #include "support/ne_fixture.h"
 #include "arj_seeds.h"
 #include "mark_seeds.h"
@@ -225,6 +226,20 @@ void DesktopEntrySeeds()
                          "Exec=last wins\\");
 }
 
+// Program files: small ELF files of both classes and byte orders, a script.
+void TerminalProgramSeeds()
+{
+    for (bool is64 : {false, true})
+        for (bool big : {false, true}) {
+            sktest::ElfWriter elf(is64, big);
+            const std::string name = std::string(is64 ? "elf64" : "elf32") + (big ? "be" : "le");
+            Write(name + "-terminal", elf.Build({"libc.so.6", "libncursesw.so.6"}));
+            Write(name + "-gui", elf.Build({"libQt6Gui.so.6", "libX11.so.6"}));
+            Write(name + "-static", elf.Build({}, false));
+        }
+    Write("script", "#!/bin/sh\nexec vi \"$@\"\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +256,7 @@ int main(int argc, char** argv)
         {"zip_entries_fuzz", ZipSeeds},
         {"pkzip_archive_fuzz", PkzipArchiveSeeds},
         {"desktop_entry_fuzz", DesktopEntrySeeds},
+        {"terminal_program_fuzz", TerminalProgramSeeds},
     };
     const auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
     if (target == targets.end()) {
