@@ -202,9 +202,11 @@ bool Run::Close()
     return true;
 }
 
-PackerOutcome Run::Repack()
+PackerOutcome Run::Repack(const Snapshot* now)
 {
-    if (record_.unpacked)
+    if (record_.unpacked && now)
+        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
+    else if (record_.unpacked)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
     // The mark lists the directory's set files as they are now: none goes into the archive.
     if (mark_)
@@ -245,9 +247,14 @@ bool Run::RepackAndProve(RunnerProof& proof)
             if (state.kind == EntryState::Kind::Folder)
                 neverChangingFolders.push_back(path);
     const platform::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, neverChangingFolders);
-    PackerOutcome outcome = DropChangedKinds();
+    // With a record of the unpack, the archive is looked into only when an
+    // entry changed kind since.
+    std::optional<Snapshot> now;
+    if (record_.unpacked)
+        now = TakeSnapshot(session_.ArchiveDir);
+    PackerOutcome outcome = !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : PackerOutcome{true, 0};
     if (outcome.Succeeded())
-        outcome = Repack();
+        outcome = Repack(now ? &*now : nullptr);
     if (!outcome.Succeeded()) {
         backup_.Restore();
         Ask(KeptFilesText(session_, outcome), kError);

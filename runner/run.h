@@ -74,7 +74,8 @@ private:
     platform::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     PackerOutcome DropChangedKinds();
-    PackerOutcome Repack();
+    // now: the directory's snapshot when it was taken already.
+    PackerOutcome Repack(const Snapshot* now = nullptr);
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();

@@ -153,8 +153,24 @@ Snapshot Unchanged(const Snapshot& record, const Snapshot& now)
 
 int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked)
 {
+    return DateChangesAfterTheirCopies(dir, unpacked, TakeSnapshot(dir));
+}
+
+bool KindChanged(const Snapshot& unpacked, const Snapshot& now)
+{
+    using Kind = EntryState::Kind;
+    for (const auto& [path, state] : now) {
+        const auto copy = unpacked.find(path);
+        if (copy != unpacked.end() && (state.kind == Kind::Folder) != (copy->second.kind == Kind::Folder))
+            return true;
+    }
+    return false;
+}
+
+int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const Snapshot& now)
+{
     int dated = 0;
-    for (const auto& [path, state] : TakeSnapshot(dir)) {
+    for (const auto& [path, state] : now) {
         if (state.kind != EntryState::Kind::File)
             continue;
         auto copy = unpacked.find(path);

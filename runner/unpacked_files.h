@@ -41,6 +41,11 @@ inline constexpr time_t kPackerTimeStep = 2;
 // change that kept its time, or fell within the same step, is re-packed.
 // New files need nothing: packers add them. Returns how many were dated.
 int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked);
+// The same with dir's snapshot taken already.
+int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const Snapshot& now);
+
+// Whether an entry of `unpacked` is a folder in `now` and was none, or the other way round.
+bool KindChanged(const Snapshot& unpacked, const Snapshot& now);
 
 // For a run without a record (a recovered run): the files that differ from
 // their copies in `archive` are dated into a packer's step after both their
