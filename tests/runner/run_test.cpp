@@ -94,7 +94,7 @@ public:
             fs::rename(path.string() + ".new", path);
             return {true, 0};
         }
-        if (!fs::exists(path))
+        if (!fs::exists(path) || archive == failUnpackOf)
             return {true, 1};
         for (const auto& [name, content] : ArchiveFiles(sktest::ReadFile(path))) {
             if (name.back() == '/')
@@ -143,6 +143,7 @@ public:
 
     std::vector<std::string> runs;
     int packExit = 0;
+    std::string failUnpackOf;  // an archive whose unpacking fails
     bool packLosesChanges = false;  // exit 0, but the archive keeps its old content
     std::vector<Box> asked;
     std::deque<int> answers;
@@ -341,4 +342,28 @@ TEST_F(RunTest, ClosingSequenceAsksWhileNoEndCheckRuns)
                                              platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2},
                                             {kDeleteQuestion, "Odwijacz",
                                              platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION}}));
+}
+
+TEST_F(RunTest, RecoveryWhoseNeverChangingArchiveCannotBeUnpackedDeletesNothing)
+{
+    // Files left by a killed run; the never-changing archive is broken, so
+    // nothing tells which files are its own and unchanged.
+    {
+        auto dead = RunMark::Claim(session.ArchiveDir, "TEST");
+        ASSERT_TRUE(dead->SetPhase(RunPhase::Running));
+    }
+    sktest::WriteFile(dir / "data.txt", "mine\n");
+    sktest::WriteFile(dir / "lib" / "core.dat", "core\n");
+    const std::string sk3 = sktest::ReadFile(dir / "TEST.sk3");
+    host.failUnpackOf = "TEST.sk2";
+    host.answers = {platform::IDYES};
+    mark = RunMark::Claim(session.ArchiveDir, "TEST");
+    EXPECT_FALSE(run->PrepareFiles(*mark));
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[1].caption, "Błąd");
+    EXPECT_EQ(host.asked[1].text.rfind("Nie udało się rozpakować archiwum TEST.sk2", 0), 0u) << host.asked[1].text;
+    EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "mine\n");
+    EXPECT_EQ(sktest::ReadFile(dir / "lib" / "core.dat"), "core\n");
+    EXPECT_EQ(sktest::ReadFile(dir / "TEST.sk3"), sk3);
+    EXPECT_TRUE(fs::exists(dir / "TEST.sk4"));
 }

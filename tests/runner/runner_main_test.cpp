@@ -668,6 +668,22 @@ TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
     }
 }
 
+TEST_F(RunnerMainTest, AMissingNeverChangingArchiveEndsTheRunBeforeTheProgram)
+{
+    // NAME.sk1 lists files, so NAME.sk2 must be there: without it the
+    // program would run on a partial set.
+    MakeSet("touch " + (flags / "ran").string() + "\n");
+    fs::remove(arch() / "TEST.sk2");
+    const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
+    EXPECT_EQ(RunOn("prog.sk0"), 0);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Brak archiwum TEST.sk2.\r\nProgram nie został uruchomiony, archiwum pozostaje "
+                                        "bez zmian.",
+                                        "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_FALSE(fs::exists(flags / "ran"));
+    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk1", "TEST.sk3", "prog.sk0"}));
+    EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);
+}
+
 TEST_F(RunnerMainTest, CleanRunProvesOnlyTheChangingArchiveAndDeletes)
 {
     // The stand-in does the unpacking, and notes each run.
