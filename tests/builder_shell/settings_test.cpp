@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -45,6 +46,30 @@ TEST_F(SettingsTest, BuiltInTableFillsZipToCapacity)
     for (const PackerProfile& p : DefaultProfiles)
         for (const ProfileKey& k : kProfileKeys)
             EXPECT_LE((p.*k.field).size(), k.capacity) << p.Name << " " << k.key;
+}
+
+TEST_F(SettingsTest, EachKeyIsCutToTheCapacityOfItsFormat)
+{
+    // The capacities of the settings format, written out here, not taken
+    // from the table the reader uses.
+    const std::pair<const char*, std::size_t> capacities[] = {
+        {"PlikPakowarki", 79}, {"PlikRozpakowarki", 79}, {"Pakuj", 2},   {"Rozpakuj", 2},
+        {"Jakosc", 4},         {"ZnakListy", 2},         {"WylaczPliki", 2}, {"Podkatalogi", 5},
+        {"RozpakPodkatalogi", 2}, {"InnePak", 10},       {"InneRozpak", 10},
+    };
+    const std::string longer(90, 'x');
+    std::string text = "[RAR]\n";
+    for (const auto& [key, capacity] : capacities)
+        text += std::string(key) + "=" + longer + "\n";
+    Write(text);
+    LoadSettings();
+    const PackerProfile& rar = State().Profiles[2];
+    for (const auto& [key, capacity] : capacities) {
+        const auto k = std::find_if(kProfileKeys.begin(), kProfileKeys.end(),
+                                    [&](const ProfileKey& p) { return std::string(p.key) == key; });
+        ASSERT_NE(k, kProfileKeys.end()) << key;
+        EXPECT_EQ(rar.*(k->field), std::string(capacity, 'x')) << key;
+    }
 }
 
 TEST_F(SettingsTest, FileOverridesKeyByKey)
