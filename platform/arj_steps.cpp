@@ -110,11 +110,6 @@ void Walk(const std::string& directory, const std::string& name, std::vector<std
         Walk(directory, name + "/" + child, folders, files);
 }
 
-bool WriteList(const std::string& path, const std::vector<std::string>& lines)
-{
-    return WriteTextLines(path, lines);
-}
-
 std::string Absolute(const std::string& directory)
 {
     char* real = realpath(directory.c_str(), nullptr);
@@ -320,7 +315,7 @@ void ArjSteps::Pack(const std::vector<std::string>& words, const std::string& di
         }
         mainTakes = mainTakes || !kept.empty();
         const std::string list = JoinPath(staging_, "lista" + std::to_string(i));
-        WriteList(list, kept);
+        WriteTextLines(list, kept);
         mainWords[i] = "!" + list;
     }
     for (const std::string& word : words)
@@ -343,13 +338,13 @@ void ArjSteps::Pack(const std::vector<std::string>& words, const std::string& di
                 keep.push_back(std::string(kArjDotPrefix) + "/" + file);
     }
     const std::string omitList = JoinPath(staging_, "pomin");
-    WriteList(omitList, omit);
+    WriteTextLines(omitList, omit);
     if (!includes || mainTakes)
         steps_.push_back({Joined(mainWords) + " -x!" + omitList, directory});
     if (keep.empty())
         return;
     const std::string keepList = JoinPath(staging_, "kropki");
-    WriteList(keepList, keep);
+    WriteTextLines(keepList, keep);
     steps_.push_back({words[0] + OwnSwitches(words) + " " + kArjDotPrefix + "/" + words[archive] + " !" + keepList,
                       staging_});
 }
@@ -381,14 +376,14 @@ void ArjSteps::Unpack(const std::string& arj, const std::vector<std::string>& wo
     if (skip.empty() || !Stage(directory))
         return;
     const std::string skipList = JoinPath(staging_, "pomin");
-    WriteList(skipList, skip);
+    WriteTextLines(skipList, skip);
     // arj fails a run that finds nothing to extract.
     if (skip.size() < entries.size())
         steps_.push_back({Joined(words) + " -x!" + skipList, directory});
     const std::string through = std::string(kArjDotPrefix) + "/" + words[archive];
     if (!prefixed.empty()) {
         const std::string list = JoinPath(staging_, "kropki");
-        WriteList(list, prefixed);
+        WriteTextLines(list, prefixed);
         const bool flat = ToLowerAscii(words[0]) == "e";
         steps_.push_back({(flat ? "e" : "x") + OwnSwitches(words) + " " + through +
                               (flat ? std::string(" ") + kArjDotPrefix + "/" : std::string()) + " !" + list,
@@ -396,7 +391,7 @@ void ArjSteps::Unpack(const std::string& arj, const std::vector<std::string>& wo
     }
     if (!top.empty()) {
         const std::string list = JoinPath(staging_, "kropki-na-wierzchu");
-        WriteList(list, top);
+        WriteTextLines(list, top);
         steps_.push_back({"e" + OwnSwitches(words) + " " + through + " " + kArjDotPrefix + "/ !" + list, staging_});
     }
 }

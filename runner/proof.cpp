@@ -17,12 +17,12 @@ bool IsEmptyFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
+} // namespace
+
 std::string KeptFilesTail(const RunnerSession& session)
 {
     return "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
 }
-
-} // namespace
 
 std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
 {

@@ -49,6 +49,10 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const pla
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
                                 const platform::RunUnpacker& run);
 
+// "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu DIR.",
+// the end of every message of a run whose files stay.
+std::string KeptFilesTail(const RunnerSession& session);
+
 // Texts of the proof and of the unfinished run.
 std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result);
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);

@@ -24,14 +24,14 @@ std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& out
     if (!end.empty())
         text += " (" + end + ")";
     return text + "." + platform::OutputLinesText(outcome.lastLines) +
-           "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
+           KeptFilesTail(session);
 }
 
 std::string NoBackupText(const RunnerSession& session)
 {
     return "Archiwum " + session.ArchiveName + " nie zostało uaktualnione: nie mogę zrobić kopii archiwum " +
            ArchiveFileName(session, platform::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
-           "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir + ".";
+           KeptFilesTail(session);
 }
 
 std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users)
@@ -204,10 +204,8 @@ bool Run::Close()
 
 PackerOutcome Run::Repack(const Snapshot* now)
 {
-    if (record_.unpacked && now)
+    if (now)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
-    else if (record_.unpacked)
-        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked);
     // The mark lists the directory's set files as they are now: none goes into the archive.
     if (mark_)
         mark_->SetPhase(RunPhase::Running);

@@ -74,8 +74,9 @@ private:
     platform::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     PackerOutcome DropChangedKinds();
-    // now: the directory's snapshot when it was taken already.
-    PackerOutcome Repack(const Snapshot* now = nullptr);
+    // now: the directory's snapshot, taken when the run has a record of
+    // its unpack; the changes since are dated after their copies.
+    PackerOutcome Repack(const Snapshot* now);
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();

@@ -251,9 +251,11 @@ std::vector<ListEntry> HiddenEntries(const std::string& dir, const std::string& 
     std::vector<ListEntry> entries;
     if (!platform::IsArj(platform::ProgramFileToStart(packer, dir)))
         return entries;
-    for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
-        if (entry.name[0] == '.' && entry.name != "." && entry.name != ".." && !platform::IsSetFile(entry.name))
-            entries.push_back({entry.name, (entry.attributes & platform::kAttrDirectory) != 0});
+    for (const std::string& name : platform::NamesArjHangsOn(dir)) {
+        const int attributes = platform::GetFileAttributes(platform::JoinPath(dir, name));
+        if (attributes >= 0 && !platform::IsSetFile(name))
+            entries.push_back({name, (attributes & platform::kAttrDirectory) != 0});
+    }
     return entries;
 }
 
