@@ -250,6 +250,7 @@ bool ListArjEntries(const std::string& arj, const std::string& archive, std::vec
 }
 
 ArjSteps::ArjSteps(const std::string& program, const std::string& params, const std::string& directory)
+    : directory_(directory)
 {
     const std::vector<std::string> words = Words(params);
     const std::string arj = ProgramFileToStart(program, directory);

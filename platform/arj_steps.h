@@ -21,6 +21,7 @@
 // K is kArjDotPrefix, a set-file name, which no packing takes from a
 // directory, so no entry of the user's can begin with it.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,8 @@ public:
     const std::vector<std::string>& left() const { return left_; }
     // The empty-folder marks that an unpacking brings, relative to its directory.
     const std::vector<std::string>& emptyFolderMarks() const { return emptyFolderMarks_; }
+    // The directory the command was given for.
+    const std::string& directory() const { return directory_; }
 
 private:
     void Pack(const std::vector<std::string>& words, const std::string& directory);
@@ -62,6 +65,7 @@ private:
     std::vector<PackerStep> steps_;
     std::vector<std::string> left_;
     std::vector<std::string> emptyFolderMarks_;
+    std::string directory_;
     std::string staging_;
     bool failed_ = false;
 };
@@ -111,5 +115,23 @@ private:
 
 // The entries of an arj archive as arj v lists them; false when it cannot be listed.
 bool ListArjEntries(const std::string& arj, const std::string& archive, std::vector<std::string>& entries);
+
+// Runs the steps in order, each by run(step), until one fails
+// (!Succeeded()): that result, else the last, else `none` when there are
+// no steps. After an unpacking in workDir whose steps all succeeded the
+// empty-folder marks it brought go; a proof's copy elsewhere keeps them.
+template <typename Result, typename RunStep>
+Result RunArjSteps(const ArjSteps& steps, Result none, const std::string& workDir, RunStep run)
+{
+    for (const PackerStep& step : steps.steps()) {
+        Result result = run(step);
+        if (!result.Succeeded())
+            return result;
+        none = std::move(result);
+    }
+    if (steps.directory() == workDir)
+        RemoveEmptyFolderMarks(workDir, steps.emptyFolderMarks());
+    return none;
+}
 
 } // namespace platform

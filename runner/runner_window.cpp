@@ -145,21 +145,14 @@ PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::s
     // dot-name), each in PRACA, which starts its program in the session's
     // directory; the first that fails ends them.
     const platform::ArjSteps steps(program, params, directory);
-    PackerOutcome outcome;
     if (steps.failed())
-        return outcome;
-    outcome = {true, 0};
-    for (const platform::PackerStep& step : steps.steps()) {
-        RunnerSession there = session_;
-        there.ArchiveDir = step.directory;
-        outcome = RunPackerDialog(this, there, program, step.params);
-        if (!outcome.Succeeded())
-            return outcome;
-    }
-    // The folders are there, empty, as they were packed; a proof's copy keeps its marks.
-    if (directory == session_.ArchiveDir)
-        platform::RemoveEmptyFolderMarks(directory, steps.emptyFolderMarks());
-    return outcome;
+        return {};
+    return platform::RunArjSteps(steps, PackerOutcome{true, 0}, session_.ArchiveDir,
+                                 [&](const platform::PackerStep& step) {
+                                     RunnerSession there = session_;
+                                     there.ArchiveDir = step.directory;
+                                     return RunPackerDialog(this, there, program, step.params);
+                                 });
 }
 
 int OdwijaczWindow::Ask(const std::string& text, const std::string& caption, unsigned type)

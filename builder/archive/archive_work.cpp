@@ -96,22 +96,16 @@ PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const st
                          const std::string& directory)
 {
     const platform::ArjSteps steps(program, params, directory);
-    PackerRun run;
     if (steps.failed())
-        return run;
-    run.result = 1;
-    run.exitStatus = 0;
-    for (const platform::PackerStep& step : steps.steps()) {
+        return {};
+    PackerRun none;
+    none.result = 1;
+    none.exitStatus = 0;
+    return platform::RunArjSteps(steps, none, State().PackedDir, [&](const platform::PackerStep& step) {
         State().PackerProgram = program;
         State().PackerParams = step.params;
-        run = step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
-        if (!run.Succeeded())
-            return run;
-    }
-    // The folders are there, empty, as they were packed; a proof's copy keeps its marks.
-    if (directory == State().PackedDir)
-        platform::RemoveEmptyFolderMarks(directory, steps.emptyFolderMarks());
-    return run;
+        return step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
+    });
 }
 
 // A packing run in PackedDir.
