@@ -6,6 +6,7 @@
 
 #include "platform/conventions.h"
 #include "platform/files.h"
+#include "platform/windows_set.h"
 #include "runner/paths.h"
 
 namespace runner {
@@ -62,12 +63,16 @@ int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, boo
         reader.Skip();
     }
     session.PackerExe = reader.Next(kFieldLimit);
-    session.RepackParams = ReplaceExtension(reader.Next(), ".sk2", kNoLimit);
+    const std::string packParams = reader.Next();
     session.UnpackerExe = reader.Next(kFieldLimit);
     session.UnpackParams = reader.Next(kFieldLimit);
     session.RunFile = reader.Next();
-    session.ProgramPath = ProgramPathOf(session.RunFile, session.ArchiveDir);
     session.TerminalProgram = platform::IsTerminalLine(reader.Next(kFieldLimit));
+    session.WindowsMade = platform::IsWindowsMadeSet({session.ArchiveName, {}, session.PackerExe, packParams,
+                                                      session.UnpackerExe, session.UnpackParams, session.RunFile});
+    session.RepackParams = ReplaceExtension(session.WindowsMade ? platform::WithOurAllFiles(packParams) : packParams,
+                                            ".sk2", kNoLimit);
+    FindProgramPath(session);
     return 0;
 }
 
@@ -78,6 +83,22 @@ std::string ProgramPathOf(const std::string& runFile, const std::string& archive
     if (platform::IsFullPath(runFile))
         return runFile;
     return platform::JoinPath(archiveDir, runFile);
+}
+
+bool RunFileOnADrive(const RunnerSession& session)
+{
+    return session.WindowsMade && platform::IsDrivePath(session.RunFile);
+}
+
+void FindProgramPath(RunnerSession& session)
+{
+    if (!session.WindowsMade)
+        session.ProgramPath = ProgramPathOf(session.RunFile, session.ArchiveDir);
+    else if (RunFileOnADrive(session))
+        session.ProgramPath = session.RunFile;
+    else
+        session.ProgramPath =
+            ProgramPathOf(platform::WindowsPathBelow(session.ArchiveDir, session.RunFile), session.ArchiveDir);
 }
 
 } // namespace runner

@@ -41,4 +41,13 @@ bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index);
 // The program of line 7: empty, the full path itself, or ArchiveDir/RunFile.
 std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir);
 
+// Whether line 7 of a Windows-made set names a program on a drive
+// ("c:\..."), outside the archive directory: nothing here is there.
+bool RunFileOnADrive(const RunnerSession& session);
+
+// ProgramPath from RunFile; in a Windows-made set the path below ArchiveDir
+// as the files lie there ("bin\prog.exe" finds BIN/PROG.EXE), so it is
+// found again once the set is unpacked.
+void FindProgramPath(RunnerSession& session);
+
 } // namespace runner

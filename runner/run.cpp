@@ -6,6 +6,7 @@
 #include "platform/packer_output.h"
 #include "platform/packer_quirks.h"
 #include "platform/set_files.h"
+#include "platform/windows_set.h"
 #include "runner/deletion.h"
 #include "runner/unpacked_files.h"
 
@@ -206,9 +207,14 @@ PackerOutcome Run::Repack(const Snapshot* now)
 {
     if (now)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
-    // The mark lists the directory's set files as they are now: none goes into the archive.
-    if (mark_)
+    // The mark lists the directory's set files as they are now: none goes
+    // into the archive; nor do the never-changing entries of a Windows-made
+    // list file, which the packer would miss in it.
+    if (mark_) {
+        if (session_.WindowsMade)
+            mark_->ExcludeAlso(platform::TranslatedListLines(session_.ArchiveDir, ArchivePath(session_, platform::kListExt)));
         mark_->SetPhase(RunPhase::Running);
+    }
     return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
 }
 

@@ -22,7 +22,7 @@ std::string MarkFileName(const std::string& name)
 }
 
 std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,
-                      RunPhase phase)
+                      RunPhase phase, const std::vector<std::string>& alsoExcluded)
 {
     const std::string end(platform::kLineEnd);
     std::string bytes = platform::MarkHead(fileName, phase == RunPhase::Unpacking ? platform::MarkState::Unpacking
@@ -32,6 +32,11 @@ std::string MarkBytes(const std::string& dir, const std::string& fileName, const
     for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
         if (platform::IsSetFile(entry.name) && entry.name != fileName && entry.name != backup)
             bytes += entry.name + end;
+    for (const std::string& entry : alsoExcluded) {
+        if (bytes.size() + entry.size() + end.size() > platform::kMarkReadLimit)
+            break;
+        bytes += entry + end;
+    }
     return bytes;
 }
 
@@ -84,7 +89,7 @@ RunMark::~RunMark()
 
 bool RunMark::SetPhase(RunPhase phase)
 {
-    const std::string bytes = MarkBytes(dir_, fileName_, backup_, phase);
+    const std::string bytes = MarkBytes(dir_, fileName_, backup_, phase, alsoExcluded_);
     whole_ = false;
     if (ftruncate(fd_, 0) != 0)
         return false;

@@ -44,6 +44,10 @@ public:
     // Writes the mark with this phase and the set files of the directory as
     // they are now; false when it cannot be written.
     bool SetPhase(RunPhase phase);
+    // Entries that the re-pack leaves out besides the set files, written
+    // after them by every later SetPhase (those that would make the mark
+    // larger than a mark may be are left out).
+    void ExcludeAlso(std::vector<std::string> entries) { alsoExcluded_ = std::move(entries); }
     // Erases the mark: the run is over. Done last.
     void Remove();
     // The run ended before it began: leaves the file as it was found when
@@ -61,6 +65,7 @@ private:
     int fd_;
     Found found_;
     bool whole_ = false;  // the last SetPhase wrote the whole mark
+    std::vector<std::string> alsoExcluded_;
 };
 
 // The marks of sets other than `name` in dir.

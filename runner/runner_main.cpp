@@ -14,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
 #include "platform/terminal_emulator.h"
+#include "platform/windows_set.h"
 #include "platform/process.h"
 #include "runner/descriptor.h"
 #include "runner/packer_dialog.h"
@@ -177,6 +178,17 @@ bool TerminalAtHand(const RunnerSession& session)
     return false;
 }
 
+// A Windows-made set whose program lies on a drive ("c:\gry\prog.exe")
+// cannot run it here: the set stays packed. False then.
+bool ProgramAtHand(const RunnerSession& session)
+{
+    if (!RunFileOnADrive(session))
+        return true;
+    platform::MessageBox(platform::ProgramOnADriveText(session.RunFile) + "\r\nArchiwum nie zostało rozpakowane.",
+                         kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+}
+
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
            std::unique_ptr<OdwijaczWindow>& window, int code = 0)
@@ -261,7 +273,7 @@ int RunnerMain(const std::vector<std::string>& args)
             mark->Abandon();
             platform::FatalIoError(error);
         }
-        if (!PackersAgreed(session) || !TerminalAtHand(session)) {
+        if (!PackersAgreed(session) || !ProgramAtHand(session) || !TerminalAtHand(session)) {
             mark->Abandon();
             return EndRun(requests, endpoint, window);
         }
@@ -270,6 +282,7 @@ int RunnerMain(const std::vector<std::string>& args)
         endpoint->SetTitle(OpenTitle(session));
         window->setWindowTitle(QString::fromStdString(OpenTitle(session)));
         window->ClearStartedPrograms();
+        FindProgramPath(session);
         if (!session.RunFile.empty())
             window->RunProgram(session.ProgramPath, session.TerminalProgram);
     }

@@ -17,6 +17,7 @@ struct RunnerSession {
     std::string RunFile;         // line 7, whole; may be empty
     std::string ProgramPath;     // full path of the program to start
     bool TerminalProgram = false;  // line 8 "terminal": the program needs a terminal
+    bool WindowsMade = false;      // its lines are read in the Windows sense
 };
 
 // Window titles.

@@ -6,6 +6,7 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/windows_set.h"
 
 namespace builder {
 
@@ -138,13 +139,17 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
         return false;
     platform::LineReader lines(std::move(bytes));
     out.ArchiveName = lines.Next(kArchiveNameReadLimit);
-    out.PackerIndex = ParsePackerIndex(lines.Next(8));
-    lines.Skip();
-    lines.Skip();
+    const std::string packerIndex = lines.Next(8);
+    out.PackerIndex = ParsePackerIndex(packerIndex);
+    // Lines 3 and 4 only tell whether the set was made on Windows.
+    const std::string packer = lines.Next(kPathLimit);
+    const std::string packParams = lines.Next();
     out.UnpackerExe = lines.Next(kPathLimit);
     out.UnpackParams = lines.Next(kUnpackParamsLimit);
     out.RunFile = lines.Next();  // a path: kept whole
     out.TerminalProgram = platform::IsTerminalLine(lines.Next());
+    out.WindowsMade = platform::IsWindowsMadeSet(
+        {out.ArchiveName, packerIndex, packer, packParams, out.UnpackerExe, out.UnpackParams, out.RunFile});
     return true;
 }
 

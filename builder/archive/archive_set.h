@@ -59,6 +59,7 @@ struct DescriptorForOpening {
     std::string UnpackParams; // line 6, 120
     std::string RunFile;      // line 7, whole
     bool TerminalProgram = false;  // line 8
+    bool WindowsMade = false;      // its lines are read in the Windows sense
 };
 // False when the file cannot be read, is no plain file (a pipe, a device:
 // never waited for) or holds more than platform::kDescriptorReadLimit;

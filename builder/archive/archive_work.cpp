@@ -16,6 +16,7 @@
 #include "platform/set_files.h"
 #include "platform/set_proof.h"
 #include "platform/text.h"
+#include "platform/windows_set.h"
 
 #include <sys/stat.h>
 
@@ -266,8 +267,12 @@ struct FoundArchive {
     int packerIndex = 0;
     std::string unpacker;
     std::string stem;
-    std::vector<std::string> runFiles;
-    std::vector<std::string> terminalPrograms;  // those of runFiles marked so
+    struct RunFile {
+        std::string line7;
+        bool windowsMade = false;
+        bool terminal = false;
+    };
+    std::vector<RunFile> runFiles;
 };
 
 // An opening's unpacker runs that did not end with 0, on archives that are
@@ -315,13 +320,33 @@ FoundArchive FindDescriptors(const std::string& chosen)
         archive.packerIndex = d.PackerIndex;
         archive.unpacker = d.UnpackerExe;
         archive.stem = d.UnpackParams;
-        if (d.RunFile.empty())
-            continue;
-        archive.runFiles.push_back(DecodeRunFile(d.RunFile, s.PackedDir));
-        if (d.TerminalProgram)
-            archive.terminalPrograms.push_back(archive.runFiles.back());
+        if (!d.RunFile.empty())
+            archive.runFiles.push_back({d.RunFile, d.WindowsMade, d.TerminalProgram});
     }
     return archive;
+}
+
+// Takes the run files of the archive's descriptors, as the unpacked files
+// lie: those of a Windows-made set are found without regard to case, and
+// one on a Windows drive is named in the text returned, not taken.
+std::string TakeRunFiles(const FoundArchive& archive)
+{
+    BuilderState& s = State();
+    std::string onDrives;
+    for (const FoundArchive::RunFile& runFile : archive.runFiles) {
+        if (runFile.windowsMade && platform::IsDrivePath(runFile.line7)) {
+            onDrives += platform::ProgramOnADriveText(runFile.line7) + "\r\n";
+            continue;
+        }
+        const std::string path = DecodeRunFile(
+            runFile.windowsMade ? platform::WindowsPathBelow(s.PackedDir, runFile.line7) : runFile.line7, s.PackedDir);
+        s.RunFiles.Insert(path);
+        // A program that the set runs in a terminal keeps its mark, also one
+        // that was a run file before.
+        if (runFile.terminal)
+            s.RunFiles.SetTerminal(static_cast<std::size_t>(s.RunFiles.IndexOf(path)), true);
+    }
+    return onDrives;
 }
 
 // Unpacks the archive chosen in the browse dialog with the unpacker its
@@ -336,17 +361,15 @@ void UnpackChosenArchive(ArchiveHost& host)
     }
     s.UnpackRequested = true;
     s.PackerIndex = archive.packerIndex;
-    for (const std::string& runFile : archive.runFiles)
-        s.RunFiles.Insert(runFile);
-    // A program that the set runs in a terminal keeps its mark, also one
-    // that was a run file before.
-    for (const std::string& runFile : archive.terminalPrograms)
-        s.RunFiles.SetTerminal(static_cast<std::size_t>(s.RunFiles.IndexOf(runFile)), true);
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
     const PackerRun nonUpdated = RunPackerSteps(host, archive.unpacker, nonUpdatedParams, s.PackedDir);
     const PackerRun updated =
         RunPackerSteps(host, archive.unpacker, UnpackParams(nonUpdatedParams, kUpdatedExt), s.PackedDir);
+    // The run files once the files are there, to be found as they lie.
+    const std::string onDrives = TakeRunFiles(archive);
     ReportFailedUnpacks(host, archive.name, archive.unpacker, nonUpdated, updated);
+    if (!onDrives.empty())
+        host.Ask(onDrives + kNotTakenRunFilesText, "Uwaga !", MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace

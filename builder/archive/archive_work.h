@@ -70,6 +70,8 @@ inline constexpr const char* kNotDeletedText = "Spakowane pliki nie zostaną ska
 // Behind the failed unpacks of an opening.
 inline constexpr const char* kIncompleteUnpackText =
     "W katalogu może brakować plików z archiwum: archiwum utworzone na nowo bez nich zastąpiłoby stare.";
+// Behind the programs of a Windows-made set that lie on a drive.
+inline constexpr const char* kNotTakenRunFilesText = "Takich programów nie dodano do plików uruchamianych.";
 
 // A packer run that failed, and the archive it was to make.
 struct FailedRun {
