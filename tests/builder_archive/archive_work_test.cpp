@@ -13,6 +13,7 @@
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/windows_set.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,27 @@ TEST_F(ArchiveWorkTest, TerminalMarkGoesIntoItsDescriptorAndOpeningRestoresIt)
     EXPECT_TRUE(runFiles.IsTerminal(runFiles.IndexOf(dir + "/prog.exe")));
     EXPECT_FALSE(runFiles.IsTerminal(runFiles.IndexOf("/usr/bin/gra")));
     EXPECT_EQ(host.menuRebuilds, 1);
+}
+
+TEST_F(ArchiveWorkTest, AWindowsMadeSetOpensWithItsProgramFoundAsItLiesAndOneOnADriveNamed)
+{
+    const fs::path win = app / "win";
+    sktest::MakeWindowsArjSet(win, {{"prog.sk0", "bin\\prog.exe"}, {"gra.sk0", "c:\\gry\\gra.exe"}});
+    State() = BuilderState{};
+    State().PackedDir = "/";
+    host.browseTo = (win / "TEST.sk1").string();
+    OpenArchive(host);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, "Program c:\\gry\\gra.exe leży poza katalogiem archiwum, na dysku C: systemu "
+                                  "Windows.\r\nTakiego dysku tu nie ma, więc tego programu nie da się uruchomić.\r\n" +
+                                      std::string(kNotTakenRunFilesText));
+    EXPECT_EQ(host.asked[0].caption, "Uwaga !");
+    const std::string dir = fs::canonical(win).string();
+    EXPECT_EQ(State().PackerIndex, 1);
+    ASSERT_EQ(State().RunFiles.Count(), 1u);
+    EXPECT_GE(State().RunFiles.IndexOf(dir + "/BIN/PROG.EXE"), 0);
+    EXPECT_EQ(ReadFile(win / "DANE" / "MAPA.DAT"), "mapa\r\n");
+    EXPECT_EQ(ReadFile(win / "ZAPIS.DAT"), "start\r\n");
 }
 
 TEST_F(ArchiveWorkTest, NoToDeletionKeepsFilesAndRunFiles)
