@@ -154,6 +154,14 @@ std::string ProgramOnADriveText(const std::string& program)
            ": systemu Windows.\r\nTakiego dysku tu nie ma, więc tego programu nie da się uruchomić.";
 }
 
+std::string WindowsProgramName(std::string_view program)
+{
+    const std::size_t cut = program.find_last_of(IsDrivePath(program) ? "\\:" : "\\");
+    const std::string_view name = cut == std::string_view::npos ? program : program.substr(cut + 1);
+    // DOS names have no case: ARJ.EXE is the arj of here.
+    return EndsWithExe(name) ? ToLowerAscii(name) : std::string(name);
+}
+
 std::string WithOurSeparators(std::string_view path)
 {
     std::string ours(path);

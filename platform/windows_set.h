@@ -21,6 +21,11 @@ bool IsDrivePath(std::string_view path);
 // the archive directory, on a drive of Windows that is not here.
 std::string ProgramOnADriveText(const std::string& program);
 
+// A packer as a Windows-made set names it, as the program start looks for
+// it here: a Windows path ("c:\arj\ARJ.EXE") gives its file name, and a
+// DOS program's name ends in lower case ("arj.exe"). Other names stay.
+std::string WindowsProgramName(std::string_view program);
+
 // The path with "/" for every "\".
 std::string WithOurSeparators(std::string_view path);
 

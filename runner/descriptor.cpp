@@ -70,6 +70,10 @@ int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, boo
     session.TerminalProgram = platform::IsTerminalLine(reader.Next(kFieldLimit));
     session.WindowsMade = platform::IsWindowsMadeSet({session.ArchiveName, {}, session.PackerExe, packParams,
                                                       session.UnpackerExe, session.UnpackParams, session.RunFile});
+    if (session.WindowsMade) {
+        session.PackerExe = platform::WindowsProgramName(session.PackerExe);
+        session.UnpackerExe = platform::WindowsProgramName(session.UnpackerExe);
+    }
     session.RepackParams = ReplaceExtension(session.WindowsMade ? platform::WithOurAllFiles(packParams) : packParams,
                                             ".sk2", kNoLimit);
     FindProgramPath(session);

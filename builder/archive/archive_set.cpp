@@ -150,6 +150,8 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
     out.TerminalProgram = platform::IsTerminalLine(lines.Next());
     out.WindowsMade = platform::IsWindowsMadeSet(
         {out.ArchiveName, packerIndex, packer, packParams, out.UnpackerExe, out.UnpackParams, out.RunFile});
+    if (out.WindowsMade)
+        out.UnpackerExe = platform::WindowsProgramName(out.UnpackerExe);
     return true;
 }
 

@@ -35,7 +35,10 @@ void CheckRest(const runner::RunnerSession& session)
         FUZZ_CHECK(platform::CharCount(*field) <= runner::kFieldLimit && HoldsNoLineEnd(*field));
     FUZZ_CHECK(HoldsNoLineEnd(session.RepackParams) && HoldsNoLineEnd(session.RunFile));
     FUZZ_CHECK(session.RunFile.empty() == session.ProgramPath.empty());
-    FUZZ_CHECK(session.ProgramPath.empty() || platform::IsFullPath(session.ProgramPath));
+    // A Windows drive path is only named, never started.
+    FUZZ_CHECK(session.ProgramPath.empty() || platform::IsFullPath(session.ProgramPath) ||
+               runner::RunFileOnADrive(session));
+    FUZZ_CHECK(!session.WindowsMade || session.RepackParams.find(" *.* ") == std::string::npos);
 }
 
 } // namespace

@@ -42,6 +42,11 @@ TEST(WindowsSet, OnlyAStandaloneAllFilesPatternBecomesOurs)
     EXPECT_EQ(WithOurAllFiles("*.*"), "*");
     EXPECT_EQ(WithOurAllFiles("a dane\\*.* -x*.*"), "a dane\\*.* -x*.*");
     EXPECT_EQ(WithOurSeparators("bin\\gry\\prog.exe"), "bin/gry/prog.exe");
+    EXPECT_EQ(WindowsProgramName("c:\\arj\\ARJ.EXE"), "arj.exe");
+    EXPECT_EQ(WindowsProgramName("c:arj.exe"), "arj.exe");
+    EXPECT_EQ(WindowsProgramName("arj.exe"), "arj.exe");
+    EXPECT_EQ(WindowsProgramName("/usr/bin/arj"), "/usr/bin/arj");
+    EXPECT_EQ(WindowsProgramName("MyPacker"), "MyPacker");
     EXPECT_TRUE(IsDrivePath("c:\\gry\\prog.exe"));
     EXPECT_FALSE(IsDrivePath("gry\\prog.exe"));
 }
