@@ -135,6 +135,18 @@ std::string UnfinishedRunQuestion(const RunnerSession& session)
            "\r\nsą pliki, które nie zostały spakowane.\r\nCzy spakować je najpierw do archiwum ?";
 }
 
+std::string LeftAsTheyAreText(const RunnerSession& session)
+{
+    return "Archiwum " + session.ArchiveName + " nie zostało otwarte: pliki w katalogu\r\n" + session.ArchiveDir +
+           "\r\nzostają takie, jakie są. Przy następnym otwarciu archiwum Odwijacz znów zapyta, czy je spakować.";
+}
+
+std::string KeptWithTheirChangesText(const RunnerSession& session)
+{
+    return "Rozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + session.ArchiveDir +
+           " razem ze zmianami plików nie uaktualnianych.";
+}
+
 std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session)
 {
     return "W tym katalogu pracuje już archiwum " + openSet + ".\r\nArchiwum " + session.ArchiveName +

@@ -61,6 +61,9 @@ std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
 std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
                              const platform::UnpackerRun& run, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
+// After a Nie to it, and to the question about changed never-changing files.
+std::string LeftAsTheyAreText(const RunnerSession& session);
+std::string KeptWithTheirChangesText(const RunnerSession& session);
 std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session);
 std::string OtherSetUnfinishedText(const std::string& otherSet);
 std::string MarkNotWrittenText(const RunnerSession& session);

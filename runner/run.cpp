@@ -15,6 +15,7 @@ namespace runner {
 namespace {
 
 constexpr unsigned kError = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+constexpr unsigned kNotice = platform::MB_OK | platform::MB_ICONINFORMATION;
 
 } // namespace
 
@@ -87,8 +88,12 @@ bool Run::PrepareFiles(RunMark& mark)
 // left, and on all of them.
 bool Run::Recover(RunMark& mark)
 {
-    if (Ask(UnfinishedRunQuestion(session_), platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES ||
-        !WaitUntilNothingWorksHere()) {
+    if (Ask(UnfinishedRunQuestion(session_), platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+        Ask(LeftAsTheyAreText(session_), kNotice);
+        mark.Abandon();
+        return false;
+    }
+    if (!WaitUntilNothingWorksHere()) {
         mark.Abandon();
         return false;
     }
@@ -282,8 +287,11 @@ bool Run::MayDeleteDespite(const RunnerProof& proof)
 {
     if (proof.changedNeverChanging.empty())
         return true;
-    return Ask(ChangedNeverChangingQuestion(proof.changedNeverChanging),
-               platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
+    if (Ask(ChangedNeverChangingQuestion(proof.changedNeverChanging),
+            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES)
+        return true;
+    Ask(KeptWithTheirChangesText(session_), kNotice);
+    return false;
 }
 
 void Run::DeleteAndEndTheRun()

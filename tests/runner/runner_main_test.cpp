@@ -765,7 +765,10 @@ TEST_F(RunnerMainTest, AChangedNeverChangingFileIsNamedBeforeAnythingIsDeleted)
     MakeSet("echo changed >> lib/core.dat\necho ran >> data.txt\n");
     answers = {IDNO};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, std::vector<Box>{question});
+    EXPECT_EQ(boxes, (std::vector<Box>{question,
+                                       {"Rozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu " + archDir() +
+                                            " razem ze zmianami plików nie uaktualnianych.",
+                                        "Odwijacz", MB_OK | MB_ICONINFORMATION}}));
     EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
     EXPECT_EQ(sktest::ReadFile(arch() / "lib" / "core.dat"), "core\nchanged\n");
 
@@ -827,7 +830,11 @@ TEST_F(RunnerMainTest, UnfinishedRunIsRecoveredOrLeftAlone)
     sktest::WriteFile(arch() / "data.txt", "mine\n");
     answers = {IDNO};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}}));
+    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION},
+                                       {"Archiwum TEST nie zostało otwarte: pliki w katalogu\r\n" + archDir() +
+                                            "\r\nzostają takie, jakie są. Przy następnym otwarciu archiwum Odwijacz "
+                                            "znów zapyta, czy je spakować.",
+                                        "Odwijacz", MB_OK | MB_ICONINFORMATION}}));
     EXPECT_EQ(sktest::NamesIn(arch()),
               (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "data.txt", "prog.sk0"}));
     EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "mine\n");
