@@ -15,6 +15,7 @@
 #include "platform/scoped_fd.h"
 #include "platform/set_files.h"
 #include "platform/text.h"
+#include "platform/windows_set.h"
 
 namespace platform {
 
@@ -174,7 +175,8 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
             return result;
         }
         const std::string ext(LastExtension(archive));
-        result.run = run(UnpackerFrom(request), ProofUnpackParams(request.unpackStem, ext), work);
+        result.run = run(UnpackerFrom(request),
+                         WithSetFileNamedAsItLies(ProofUnpackParams(request.unpackStem, ext), archive), work);
         unlink(link.c_str());
         if (!result.run.Succeeded()) {
             result.outcome = ProofResult::Outcome::UnpackFailed;

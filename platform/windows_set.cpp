@@ -78,6 +78,22 @@ std::vector<std::string> EntryNames(const std::string& folder)
     return names;
 }
 
+// params with each blank-separated word as map gives it; the blanks stay.
+template <typename Map>
+std::string MapWords(std::string_view params, Map map)
+{
+    std::string mapped;
+    std::size_t start = 0;
+    while (start <= params.size()) {
+        const std::size_t blank = std::min(params.find(' ', start), params.size());
+        mapped += map(params.substr(start, blank - start));
+        if (blank < params.size())
+            mapped += ' ';
+        start = blank + 1;
+    }
+    return mapped;
+}
+
 bool ExistsAt(const std::string& path)
 {
     struct stat st;
@@ -171,17 +187,21 @@ std::string WithOurSeparators(std::string_view path)
 
 std::string WithOurAllFiles(std::string_view params)
 {
-    std::string ours;
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        const std::size_t blank = std::min(params.find(' ', start), params.size());
-        const std::string_view word = params.substr(start, blank - start);
-        ours += word == kWindowsAllFiles ? kAllFiles : word;
-        if (blank < params.size())
-            ours += ' ';
-        start = blank + 1;
-    }
-    return ours;
+    return MapWords(params, [](std::string_view word) {
+        return std::string(word == kWindowsAllFiles ? kAllFiles : word);
+    });
+}
+
+std::string WithSetFileNamedAsItLies(std::string_view params, std::string_view setFile)
+{
+    return MapWords(params, [setFile](std::string_view word) -> std::string {
+        if (word.size() < setFile.size())
+            return std::string(word);
+        const std::string_view prefix = word.substr(0, word.size() - setFile.size());
+        if ((prefix.empty() || prefix[0] == '-') && SameNameNoCase(word.substr(prefix.size()), setFile))
+            return std::string(prefix) + std::string(setFile);
+        return std::string(word);
+    });
 }
 
 bool SameNameNoCase(std::string_view a, std::string_view b)

@@ -47,6 +47,11 @@ std::string FindNoCase(const std::string& dir, std::string_view relative);
 // path stays as it is.
 std::string WindowsPathBelow(const std::string& dir, std::string_view path);
 
+// The parameters with every word that names a set file without regard to
+// case, alone or after a switch ("-x!Gra.sk1"), made to name it as it lies
+// ("x -r -y Gra.sk2" for GRA.SK2 gives "x -r -y GRA.SK2").
+std::string WithSetFileNamedAsItLies(std::string_view params, std::string_view setFile);
+
 // The lines of a Windows-made set's list file that a packer here would
 // miss (its CR LF line ends, "\", names in another case), each as it
 // names the entry in dir ("dane/" for "DANE\"); lines that need nothing

@@ -71,8 +71,7 @@ UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker
         return result;
     }
     if (ArchiveExists(session, platform::kNonUpdatedExt)) {
-        result.run = run(session.UnpackerExe, ReplaceExtension(session.UnpackParams, platform::kNonUpdatedExt),
-                         session.ArchiveDir);
+        result.run = run(session.UnpackerExe, UnpackParamsOf(session, platform::kNonUpdatedExt), session.ArchiveDir);
         if (!result.run.Succeeded()) {
             result.archive = sk2;
             return result;
@@ -80,8 +79,7 @@ UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker
     }
     const Snapshot nonUpdated = TakeSnapshot(session.ArchiveDir);
     if (ArchiveExists(session, platform::kUpdatedExt)) {
-        result.run = run(session.UnpackerExe, ReplaceExtension(session.UnpackParams, platform::kUpdatedExt),
-                         session.ArchiveDir);
+        result.run = run(session.UnpackerExe, UnpackParamsOf(session, platform::kUpdatedExt), session.ArchiveDir);
         if (!result.run.Succeeded()) {
             result.archive = ArchiveFileName(session, platform::kUpdatedExt);
             return result;

@@ -89,6 +89,20 @@ std::string ProgramPathOf(const std::string& runFile, const std::string& archive
     return platform::JoinPath(archiveDir, runFile);
 }
 
+void FindSetFiles(RunnerSession& session)
+{
+    if (!session.WindowsMade)
+        return;
+    for (std::string_view ext : {platform::kListExt, platform::kNonUpdatedExt, platform::kUpdatedExt}) {
+        const std::string name = session.ArchiveName + std::string(ext);
+        const std::string lying = platform::FindNoCase(session.ArchiveDir, name);
+        if (lying != name && platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, lying)) >= 0)
+            session.SetFileNames[std::string(ext)] = lying;
+    }
+    for (const auto& [ext, lying] : session.SetFileNames)
+        session.RepackParams = platform::WithSetFileNamedAsItLies(session.RepackParams, lying);
+}
+
 bool RunFileOnADrive(const RunnerSession& session)
 {
     return session.WindowsMade && platform::IsDrivePath(session.RunFile);

@@ -50,4 +50,9 @@ bool RunFileOnADrive(const RunnerSession& session);
 // found again once the set is unpacked.
 void FindProgramPath(RunnerSession& session);
 
+// A Windows-made set's files NAME.sk1 to NAME.sk3 whose names lie in ArchiveDir
+// in another case (GRA.SK2, copied from a FAT disk, for Gra.sk2): their names
+// into SetFileNames and the re-pack parameters, which then name them so.
+void FindSetFiles(RunnerSession& session);
+
 } // namespace runner

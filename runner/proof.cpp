@@ -5,6 +5,8 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/set_files.h"
+#include "platform/windows_set.h"
+#include "runner/paths.h"
 #include "runner/repack.h"
 
 namespace runner {
@@ -26,7 +28,14 @@ std::string KeptFilesTail(const RunnerSession& session)
 
 std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
 {
-    return session.ArchiveName + std::string(ext);
+    const auto lying = session.SetFileNames.find(ext);
+    return lying != session.SetFileNames.end() ? lying->second : session.ArchiveName + std::string(ext);
+}
+
+std::string UnpackParamsOf(const RunnerSession& session, std::string_view ext)
+{
+    return platform::WithSetFileNamedAsItLies(ReplaceExtension(session.UnpackParams, ext),
+                                              ArchiveFileName(session, ext));
 }
 
 std::string ArchivePath(const RunnerSession& session, std::string_view ext)

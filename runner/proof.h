@@ -23,8 +23,11 @@ struct RunnerProof {
 
 // NAME + ext in ArchiveDir.
 std::string ArchivePath(const RunnerSession& session, std::string_view ext);
-// NAME + ext.
+// NAME + ext, or the name of a Windows-made set's file as it lies.
 std::string ArchiveFileName(const RunnerSession& session, std::string_view ext);
+// The unpack parameters of NAME + ext: the stem with ext, naming the
+// archive as it lies.
+std::string UnpackParamsOf(const RunnerSession& session, std::string_view ext);
 
 // Whether NAME + ext is in ArchiveDir (a dangling link counts).
 bool ArchiveExists(const RunnerSession& session, std::string_view ext);

@@ -8,6 +8,7 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/set_files.h"
+#include "runner/proof.h"
 
 namespace runner {
 
@@ -16,11 +17,7 @@ std::string BackupFileName(const std::string& archiveName)
     return archiveName + "~" + std::string(platform::kUpdatedExt);
 }
 
-ArchiveBackup::ArchiveBackup(const RunnerSession& session)
-    : archive_(platform::JoinPath(session.ArchiveDir, session.ArchiveName + std::string(platform::kUpdatedExt))),
-      backup_(platform::JoinPath(session.ArchiveDir, BackupFileName(session.ArchiveName)))
-{
-}
+ArchiveBackup::ArchiveBackup(const RunnerSession& session) : session_(session) {}
 
 namespace {
 
@@ -41,6 +38,9 @@ bool CopyAside(const std::string& from, const std::string& to)
 
 bool ArchiveBackup::Keep()
 {
+    // The names once the descriptor is read.
+    archive_ = ArchivePath(session_, platform::kUpdatedExt);
+    backup_ = platform::JoinPath(session_.ArchiveDir, BackupFileName(session_.ArchiveName));
     hadArchive_ = platform::GetFileAttributes(archive_) >= 0;
     // A backup left by a re-pack that did not finish is older: it stays.
     // Some file systems (FAT) have no second links: the archive is copied.

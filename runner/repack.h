@@ -29,6 +29,7 @@ public:
     void Restore();
 
 private:
+    const RunnerSession& session_;
     std::string archive_;
     std::string backup_;
     bool hadArchive_ = false;  // NAME.sk3 was there before the re-pack

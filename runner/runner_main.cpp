@@ -273,6 +273,7 @@ int RunnerMain(const std::vector<std::string>& args)
             mark->Abandon();
             platform::FatalIoError(error);
         }
+        FindSetFiles(session);
         if (!PackersAgreed(session) || !ProgramAtHand(session) || !TerminalAtHand(session)) {
             mark->Abandon();
             return EndRun(requests, endpoint, window);

@@ -1,6 +1,7 @@
 #pragma once
 // What the runner holds for its whole run.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace runner {
@@ -18,6 +19,9 @@ struct RunnerSession {
     std::string ProgramPath;     // full path of the program to start
     bool TerminalProgram = false;  // line 8 "terminal": the program needs a terminal
     bool WindowsMade = false;      // its lines are read in the Windows sense
+    // The set files of a Windows-made set whose names lie in another case
+    // (GRA.SK2 for Gra.sk2), by extension.
+    std::map<std::string, std::string, std::less<>> SetFileNames;
 };
 
 // Window titles.

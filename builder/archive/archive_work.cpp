@@ -47,9 +47,10 @@ SetFileThere SetFileAt(const std::string& path)
 std::vector<std::string> DescriptorFilesHere()
 {
     std::vector<std::string> files;
-    for (const platform::DirEntry& entry :
-         platform::FindFiles(".", std::string(platform::kAllFiles).append(kDescriptorExt), platform::kAttrAnyFile))
-        if (!(entry.attributes & platform::kAttrDirectory))
+    // PROG.SK0, as a FAT disk shows it, is one too.
+    for (const platform::DirEntry& entry : platform::FindFiles(".", platform::kAllFiles, platform::kAttrAnyFile))
+        if (!(entry.attributes & platform::kAttrDirectory) &&
+            platform::EqualsNoCase(platform::LastExtension(entry.name), kDescriptorExt))
             files.push_back(entry.name);
     return files;
 }
@@ -267,6 +268,7 @@ struct FoundArchive {
     int packerIndex = 0;
     std::string unpacker;
     std::string stem;
+    bool windowsMade = false;
     struct RunFile {
         std::string line7;
         bool windowsMade = false;
@@ -275,12 +277,20 @@ struct FoundArchive {
     std::vector<RunFile> runFiles;
 };
 
+// NAME + ext; a Windows-made set's file as it lies (GRA.SK2 for Gra.sk2).
+std::string ArchiveFileAsItLies(const FoundArchive& archive, std::string_view ext)
+{
+    const std::string name = ArchiveFileName(archive.name, ext);
+    return archive.windowsMade ? platform::FindNoCase(State().PackedDir, name) : name;
+}
+
 // An opening's unpacker runs that did not end with 0, on archives that are
 // there: the folder may now lack files that only the archives hold, and a
 // set created anew from it would replace them.
-void ReportFailedUnpacks(ArchiveHost& host, const std::string& name, const std::string& unpacker,
-                         const PackerRun& nonUpdated, const PackerRun& updated)
+void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const PackerRun& nonUpdated,
+                         const PackerRun& updated)
 {
+    const std::string& unpacker = found.unpacker;
     const platform::RunUnpacker runUnpacker = [&host](const std::string& program, const std::string& params,
                                                       const std::string& directory) {
         return RunUnpackerForProof(host, program, params, directory);
@@ -288,7 +298,7 @@ void ReportFailedUnpacks(ArchiveHost& host, const std::string& name, const std::
     const std::string& dir = State().PackedDir;
     std::string text;
     for (const auto& [run, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
-        const std::string archive = ArchiveFileName(name, ext);
+        const std::string archive = ArchiveFileAsItLies(found, ext);
         if (run->Succeeded() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) < 0)
             continue;
         // Whether the archive is damaged, or the unpack failed on where it wrote.
@@ -320,6 +330,7 @@ FoundArchive FindDescriptors(const std::string& chosen)
         archive.packerIndex = d.PackerIndex;
         archive.unpacker = d.UnpackerExe;
         archive.stem = d.UnpackParams;
+        archive.windowsMade = d.WindowsMade;
         if (!d.RunFile.empty())
             archive.runFiles.push_back({d.RunFile, d.WindowsMade, d.TerminalProgram});
     }
@@ -362,12 +373,18 @@ void UnpackChosenArchive(ArchiveHost& host)
     s.UnpackRequested = true;
     s.PackerIndex = archive.packerIndex;
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
-    const PackerRun nonUpdated = RunPackerSteps(host, archive.unpacker, nonUpdatedParams, s.PackedDir);
-    const PackerRun updated =
-        RunPackerSteps(host, archive.unpacker, UnpackParams(nonUpdatedParams, kUpdatedExt), s.PackedDir);
+    const PackerRun nonUpdated = RunPackerSteps(
+        host, archive.unpacker,
+        platform::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
+        s.PackedDir);
+    const PackerRun updated = RunPackerSteps(
+        host, archive.unpacker,
+        platform::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
+                                           ArchiveFileAsItLies(archive, kUpdatedExt)),
+        s.PackedDir);
     // The run files once the files are there, to be found as they lie.
     const std::string onDrives = TakeRunFiles(archive);
-    ReportFailedUnpacks(host, archive.name, archive.unpacker, nonUpdated, updated);
+    ReportFailedUnpacks(host, archive, nonUpdated, updated);
     if (!onDrives.empty())
         host.Ask(onDrives + kNotTakenRunFilesText, "Uwaga !", MB_OK | MB_ICONEXCLAMATION);
 }

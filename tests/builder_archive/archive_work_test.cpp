@@ -258,6 +258,18 @@ TEST_F(ArchiveWorkTest, AWindowsMadeSetOpensWithItsProgramFoundAsItLiesAndOneOnA
     EXPECT_GE(State().RunFiles.IndexOf(dir + "/BIN/PROG.EXE"), 0);
     EXPECT_EQ(ReadFile(win / "DANE" / "MAPA.DAT"), "mapa\r\n");
     EXPECT_EQ(ReadFile(win / "ZAPIS.DAT"), "start\r\n");
+
+    // Its files as a FAT disk shows them: GRA.SK2 for Gra.sk2, PROG.SK0.
+    const fs::path fat = app / "fat";
+    sktest::MakeWindowsArjSet(fat, {{"prog.sk0", "bin\\prog.exe"}}, "Gra", true);
+    host = ScriptedHost{};
+    State() = BuilderState{};
+    host.browseTo = (fat / "GRA.SK2").string();
+    OpenArchive(host);
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_GE(State().RunFiles.IndexOf(fs::canonical(fat).string() + "/BIN/PROG.EXE"), 0);
+    EXPECT_EQ(ReadFile(fat / "ZAPIS.DAT"), "start\r\n");
+    EXPECT_EQ(ReadFile(fat / "DANE" / "MAPA.DAT"), "mapa\r\n");
 }
 
 TEST_F(ArchiveWorkTest, NoToDeletionKeepsFilesAndRunFiles)

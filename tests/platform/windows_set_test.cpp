@@ -47,6 +47,10 @@ TEST(WindowsSet, OnlyAStandaloneAllFilesPatternBecomesOurs)
     EXPECT_EQ(WindowsProgramName("arj.exe"), "arj.exe");
     EXPECT_EQ(WindowsProgramName("/usr/bin/arj"), "/usr/bin/arj");
     EXPECT_EQ(WindowsProgramName("MyPacker"), "MyPacker");
+    EXPECT_EQ(WithSetFileNamedAsItLies("u -m1  -r Gra.sk3 * -x!Gra.sk1 -xgra.sk1 -x*.sk0 ", "GRA.SK1"),
+              "u -m1  -r Gra.sk3 * -x!GRA.SK1 -xGRA.SK1 -x*.sk0 ");
+    EXPECT_EQ(WithSetFileNamedAsItLies("x -r -y Gra.sk2", "GRA.SK2"), "x -r -y GRA.SK2");
+    EXPECT_EQ(WithSetFileNamedAsItLies("x -r -y MojaGra.sk2 aGra.sk2", "GRA.SK2"), "x -r -y MojaGra.sk2 aGra.sk2");
     EXPECT_TRUE(IsDrivePath("c:\\gry\\prog.exe"));
     EXPECT_FALSE(IsDrivePath("gry\\prog.exe"));
 }

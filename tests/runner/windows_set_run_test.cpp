@@ -60,6 +60,17 @@ TEST_F(WindowsSetRunTest, ItsProgramRunsAndEveryChangeIsRepackedWhileTheSetFiles
     EXPECT_EQ(sktest::ReadFile(arch() / "prog.sk0"), sk0);
 }
 
+TEST_F(WindowsSetRunTest, ASetWhoseOwnFilesLieInCapitalsRunsAndIsRepackedUnderTheirNames)
+{
+    sktest::MakeWindowsArjSet(arch(), {{"prog.sk0", "bin\\prog.exe"}}, "Gra", true);
+    const std::vector<std::string> set{"GRA.SK1", "GRA.SK2", "GRA.SK3", "PROG.SK0"};
+    ASSERT_EQ(sktest::NamesIn(arch()), set);
+    EXPECT_EQ(RunOn("PROG.SK0"), 0);
+    EXPECT_EQ(boxes.shown, std::vector<sktest::ShownBox>{});
+    EXPECT_EQ(sktest::NamesIn(arch()), set);
+    EXPECT_EQ(sktest::ArjContents((arch() / "GRA.SK3").string()), (std::vector<std::string>{"NOWY", "ZAPIS.DAT"}));
+}
+
 TEST_F(WindowsSetRunTest, AProgramOnAWindowsDriveIsNamedAndNothingIsUnpacked)
 {
     MakeSet("c:\\gry\\prog.exe");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/arj.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +40,8 @@ void PackFolderWithArj(const fs::path& staging, const fs::path& archive)
     fs::remove_all(staging);
 }
 
-void MakeWindowsArjSet(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& descriptors)
+void MakeWindowsArjSet(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& descriptors,
+                       const std::string& name, bool inCapitals)
 {
     TempDir staging;
     const fs::path never = staging / "never", changing = staging / "changing";
@@ -46,12 +49,21 @@ void MakeWindowsArjSet(const fs::path& dir, const std::vector<std::pair<std::str
     fs::permissions(never / "BIN" / "PROG.EXE", fs::perms::owner_exec, fs::perm_options::add);
     WriteFile(never / "DANE" / "MAPA.DAT", "mapa\r\n");
     WriteFile(changing / "ZAPIS.DAT", "start\r\n");
-    PackFolderWithArj(never, dir / "TEST.sk2");
-    PackFolderWithArj(changing, dir / "TEST.sk3");
+    PackFolderWithArj(never, dir / (name + ".sk2"));
+    PackFolderWithArj(changing, dir / (name + ".sk3"));
     WindowsSetSpec spec;
+    spec.name = name;
     spec.listLines = {"bin\\", "dane\\"};
     spec.descriptors = descriptors;
     WriteWindowsSetFiles(dir, spec);
+    if (!inCapitals)
+        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::string upper = entry.path().filename().string();
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fs::rename(entry.path(), dir / upper);
+    }
 }
 
 } // namespace sktest

@@ -33,12 +33,15 @@ void WriteWindowsSetFiles(const std::filesystem::path& dir, const WindowsSetSpec
 // staging folder goes afterwards.
 void PackFolderWithArj(const std::filesystem::path& staging, const std::filesystem::path& archive);
 
-// The ARJ set TEST of a program folder as Windows made it: BIN/PROG.EXE
+// The ARJ set `name` of a program folder as Windows made it: BIN/PROG.EXE
 // (a script here, that appends "zmiana" to ZAPIS.DAT and makes NOWY, a name
 // without a dot) and DANE/MAPA.DAT never change, ZAPIS.DAT does. The
 // archives hold these DOS names; the list says "bin\" and "dane\", and
-// the descriptors are given with their line 7 ("bin\prog.exe").
+// the descriptors are given with their line 7 ("bin\prog.exe"). In
+// capitals, the set's own files are named as a FAT disk shows them
+// (GRA.SK2, PROG.SK0).
 void MakeWindowsArjSet(const std::filesystem::path& dir,
-                       const std::vector<std::pair<std::string, std::string>>& descriptors);
+                       const std::vector<std::pair<std::string, std::string>>& descriptors,
+                       const std::string& name = "TEST", bool inCapitals = false);
 
 } // namespace sktest
