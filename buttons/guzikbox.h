@@ -12,5 +12,10 @@
 // (icon 5 to 7, buttons 6 or 7) gives -1 and shows nothing. owner is the
 // QWidget* of the window that the box belongs to, or null. The texts are
 // UTF-8 and copied; null shows as empty.
-extern "C" GUZIKBOX_EXPORT int MESSAGEBOX(void* owner, const char* text, const char* caption,
-                                          unsigned type);
+#ifdef __cplusplus
+extern "C" {
+#endif
+GUZIKBOX_EXPORT int MESSAGEBOX(void* owner, const char* text, const char* caption, unsigned type);
+#ifdef __cplusplus
+}
+#endif

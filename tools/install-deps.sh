@@ -11,8 +11,12 @@ qt6-base-dev-tools
 libgl-dev
 libgtest-dev
 qt6-tools-dev
+qt6-translations-l10n
+tesseract-ocr
+tesseract-ocr-pol
 libqt6opengl6-dev
 arj
+dosbox
 icoutils
 clang
 libclang-rt-dev
@@ -29,6 +33,11 @@ zip
 unzip
 libarchive-tools
 file
+debhelper
+dpkg-dev
+lintian
+appstream
+man-db
 "
 missing=""
 for p in $PACKAGES; do
