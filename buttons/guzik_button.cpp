@@ -2,10 +2,12 @@
 
 #include "buttons/dib.h"
 #include "buttons/face_captions.h"
+#include "buttons/face_scale.h"
 #include "buttons/faces.h"
 #include "buttons/paint_button.h"
 #include "ui/accessibility.h"
 #include "ui/dialog.h"
+#include "ui/images.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -136,10 +138,11 @@ void GuzikButton::LoadFaces(int controlId)
     const bool insideEditor = InResourceEditor(this);
     normal_ = LoadFace(faces.normal, id, base, insideEditor, &normalChoice_);
     faceBase_ = base;
-    pressed_ = LoadFace(faces.pressed, id, base, insideEditor);
-    focused_ = LoadFace(faces.focused, id, base, insideEditor);
-    const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
-    resize(size.width, size.height);
+    pressed_ = LoadFace(faces.pressed, id, base, insideEditor, &pressedChoice_);
+    focused_ = LoadFace(faces.focused, id, base, insideEditor, &focusedChoice_);
+    for (ScaledFace& scaled : scaledFaces_)
+        scaled = {};
+    TakeFaceSize();
     NameByFace();
     update();
 }
@@ -170,12 +173,23 @@ void GuzikButton::SetWindowText(const std::string& text)
     NameByFace();
 }
 
+QSize GuzikButton::sizeHint() const
+{
+    const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
+    return {size.width, size.height};
+}
+
+void GuzikButton::TakeFaceSize()
+{
+    updateGeometry();
+    setFixedSize(sizeHint());
+}
+
 void GuzikButton::Created(const ui::ControlCreateInfo&)
 {
     // The dialog gave the template's size; the button keeps its top-left
     // corner and takes its pressed face's size plus the border.
-    const Size size = ButtonSizeForFace({pressed_.width(), pressed_.height()});
-    setGeometry(x(), y(), size.width, size.height);
+    TakeFaceSize();
 }
 
 const QImage& GuzikButton::FaceImage(Face face) const
@@ -188,11 +202,48 @@ const QImage& GuzikButton::FaceImage(Face face) const
     return normal_;
 }
 
+// The face of a scaled screen: the one drawn for the scale where the
+// library or the application has it, else the plain face scaled smoothly;
+// in either case of the size that fills the scaled button.
+static QImage FaceForScale(const QImage& plain, FaceChoice choice, double scale, QSize size)
+{
+    QImage drawn;
+    if (choice.source == FaceSource::Library || choice.source == FaceSource::LibraryFallback)
+        drawn = ui::LoadPictureForScale(LibraryBitmapPath(choice.number).chopped(4).toStdString(), scale).toImage();
+    else if (choice.source == FaceSource::Application)
+        drawn = ui::LoadPictureForScale(ApplicationBitmapPath(choice.number).chopped(4).toStdString(), scale).toImage();
+    const QImage& from = drawn.isNull() ? plain : drawn;
+    QImage face = from.size() == size ? from : from.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    face.setDevicePixelRatio(1);
+    return face.convertToFormat(QImage::Format_RGB32);
+}
+
+const QImage& GuzikButton::ShownFace(double scale)
+{
+    const Face face = core_.FaceShown();
+    if (scale == 1)
+        return FaceImage(face);
+    const int index = static_cast<int>(face);
+    ScaledFace& scaled = scaledFaces_[index];
+    if (scaled.scale != scale) {
+        const FaceChoice choices[3] = {normalChoice_, pressedChoice_, focusedChoice_};
+        const QImage& plain = FaceImage(face);
+        const guzikbox::FaceSize size = ScaledFaceSize({plain.width(), plain.height()}, scale);
+        scaled = {scale, FaceForScale(plain, choices[index], scale, {size.width, size.height})};
+    }
+    return scaled.image;
+}
+
 void GuzikButton::paintEvent(QPaintEvent*)
 {
     static const QImage checkerboard = ReadBitmap(LibraryBitmapPath(100));
     QPainter p(this);
-    p.drawImage(0, 0, PaintButton(size(), FaceImage(core_.FaceShown()), core_.Bits(), checkerboard));
+    const double scale = devicePixelRatioF();
+    const QImage& face = ShownFace(scale);
+    const int border = ScaledBorder(scale);
+    QImage shown = PaintButton(face.size() + QSize(2 * border, 2 * border), face, core_.Bits(), checkerboard, border);
+    shown.setDevicePixelRatio(scale);
+    p.drawImage(QPointF(0, 0), shown);
 }
 
 void GuzikButton::changeEvent(QEvent* event)

@@ -51,6 +51,11 @@ public:
     Face FaceShown() const { return core_.FaceShown(); }
     const QImage& FaceImage(Face face) const;
 
+    // The pressed face's size plus the border, whatever size the button is
+    // given: also what a form designer drops.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
     // The dialog manager's side.
     unsigned GetDlgCode() const override { return core_.DialogCode(); }
     void SetButtonStyle(ui::Style style) override { core_.SetStyle(style); }
@@ -83,12 +88,21 @@ private:
     void ReleaseMouse() override;
 
     void NameByFace();
+    // The face to show on a screen of that scale, in its pixels.
+    const QImage& ShownFace(double scale);
+    // Takes the size of the faces loaded, and keeps it.
+    void TakeFaceSize();
 
     ButtonCore core_{*this};
     int controlId_ = -1;  // whose faces are shown
-    FaceChoice normalChoice_;
+    FaceChoice normalChoice_, pressedChoice_, focusedChoice_;
     int faceBase_ = 1000;
     QImage normal_, pressed_, focused_;
+    struct ScaledFace {
+        double scale = 0;
+        QImage image;
+    };
+    ScaledFace scaledFaces_[3];  // by Face, for the screen's scale
 };
 
 // Registers the class; done when the library is loaded. False when the name

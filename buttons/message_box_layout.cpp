@@ -33,7 +33,7 @@ std::vector<BoxButton> ButtonsOfGroup(int buttonGroup)
     switch (buttonGroup) {
     case 0: return {{1, "", 65}};
     case 1: return {{1, "", 31}, {2, "", 99}};
-    case 2: return {{3, "&A", 14}, {4, "&R", 65}, {5, "", 116}};
+    case 2: return {{3, "&A", 14}, {4, "&R", 65}, {5, "&I", 116}};
     case 3: return {{6, "&T", 14}, {7, "&N", 65}, {2, "", 116}};
     case 4: return {{6, "&T", 31}, {7, "&N", 99}};
     case 5: return {{4, "&R", 31}, {2, "", 99}};

@@ -33,6 +33,7 @@ const ui::DialogTemplate& StyleDialogTemplate()
             {-1, "BorShade", "", 76, 52, 49, 42, BSS_GROUP},
         },
         .resourceRoot = ":/guzikbox/",
+        .description = "Podpis, identyfikator, rodzaj i atrybuty przycisku",
     };
     return kTemplate;
 }

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTranslator>
 
 #include <functional>
 #include <optional>
@@ -106,6 +108,9 @@ public:
 void ApplyLook(QApplication& app)
 {
     app.setStyle(new LookStyle);
+    // Qt's own texts (the context menus of edits and scroll bars) in Polish.
+    if (auto* qt = new QTranslator(&app); qt->load("qtbase_pl", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
 }
 
 } // namespace platform

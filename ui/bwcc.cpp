@@ -62,6 +62,8 @@ void DrawCross(QPainter& painter, const QRect& box, const QColor& colour, qreal 
     painter.drawLine(r.topRight(), r.bottomLeft());
 }
 
+} // namespace
+
 void DrawFocusRect(QPainter& painter, const QRect& r)
 {
     QPen pen(Qt::black, 1, Qt::DotLine);
@@ -69,8 +71,6 @@ void DrawFocusRect(QPainter& painter, const QRect& r)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r.adjusted(0, 0, -1, -1));
 }
-
-} // namespace
 
 bool IsBorDlgClass(const std::string& className)
 {
@@ -153,13 +153,13 @@ BorButton::BorButton(const ControlCreateInfo& info) : QWidget(info.parent), id_(
     // A screen reader says what the picture says.
     if (const AccessibleText* caption = FindBitmapCaption(info.resourceRoot, base); caption && HasBitmaps())
         SetAccessibleText(this, *caption);
+    resourceRoot_ = info.resourceRoot;
+    faceBase_ = base;
     if (bitmapStatic_) {
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         return;
     }
-    resourceRoot_ = info.resourceRoot;
-    faceBase_ = base;
     default_ = (info.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     setFocusPolicy((info.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (!HasBitmaps())
@@ -200,24 +200,65 @@ int BorButton::CurrentFace() const
     return hasFocus() ? 2 : 0;
 }
 
+void BorButton::Created(const ControlCreateInfo&)
+{
+    const QSize face = faces_[0].size();
+    if (!bitmapStatic_ && HasBitmaps() && (face.width() > width() || face.height() > height()))
+        resize(face + QSize(2, 2));
+}
+
+QRect BorButton::FaceRect() const
+{
+    if (!HasBitmaps())
+        return rect();
+    const QSize face = faces_[0].size();
+    if (bitmapStatic_)
+        return QRect(QPoint(0, 0), face);
+    return QRect(QPoint((width() - face.width()) / 2, (height() - face.height()) / 2), face);
+}
+
+QPixmap BorButton::FaceForScale(int face, double scale)
+{
+    const QPixmap& plain = bitmapStatic_ || Face(face).isNull() ? faces_[0] : Face(face);
+    if (PictureScaleFor(scale) == 1)
+        return plain;
+    if (scaledFor_[face] != scale) {
+        const int number = bitmapStatic_ ? faceBase_ : faceBase_ + 2000 * face;
+        scaledFaces_[face] = LoadPictureForScale(resourceRoot_ + "bitmap/" + std::to_string(number), scale);
+        if (scaledFaces_[face].isNull() && face != 0)
+            scaledFaces_[face] = FaceForScale(0, scale);
+        scaledFor_[face] = scale;
+    }
+    return scaledFaces_[face].isNull() ? plain : scaledFaces_[face];
+}
+
 void BorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (bitmapStatic_) {
-        if (!faces_[0].isNull())
-            painter.drawPixmap(0, 0, faces_[0]);
+    if (!HasBitmaps() && !bitmapStatic_) {
+        PaintDrawnFace(painter, CurrentFace());
+        if (!isEnabled())
+            GreyOut(painter, rect());
         return;
     }
-    const int face = CurrentFace();
-    if (HasBitmaps()) {
-        const QPixmap& pixmap = Face(face).isNull() ? faces_[0] : Face(face);
+    if (!bitmapStatic_)
         painter.fillRect(rect(), kBwccGround);
-        const QPoint at((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2);
-        painter.drawPixmap(at, pixmap);
+    if (!HasBitmaps())
+        return;
+    // A picture drawn for the scale shows pixel for pixel; the plain one is
+    // scaled smoothly where the module has no other.
+    const QRect at = FaceRect();
+    // The default button's frame: a pixel around the face.
+    if (default_ && !bitmapStatic_)
+        painter.fillRect(at.adjusted(-1, -1, 1, 1), Qt::black);
+    const QPixmap face = FaceForScale(bitmapStatic_ ? 0 : CurrentFace(), devicePixelRatioF());
+    if (face.devicePixelRatio() > 1) {
+        painter.drawPixmap(QPointF(at.topLeft()), face);
     } else {
-        PaintDrawnFace(painter, face);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(at, face);
     }
-    if (!isEnabled())
+    if (!bitmapStatic_ && !isEnabled())
         GreyOut(painter, rect());
 }
 

@@ -10,7 +10,11 @@
 //              id + 3000 (pressed), id + 5000 (focused) from the template's
 //              module (id + 2000, 4000, 6000 on a low-resolution screen); ids 1
 //              and 2 without pictures of their own show our OK and Cancel faces,
-//              other ids without pictures a grey button with the text.
+//              other ids without pictures a grey button with the text. A
+//              button whose pictures are larger than its rectangle grows to
+//              them and a one-pixel frame around them, black on the default
+//              button. On a scaled screen it shows the pictures drawn for the
+//              scale (ui/images.h) where the module has them.
 //              With BBS_BITMAP it is a picture only: bitmap id + 1000 (+ 2000 on
 //              a low-resolution screen), no focus, no clicks.
 //   BorRadio   radio button with a diamond mark; BorCheck check box with a
@@ -37,6 +41,8 @@ bool IsBorDlgClass(const std::string& className);
 // Draws a one-pixel 3-D edge around r: raised (light top-left, shadow
 // bottom-right) or sunken (the other way round).
 void DrawEdge3D(QPainter& painter, const QRect& r, bool raised);
+// Draws the dotted focus rectangle along the inside of r.
+void DrawFocusRect(QPainter& painter, const QRect& r);
 
 class BorShade : public QWidget, public DialogControl {
 public:
@@ -56,6 +62,7 @@ public:
     explicit BorButton(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override;
     void SetButtonStyle(Style style) override;
+    void Created(const ControlCreateInfo& info) override;
 
     bool IsBitmapStatic() const { return bitmapStatic_; }
     bool IsDefault() const { return default_; }
@@ -64,6 +71,8 @@ public:
     int CurrentFace() const;
     // Whether the pictures came from the module (false: drawn by us).
     bool HasBitmaps() const { return !faces_[0].isNull(); }
+    // Where the face shows in the control: its picture, centred, or all of it.
+    QRect FaceRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +91,8 @@ private:
     // The picture of a face; the pressed and the focused ones are loaded
     // when first shown (a null pixmap: the module has none).
     const QPixmap& Face(int face);
+    // The picture drawn for the screen's scale, else the plain one.
+    QPixmap FaceForScale(int face, double scale);
     // The caption of the face drawn without pictures, mnemonic marks left out.
     QString DrawnCaption() const;
     void Click();
@@ -94,6 +105,8 @@ private:
     bool mouseInside_ = false;
     QPixmap faces_[3];  // normal, pressed, focused
     bool facesLoaded_[3] = {true, false, false};
+    QPixmap scaledFaces_[3];  // drawn for scaledFor_[face]
+    double scaledFor_[3] = {1, 1, 1};
     std::string resourceRoot_;
     int faceBase_ = 0;  // the normal face's bitmap number
 };

@@ -133,9 +133,9 @@ void Dialog::Build(QWidget* parent)
 
     InstallAccessibleControls();
     setAccessibleDescription(Q(template_.description));
-    BuildControls();
+    const std::vector<QRect> templateRects = BuildControls();
     NameControlsByLabels(controls_, MapDialogRect(0, 0, 0, 12).height());
-    HoldButtons();
+    HoldControls(templateRects);
     StackControls();
     GroupRadioButtons();
     PlaceWindow(parent);
@@ -146,8 +146,9 @@ void Dialog::Build(QWidget* parent)
                                    [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
-void Dialog::BuildControls()
+std::vector<QRect> Dialog::BuildControls()
 {
+    std::vector<QRect> templateRects;
     QWidget* previousTabStop = nullptr;
     for (const ControlTemplate& entry : template_.controls) {
         ControlCreateInfo info;
@@ -164,6 +165,7 @@ void Dialog::BuildControls()
             continue;
         }
         controls_.push_back(control);
+        templateRects.push_back(info.rect);
         SetAccessibleText(control, entry.accessible);
         if (control->focusPolicy() & Qt::TabFocus) {
             if (previousTabStop)
@@ -173,6 +175,7 @@ void Dialog::BuildControls()
         if (defaultId_ == 0 && IsDefaultPushButton(control))
             defaultId_ = entry.id;
     }
+    return templateRects;
 }
 
 // The first control of the template lies on top. Shades are the ground below
@@ -214,30 +217,71 @@ void Dialog::GroupRadioButtons()
     }
 }
 
-// Bitmap buttons take the size of their faces, which may reach past the
-// template's edge: the dialog grows to hold them with a margin, and a
-// panel that covered the whole dialog grows with it.
-void Dialog::HoldButtons()
+// Bitmap buttons take the size of their faces, which may bring them onto
+// the button below or up to the template's edge: the buttons are spaced
+// out and the dialog grows to hold them.
+void Dialog::HoldControls(const std::vector<QRect>& templateRects)
 {
+    std::vector<QWidget*> grown;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const auto* dialogControl = dynamic_cast<const DialogControl*>(controls_[i]);
+        const QSize size = controls_[i]->size(), given = templateRects[i].size();
+        if (dialogControl && (dialogControl->GetDlgCode() & DLGC_BUTTON) &&
+            (size.width() > given.width() || size.height() > given.height()))
+            grown.push_back(controls_[i]);
+    }
+    SpaceOutButtons(grown);
+    GrowToHold(grown);
+}
+
+// A grown button closer than 2 dialog units to a grown button below it
+// moves that one down to 4.
+void Dialog::SpaceOutButtons(std::vector<QWidget*> grown)
+{
+    const int spacing = MapDialogRect(0, 0, 0, 4).height();
+    const int least = MapDialogRect(0, 0, 0, 2).height();
+    std::stable_sort(grown.begin(), grown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (std::size_t a = 0; a < grown.size(); ++a)
+        for (std::size_t b = a + 1; b < grown.size(); ++b) {
+            const QRect above = grown[a]->geometry(), below = grown[b]->geometry();
+            if (below.left() <= above.right() && below.right() >= above.left() &&
+                below.top() < above.bottom() + 1 + least)
+                grown[b]->move(below.x(), above.bottom() + 1 + spacing);
+        }
+}
+
+// The dialog grows so that a grown button keeps 4 dialog units to the right
+// and bottom edges, and any other control 2 (a list whose entries reach the
+// edge, say); it then gives them 4, and the panels and frames along those
+// edges grow with it.
+void Dialog::GrowToHold(const std::vector<QWidget*>& grown)
+{
+    const QSize spacing = MapDialogRect(0, 0, 4, 4).size();
+    const QSize least = MapDialogRect(0, 0, 2, 2).size();
     const QSize templateSize = client_->size();
-    const QSize margin = MapDialogRect(0, 0, 4, 4).size();
     QSize needed = templateSize;
     for (QWidget* control : controls_) {
-        const auto* dialogControl = dynamic_cast<const DialogControl*>(control);
-        if (!dialogControl || !(dialogControl->GetDlgCode() & DLGC_BUTTON))
+        if (dynamic_cast<const BorShade*>(control) || control->isHidden())
             continue;
-        // Only a button that reaches the edge: the template's own spacing stays.
+        const bool isGrown = std::find(grown.begin(), grown.end(), control) != grown.end();
+        const QSize keep = isGrown ? spacing : least;
         const QRect r = control->geometry();
-        if (r.right() + 1 >= templateSize.width())
-            needed.setWidth(std::max(needed.width(), r.right() + 1 + margin.width()));
-        if (r.bottom() + 1 >= templateSize.height())
-            needed.setHeight(std::max(needed.height(), r.bottom() + 1 + margin.height()));
+        if (r.right() + 1 + keep.width() > templateSize.width())
+            needed.setWidth(std::max(needed.width(), r.right() + 1 + spacing.width()));
+        if (r.bottom() + 1 + keep.height() > templateSize.height())
+            needed.setHeight(std::max(needed.height(), r.bottom() + 1 + spacing.height()));
     }
     if (needed == templateSize)
         return;
-    for (QWidget* control : controls_)
-        if (control->geometry() == QRect(QPoint(0, 0), templateSize))
-            control->resize(needed);
+    const QSize more = needed - templateSize;
+    for (QWidget* control : controls_) {
+        if (!dynamic_cast<const BorShade*>(control))
+            continue;
+        const QRect r = control->geometry();
+        const int wider = r.right() + 1 + least.width() >= templateSize.width() ? more.width() : 0;
+        const int taller = r.bottom() + 1 + least.height() >= templateSize.height() ? more.height() : 0;
+        control->resize(r.width() + wider, r.height() + taller);
+    }
     client_->setFixedSize(needed);
 }
 

@@ -149,8 +149,11 @@ protected:
 private:
     void Build(QWidget* parent);
     void BuildFromRegistry(QWidget* parent, const ResourceId& templateName);
-    void BuildControls();
-    void HoldButtons();
+    // The controls of the template; returns where the template put each.
+    std::vector<QRect> BuildControls();
+    void HoldControls(const std::vector<QRect>& templateRects);
+    void SpaceOutButtons(std::vector<QWidget*> grown);
+    void GrowToHold(const std::vector<QWidget*>& grown);
     void StackControls();
     void GroupRadioButtons();
     void PlaceWindow(QWidget* parent);

@@ -6,8 +6,10 @@
 #include <QImageReader>
 #include <QResource>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace ui {
 
@@ -59,6 +61,35 @@ QPixmap LoadPicture(const std::string& stem)
     if (!raw.isNull())
         return QPixmap::fromImage(raw);
     return LoadPng(stem + ".png");
+}
+
+std::string ScaleSuffix(double scale)
+{
+    const long tenths = std::lround(scale * 10);
+    if (tenths == 10)
+        return "";
+    std::string number = std::to_string(tenths / 10);
+    if (tenths % 10 != 0)
+        number += "." + std::to_string(tenths % 10);
+    return "@" + number + "x";
+}
+
+double PictureScaleFor(double screenScale)
+{
+    for (const double scale : kPictureScales)
+        if (scale >= screenScale - 0.01)
+            return scale;
+    return kPictureScales[std::size(kPictureScales) - 1];
+}
+
+QPixmap LoadPictureForScale(const std::string& stem, double screenScale)
+{
+    const double scale = PictureScaleFor(screenScale);
+    if (scale == 1)
+        return LoadPicture(stem);
+    QPixmap picture = LoadPicture(stem + ScaleSuffix(scale));
+    picture.setDevicePixelRatio(scale);
+    return picture;
 }
 
 bool SavePicture(const QImage& image, const std::string& file)

@@ -1,4 +1,6 @@
 #include "ui/standard_controls.h"
+
+#include "ui/bwcc.h"
 #include "ui/images.h"
 
 #include "ui/qt_text.h"
@@ -12,6 +14,7 @@
 #include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <utility>
@@ -257,14 +260,15 @@ namespace {
 // Space left and right of an entry's text.
 constexpr int kEntryMargin = 2;
 
-// Every row is as wide as the widest entry and one line high: the list's
-// rows are uniform, so one hint stands for all.
+// Every row is one line high and as wide as the list; a text wider than
+// that loses its middle (the view's elide mode). The list's rows are
+// uniform, so one hint stands for all.
 class EntryDelegate : public QStyledItemDelegate {
 public:
     explicit EntryDelegate(ListBoxControl* list) : QStyledItemDelegate(list), list_(list) {}
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return QSize(list_->WidestEntry(), list_->EntryHeight());
+        return QSize(1, list_->EntryHeight());
     }
 
 private:
@@ -289,9 +293,10 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
                                    ? ((info.style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                          : Qt::ScrollBarAsNeeded)
                                    : Qt::ScrollBarAlwaysOff);
-    // Sideways when an entry is wider than the list, whatever the style says:
-    // an entry cut off at the end cannot be told from its neighbours.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // An entry wider than the list loses its middle, not its end, so that
+    // entries that begin alike ("[katalog_z_b…_12]") still differ.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideMiddle);
     setFocusPolicy(FocusPolicyFor(info.style));
     setUniformItemSizes(true);
     setItemDelegate(new EntryDelegate(this));
@@ -319,61 +324,9 @@ int ListBoxControl::EntryHeight() const
     return std::max(1, fontMetrics().height());
 }
 
-QListWidgetItem* ListBoxControl::NewEntry(const QString& text)
+bool ListBoxControl::IsCut(const QListWidgetItem* entry) const
 {
-    MeasureLater(text);
-    return new QListWidgetItem(text);
-}
-
-void ListBoxControl::MeasureLater(const QString& text)
-{
-    if (unmeasured_.isEmpty())
-        scheduleDelayedItemsLayout();
-    unmeasured_.append(text);
-}
-
-qreal ListBoxControl::WidthBound(const QString& text, const QFontMetricsF& metrics) const
-{
-    // Characters below the combining marks have an advance of their own;
-    // shaping only narrows a run of them (kerning). Others need shaping.
-    constexpr char16_t kFirstMark = 0x300;
-    if (advances_.empty())
-        advances_.assign(kFirstMark, -1);
-    qreal bound = 0;
-    for (QChar c : text) {
-        if (c.unicode() >= kFirstMark || c.unicode() < 0x20)
-            return -1;
-        qreal& advance = advances_[c.unicode()];
-        if (advance < 0)
-            advance = metrics.horizontalAdvance(c);
-        bound += advance;
-    }
-    return bound;
-}
-
-int ListBoxControl::WidestEntry() const
-{
-    if (unmeasured_.isEmpty())
-        return widest_;
-    // Only an entry whose bound passes the widest so far can be wider: few
-    // are shaped, whatever the list's length.
-    const QFontMetricsF metrics(font());
-    if (advancesFont_ != font()) {
-        advances_.clear();
-        advancesFont_ = font();
-    }
-    for (const QString& text : std::as_const(unmeasured_)) {
-        const qreal bound = WidthBound(text, metrics);
-        if (bound >= 0 && bound <= widestText_)
-            continue;
-        const qreal width = metrics.horizontalAdvance(text);
-        if (width > widestText_) {
-            widestText_ = width;
-            widest_ = std::max(widest_, fontMetrics().horizontalAdvance(text) + 2 * kEntryMargin);
-        }
-    }
-    unmeasured_.clear();
-    return widest_;
+    return entry && fontMetrics().horizontalAdvance(entry->text()) + 2 * kEntryMargin > visualItemRect(entry).width();
 }
 
 bool ListBoxControl::viewportEvent(QEvent* event)
@@ -381,9 +334,7 @@ bool ListBoxControl::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QListWidgetItem* entry = itemAt(help->pos());
-        const bool cut = entry && visualItemRect(entry).left() + fontMetrics().horizontalAdvance(entry->text()) +
-                                          kEntryMargin > viewport()->width();
-        if (cut)
+        if (IsCut(entry))
             QToolTip::showText(help->globalPos(), entry->text(), viewport());
         else
             QToolTip::hideText();
@@ -397,7 +348,7 @@ int ListBoxControl::AddString(const QString& text)
     const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return GetString(i); })
                               : count();
     ++quiet_;
-    insertItem(index, NewEntry(text));
+    insertItem(index, text);
     --quiet_;
     return index;
 }
@@ -409,7 +360,7 @@ int ListBoxControl::InsertString(const QString& text, int index)
     if (index == -1)
         index = count();
     ++quiet_;
-    insertItem(index, NewEntry(text));
+    insertItem(index, text);
     --quiet_;
     return index;
 }
@@ -490,9 +441,6 @@ void ListBoxControl::ClearList()
 {
     ++quiet_;
     clear();
-    widest_ = 0;
-    widestText_ = 0;
-    unmeasured_.clear();
     --quiet_;
 }
 
@@ -545,8 +493,6 @@ void ListBoxControl::AddStrings(const QStringList& texts, const std::vector<long
             SetItemData(first + static_cast<int>(i), allData[i]);
     if (selected >= 0)
         setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
-    for (const QString& text : texts)
-        MeasureLater(text);
     --quiet_;
 }
 
@@ -560,6 +506,18 @@ void ListBoxControl::TakeAll(QStringList& texts, std::vector<long>& itemData)
     ++quiet_;
     clear();
     --quiet_;
+}
+
+// The focus shows as a dotted frame around the current entry, or where the
+// first entry would be when there is none (an empty list, say).
+void ListBoxControl::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    DrawFocusRect(painter, currentItem() ? visualItemRect(currentItem())
+                                         : QRect(0, 0, viewport()->width(), EntryHeight()));
 }
 
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
@@ -698,6 +656,19 @@ void ComboBoxControl::SetEditText(const QString& text)
         setCurrentIndex(FindExactString(text));
     }
     --quiet_;
+}
+
+// A drop-down list with the focus shows it around its text, as the edit
+// field of the other kinds shows its cursor.
+void ComboBoxControl::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    if (!hasFocus() || isEditable())
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    DrawFocusRect(painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
 }
 
 void ComboBoxControl::showPopup()

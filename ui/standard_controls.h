@@ -170,28 +170,17 @@ public:
     // Takes every entry out, in list order, with its item data.
     void TakeAll(QStringList& texts, std::vector<long>& itemData);
 
-    // The width of the widest entry so far: every entry's row is that wide,
-    // so that the list scrolls sideways to show the end of a long entry.
-    int WidestEntry() const;
+    // Whether the entry's text is wider than its row (it then shows without
+    // its middle, and whole in the tooltip and to screen readers).
+    bool IsCut(const QListWidgetItem* entry) const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // An entry wider than the list shows whole in a tooltip.
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QListWidgetItem* NewEntry(const QString& text);
-    // Entries are measured when their width is asked for, not as they come.
-    void MeasureLater(const QString& text);
-    // Upper bound of a text's width from its characters' advances (no
-    // shaping); -1 where the text needs shaping to tell.
-    qreal WidthBound(const QString& text, const QFontMetricsF& metrics) const;
-
-    mutable int widest_ = 0;
-    mutable qreal widestText_ = 0;      // the widest entry's own width, unrounded
-    mutable QStringList unmeasured_;
-    mutable std::vector<qreal> advances_;  // of the first characters, -1 until asked
-    mutable QFont advancesFont_;           // the font they were asked of
     bool sorted_ = false;
     bool notify_ = false;
     bool integralHeight_ = true;
@@ -225,6 +214,7 @@ public:
     void hidePopup() override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool sorted_ = false;

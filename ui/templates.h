@@ -81,7 +81,7 @@ struct DialogTemplate {
 };
 
 struct MenuItemTemplate {
-    std::string text;  // "&Koniec\tAtl+F4": text after a tab shows as the accelerator
+    std::string text;  // "&Koniec\tAlt+F4": text after a tab shows as the accelerator
     int id = 0;
     unsigned flags = MF_STRING;  // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP
     std::vector<MenuItemTemplate> items;  // the items of a popup

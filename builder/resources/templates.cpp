@@ -72,7 +72,7 @@ MenuTemplate MainMenu()
                 MenuItem("&Zainstaluj się", CM_INSTALL),
                 MenuItem("Zapamiętuj &ikonę", CM_SAVE_ICON),
                 MenuItem("&Utwórz archiwum", CM_CREATE_ARCHIVE),
-                MenuItem("&Koniec\tAtl+F4", CM_EXIT),
+                MenuItem("&Koniec\tAlt+F4", CM_EXIT),
             }),
             Popup("Pomo&c", {
                 MenuItem("&Tematy pomocy", CM_HELP_INDEX),
@@ -103,11 +103,13 @@ DialogTemplate About()
         .description = "O programie"};
 }
 
+// Tall enough for its list (44 + 70) and a margin below it as wide as the
+// one on its left.
 DialogTemplate RemoveRunFile()
 {
     return DialogTemplate{
         .name = kRemoveRunFileResource,
-        .x = 52, .y = 64, .cx = 186, .cy = 112,
+        .x = 52, .y = 64, .cx = 186, .cy = 120,
         .style = kDialog,
         .caption = "Usuwanie z listy uruchamianych",
         .className = "BorDlg",
@@ -120,7 +122,7 @@ DialogTemplate RemoveRunFile()
             {ID_RUN_FILE_LIST, "listbox", "", 6, 44, 175, 70, kPlainList,
              {"Pliki uruchamiane", "Podwójne kliknięcie usuwa plik z listy"}},
             {1, "Guzikbox", "", 145, 6, 36, 24, WS_TABSTOP | BS_DEFPUSHBUTTON},
-            {103, "BorShade", "", 0, 0, 186, 112, BSS_RGROUP},
+            {103, "BorShade", "", 0, 0, 186, 120, BSS_RGROUP},
         }};
 }
 

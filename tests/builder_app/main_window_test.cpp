@@ -7,11 +7,13 @@
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
+#include "support/grab_checks.h"
 #include "support/help_recorder.h"
 #include "support/message_boxes.h"
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QListWidget>
 #include <QMetaMethod>
 #include <QMenu>
 
@@ -57,6 +59,18 @@ TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
     EXPECT_EQ(builder::State().MainWindowHandle, w.get());
     EXPECT_EQ(w->windowTitle(), "Sakwator");
     EXPECT_FALSE(w->windowIcon().isNull());
+}
+
+// Nothing to maximise: the window tells the window manager its one size
+// and asks for no maximise button; the exit item names the close key.
+TEST_F(MainWindowTest, HasOneSizeNoMaximiseButtonAndNamesAltF4)
+{
+    auto w = Open();
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->size(), w->minimumSize());
+    EXPECT_EQ(w->GetMenu()->GetMenuString(ui::CM_EXIT), "&Koniec\tAlt+F4");
 }
 
 TEST_F(MainWindowTest, EmptyDirectoryGivesTwoEmptyLists)
@@ -396,15 +410,25 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(MainWindowTest, Screenshot)
+// The window as grabbed: every control where its template puts it, and
+// each list's entries drawn in their rows, nothing below them.
+TEST_F(MainWindowTest, GrabShowsTheControlsAtTheirPlacesAndTheEntriesInTheirRows)
 {
     MakeFiles({"prog.exe", "data.dat", "prog.dll", "readme.txt", "test.sk0", "test.sk1"},
               {"save", "grafika"});
     auto w = Open();
     ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 1);
     ui::test::Click(*w, builder::ID_MOVE_RIGHT);
-    ui::test::ProcessEvents(50);
-    EXPECT_TRUE(ui::test::SaveGrab(w.get(), ScreenshotPath("main_window.png")));
+    ui::test::ProcessEvents();
+    const QImage grab = sktest::GrabOf(*w);
+    EXPECT_EQ(sktest::ControlsOffTheirPlaces(*w, grab), std::vector<std::string>{});
+    for (int id : {builder::ID_NON_UPDATED_LIST, builder::ID_UPDATED_LIST}) {
+        const auto* list = w->ControlAs<QListWidget>(id);
+        ASSERT_TRUE(list) << id;
+        EXPECT_EQ(list->count(), id == builder::ID_UPDATED_LIST ? 1 : 5) << id;
+        EXPECT_EQ(sktest::ListEntriesOffTheirRows(*w, *list, grab), std::vector<std::string>{}) << id;
+    }
+    grab.save(QString::fromStdString(ScreenshotPath("main_window.png")));
 }
 
 } // namespace

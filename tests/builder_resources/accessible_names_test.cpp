@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 
 #include <map>
 #include <string>
@@ -57,6 +58,8 @@ QAccessible::Role ExpectedRole(QWidget* control)
         return QAccessible::EditableText;
     if (qobject_cast<QComboBox*>(control))
         return QAccessible::ComboBox;
+    if (qobject_cast<QProgressBar*>(control))
+        return QAccessible::ProgressBar;
     return QAccessible::PushButton;  // Guzikbox and the plain push button
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every dialog template of the builder and all 30 of the message box, built
-// and shown (modeless) as the user sees them.
+// Every dialog template of the builder, the library's style dialog and all
+// 30 of the message box, built and shown (modeless) as the user sees them.
 #include "ui/dialog.h"
 
 #include <memory>

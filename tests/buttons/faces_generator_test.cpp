@@ -49,21 +49,25 @@ TEST(FacesGenerator, RedrawsTheCommittedBitmaps)
 
 TEST(FacesGenerator, SizesAndSixteenColours)
 {
-    struct Series {
-        int first, size_w, size_h;
-    };
     const int ids[] = {0, 1, 2, 3, 4, 5, 6, 7, 998, 999};
-    for (const Series& s : {Series{1000, 63, 39}, Series{3000, 63, 39}, Series{5000, 63, 39},
-                            Series{2000, 63, 30}, Series{4000, 63, 30}, Series{6000, 63, 30}}) {
-        for (int id : ids) {
-            const QString file = QString("%1/bitmap/%2.png").arg(kResources).arg(s.first + id);
-            const QImage face(file);
-            ASSERT_FALSE(face.isNull()) << file.toStdString();
-            EXPECT_EQ(face.size(), QSize(s.size_w, s.size_h)) << file.toStdString();
-            EXPECT_LE(face.colorCount(), 16) << file.toStdString();
-            EXPECT_GT(face.colorCount(), 0) << file.toStdString(); // a palette image
-        }
-    }
+    // Also drawn for screens at 150 % and 200 %, filling a button of 65 x 41
+    // (65 x 32) within its border: 98 x 62 pixels and 1 of border, 130 x 82
+    // and 2.
+    struct Scaled {
+        const char* suffix;
+        QSize high, low;
+    };
+    for (const Scaled& scale : {Scaled{"", {63, 39}, {63, 30}}, Scaled{"@1.5x", {96, 60}, {96, 46}},
+                                Scaled{"@2x", {126, 78}, {126, 60}}})
+        for (const int first : {1000, 3000, 5000, 2000, 4000, 6000})
+            for (int id : ids) {
+                const QString file = QString("%1/bitmap/%2%3.png").arg(kResources).arg(first + id).arg(scale.suffix);
+                const QImage face(file);
+                ASSERT_FALSE(face.isNull()) << file.toStdString();
+                EXPECT_EQ(face.size(), first % 2000 == 1000 ? scale.high : scale.low) << file.toStdString();
+                EXPECT_LE(face.colorCount(), 16) << file.toStdString();
+                EXPECT_GT(face.colorCount(), 0) << file.toStdString(); // a palette image
+            }
     for (int icon : {1901, 1902, 1903, 1904})
         EXPECT_EQ(QImage(QString("%1/icon/%2.png").arg(kResources).arg(icon)).size(), QSize(48, 64));
     for (int icon : {2901, 2902, 2903, 2904})

@@ -42,7 +42,7 @@ TEST(MessageBoxLayout, ButtonsAndIcons)
     };
     EXPECT_EQ(ids(0), "1@65 ");
     EXPECT_EQ(ids(1), "1@31 2@99 ");
-    EXPECT_EQ(ids(2), "3&A@14 4&R@65 5@116 ");
+    EXPECT_EQ(ids(2), "3&A@14 4&R@65 5&I@116 ");
     EXPECT_EQ(ids(3), "6&T@14 7&N@65 2@116 ");
     EXPECT_EQ(ids(4), "6&T@31 7&N@99 ");
     EXPECT_EQ(ids(5), "4&R@31 2@99 ");

@@ -2,6 +2,8 @@
 #include "buttons/guzikbox.h"
 #include "buttons/message_box.h"
 #include "buttons/message_box_hook.h"
+#include "buttons/message_box_templates.h"
+#include "support/grab_checks.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 #include "ui/dialog.h"
@@ -108,7 +110,7 @@ TEST(MessageBox, ShowsTheTemplateOfTheType)
         {0x30, {1}, {""}, 903, 1},
         {0x1030, {1}, {""}, 903, 1}, // the modality bits are ignored
         {0x100, {1}, {""}, 0, 1},    // no default entry: the dialog manager focuses OK
-        {0x12, {3, 4, 5}, {"&A", "&R", ""}, 901, 3},
+        {0x12, {3, 4, 5}, {"&A", "&R", "&I"}, 901, 3},
         {0x45, {4, 2}, {"&R", ""}, 904, 4},
         {0x101, {1, 2}, {"", ""}, 0, 2},
     };
@@ -153,6 +155,8 @@ TEST(MessageBox, Results)
         {0x24, "Alt+N", [](ui::Dialog& box) { ui::test::PressKey(box, Qt::Key_N, Qt::AltModifier); }, 7},
         {0x23, "N alone", Key(Qt::Key_N), 7},
         {0x02, "R alone", Key(Qt::Key_R), 4},
+        {0x02, "I alone, the letter underlined on the face", Key(Qt::Key_I), 5},
+        {0x12, "Alt+I", [](ui::Dialog& box) { ui::test::PressKey(box, Qt::Key_I, Qt::AltModifier); }, 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(c.type, c.act), c.result) << std::hex << c.type << " " << c.what;
@@ -214,29 +218,36 @@ TEST(MessageBox, HookAnswersInPlaceOfTheUser)
     EXPECT_TRUE(ui::test::UnansweredDialogs().empty());
 }
 
-TEST(MessageBox, Screenshots)
+// Each type as grabbed: every control where its template puts it, the
+// icon drawn in its place, and the text's ink inside its control.
+TEST(MessageBox, GrabShowsEachTypeWithItsControlsAtTheirPlaces)
 {
-    // Kept for looking at: build/message-box-<type>.png
     for (unsigned type : {0x24u, 0x30u, 0x23u, 0x12u, 0x40u, 0x01u}) {
-        const std::string path = std::string(SK_BIN_DIR) + "/../message-box-" +
-                                 QString::number(type, 16).toStdString() + ".png";
-        bool saved = false;
+        SCOPED_TRACE(type);
+        bool grabbed = false;
         Show(type, [&](ui::Dialog& box) {
-            saved = ui::test::SaveGrab(&box, path);
+            const QImage grab = sktest::GrabOf(box);
+            EXPECT_EQ(sktest::ControlsOffTheirPlaces(box, grab), std::vector<std::string>{});
+            QWidget* icon = nullptr;
+            for (QWidget* control : box.Controls())
+                if (const int id = ui::ControlId(control); id >= 901 && id <= 904)
+                    icon = control;
+            EXPECT_EQ(icon != nullptr, (type & 0xF0) != 0);
+            // The icon's colours stand out from the grey, if only a little (yellow).
+            if (icon)
+                EXPECT_FALSE(sktest::InkBox(grab, sktest::PlaceIn(box, *icon), 24).isEmpty());
+            const QRect text = sktest::PlaceIn(box, *box.Control(kMessageTextId));
+            const QRect ink = sktest::InkBox(grab, text.adjusted(-4, -4, 4, 4));
+            EXPECT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(text.contains(ink));
+            // Kept for looking at: build/message-box-<type>.png
+            grab.save(QString::fromStdString(std::string(SK_BIN_DIR) + "/../message-box-" +
+                                             QString::number(type, 16).toStdString() + ".png"));
+            grabbed = true;
             ui::test::PressKey(box, Qt::Key_Escape);
         });
-        EXPECT_TRUE(saved) << path;
+        EXPECT_TRUE(grabbed);
     }
-    // A long text wraps inside the frame.
-    ui::test::OnNextDialog([](ui::Dialog& box) {
-        ui::test::SaveGrab(&box, std::string(SK_BIN_DIR) + "/../message-box-long.png");
-        ui::test::PressKey(box, Qt::Key_Escape);
-    });
-    EXPECT_EQ(MESSAGEBOX(nullptr,
-                         "Nie można utworzyć archiwum /home/użytkownik/programy/gra/gra.sk2: "
-                         "pakowarka zakończyła pracę z błędem.",
-                         "Błąd", 0x10),
-              2);
 }
 
 // The last painted row of a control's ink (text drawn in black).

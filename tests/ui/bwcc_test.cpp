@@ -159,6 +159,41 @@ TEST(BwccTest, BorBtnShowsTheModulesFacesByState)
     EXPECT_EQ(clicks, 0) << "released outside: no click";
 }
 
+// Pictures larger than the button's rectangle show whole: the button grows
+// to them and a pixel around them, black on the default button.
+TEST(BwccTest, BorBtnGrowsToLargerPicturesAndFramesTheDefault)
+{
+    sktest::TempDir dir;
+    for (const int id : {1, 2}) {
+        WriteBitmap(dir.path(), 1000 + id, QSize(63, 39), Qt::blue);
+        WriteBitmap(dir.path(), 5000 + id, QSize(63, 39), Qt::blue);
+    }
+    const DialogTemplate buttons{
+        .cx = 120, .cy = 80, .className = "BorDlg",
+        .controls = {
+            {1, "BorBtn", "Button", 5, 5, 32, 20, WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {2, "BorBtn", "Button", 5, 40, 32, 20, WS_TABSTOP},
+            {7, "edit", "", 60, 5, 40, 12, WS_TABSTOP | WS_BORDER},
+        },
+        .resourceRoot = dir.str() + "/"};
+    Dialog dialog(nullptr, buttons);
+    dialog.show();
+    dialog.SetFocusTo(7);
+    ASSERT_TRUE(test::WaitUntil([&] { return dialog.Control(7)->hasFocus(); }));
+    const QImage client = GrabClient(dialog);
+    for (const int id : {1, 2}) {
+        auto* button = dialog.ControlAs<BorButton>(id);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(button->size(), QSize(65, 41));
+        EXPECT_EQ(button->pos(), dialog.MapDialogRect(5, id == 1 ? 5 : 40, 0, 0).topLeft());
+        EXPECT_EQ(button->FaceRect(), QRect(1, 1, 63, 39));
+        for (const QPoint corner : {QPoint(1, 1), QPoint(63, 39)})
+            EXPECT_EQ(PixelOf(client, button, corner.x(), corner.y()), QColor(Qt::blue));
+        EXPECT_EQ(PixelOf(client, button, 0, 20), id == 1 ? QColor(Qt::black) : kBwccGround);
+        EXPECT_EQ(PixelOf(client, button, 64, 40), id == 1 ? QColor(Qt::black) : kBwccGround);
+    }
+}
+
 TEST(BwccTest, BorBtnClicksAndDisabledLook)
 {
     const DialogTemplate buttons{
@@ -219,7 +254,7 @@ const DialogTemplate& MainWindowTemplate()
         .popups = {
             Popup("Pliki &uruchamiane", {MenuItem("&Dodaj", 401), MenuItem("&Usuń", 402), MenuSeparator()}),
             Popup("&Pakowarka", {MenuItem("&ARJ", 101, MF_CHECKED), MenuItem("&ZIP", 102), MenuItem("&RAR", 103)}),
-            Popup("&Konfiguracja", {MenuItem("&Pakowarki", 201), MenuItem("&Koniec\tAtl+F4", CM_EXIT)}),
+            Popup("&Konfiguracja", {MenuItem("&Pakowarki", 201), MenuItem("&Koniec\tAlt+F4", CM_EXIT)}),
             Popup("Pomo&c", {MenuItem("&Tematy pomocy", 302), MenuSeparator(), MenuItem("&O Sakwator...", 301)}),
         }};
     static const bool registered = RegisterMenuTemplate(menu);

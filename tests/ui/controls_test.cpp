@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -82,38 +83,50 @@ TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
     EXPECT_EQ((list->height() - 2 * list->frameWidth()) % entry, 0);
 }
 
-TEST(ListBoxTest, EntriesWiderThanTheListScrollSidewaysAndShowInATooltip)
+// Entries that begin alike and are wider than the list lose their middle,
+// so that their ends tell them apart; the tooltip and a screen reader get
+// them whole.
+TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
 {
     Dialog dialog(nullptr, kControls);
     auto* list = dialog.ControlAs<ListBoxControl>(202);
     ListBox entries(&dialog, 202);
     entries.AddString("krótki.exe");
-    entries.AddString("program_instalacyjny_wersja1.exe");
-    entries.AddString("program_instalacyjny_wersja2.exe");
+    entries.AddString("[katalog_z_bardzo_długą_nazwą_11]");
+    entries.AddString("[katalog_z_bardzo_długą_nazwą_12]");
     dialog.show();
     ASSERT_TRUE(ui::test::WaitUntil([&] { return list->isVisible(); }));
     ui::test::ProcessEvents();
 
-    // Every row is as wide as the widest entry: the end of a long name
-    // can be scrolled into view.
-    const int wide = list->fontMetrics().horizontalAdvance("program_instalacyjny_wersja1.exe");
-    EXPECT_GE(list->visualItemRect(list->item(0)).width(), wide);
-    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
-    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
-    EXPECT_LE(list->visualItemRect(list->item(1)).left() + wide, list->viewport()->width() + 4);
+    EXPECT_FALSE(list->IsCut(list->item(0)));
+    EXPECT_TRUE(list->IsCut(list->item(1)));
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0); // nothing to scroll to
+    EXPECT_EQ(list->visualItemRect(list->item(1)).width(), list->viewport()->width());
+    // The two rows differ, at their ends: the first part of the text
+    // alone would draw them alike.
+    const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect first = list->visualItemRect(list->item(1)), second = list->visualItemRect(list->item(2));
+    const int dpr = qRound(shown.devicePixelRatio());
+    const auto row = [&](QRect r, int from, int to) {
+        return shown.copy((r.left() + from) * dpr, r.top() * dpr, (to - from) * dpr, r.height() * dpr);
+    };
+    const int half = first.width() / 2;
+    EXPECT_EQ(row(first, 0, half), row(second, 0, half));
+    EXPECT_NE(row(first, half, first.width()), row(second, half, first.width()));
 
-    // The tooltip holds a cut entry whole, and nothing for one that fits.
-    list->horizontalScrollBar()->setValue(0);
-    const auto tipAt = [&](int row) {
-        const QPoint at = list->visualItemRect(list->item(row)).center();
+    const auto tipAt = [&](int index) {
+        const QPoint at = list->visualItemRect(list->item(index)).center();
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);
         ui::test::ProcessEvents(20);
         return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
     };
     EXPECT_EQ(tipAt(0), "");
-    EXPECT_EQ(tipAt(2), "program_instalacyjny_wersja2.exe");
+    EXPECT_EQ(tipAt(2), "[katalog_z_bardzo_długą_nazwą_12]");
     QToolTip::hideText();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(view && view->childCount() == 3);
+    EXPECT_EQ(view->child(2)->text(QAccessible::Name).toStdString(), "[katalog_z_bardzo_długą_nazwą_12]");
 }
 
 TEST(StaticTest, AOneLinePathTooLongLosesItsMiddleAndShowsWholeInTheTooltip)
@@ -239,13 +252,6 @@ TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidest
         for (int i = 0; i < oneByOne.GetCount(); ++i)
             EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
 
-        // The rows are as wide as the widest entry, measured or not.
-        const auto* list = many.ControlAs<ListBoxControl>(id);
-        int widest = 0;
-        for (const std::string& text : Entries(atOnce))
-            widest = std::max(widest, list->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
-        EXPECT_EQ(list->WidestEntry(), widest + 4) << id;
-
         const std::vector<ListItem> taken = atOnce.TakeAll();
         EXPECT_EQ(atOnce.GetCount(), 0);
         EXPECT_EQ(atOnce.GetSelIndex(), -1);
@@ -254,6 +260,27 @@ TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidest
             EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
             EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
         }
+    }
+}
+
+// The keyboard focus shows on the controls that Qt leaves plain: an empty
+// list (where the first entry would be) and a drop-down list (around its text).
+TEST(FocusTest, AnEmptyListAndADropDownListShowTheFocus)
+{
+    Dialog dialog(nullptr, kControls);
+    ComboBox(&dialog, 205).AddString("ARJ");
+    ComboBox(&dialog, 205).SetSelIndex(0);
+    dialog.show();
+    ASSERT_TRUE(ui::test::WaitUntil([&] { return dialog.isVisible(); }));
+    for (const int id : {201, 205}) {
+        SCOPED_TRACE(id);
+        QWidget* control = dialog.Control(id);
+        dialog.SetFocusTo(204);
+        ASSERT_TRUE(ui::test::WaitUntil([&] { return !control->hasFocus(); }));
+        const QImage without = control->grab().toImage();
+        dialog.SetFocusTo(id);
+        ASSERT_TRUE(ui::test::WaitUntil([&] { return control->hasFocus(); }));
+        EXPECT_NE(control->grab().toImage(), without);
     }
 }
 

@@ -21,7 +21,7 @@ const MenuTemplate& TestMenu()
             Popup("&Pakowarka", {MenuItem("&ARJ", 101, MF_CHECKED), MenuItem("&ZIP", 102),
                                  MenuItem("&RAR", 103)}),
             Popup("&Konfiguracja", {MenuItem("Zapamiętuj &ikonę", 205), MenuItem("&Wyłączone", 206, MF_GRAYED),
-                                    MenuItem("&Koniec\tAtl+F4", CM_EXIT)}),
+                                    MenuItem("&Koniec\tAlt+F4", CM_EXIT)}),
         }};
     static const bool registered = RegisterMenuTemplate(menu);
     (void)registered;
@@ -76,7 +76,7 @@ TEST(MenuTest, BuiltFromTheTemplateWithTextsAccelerators)
     EXPECT_EQ(first.GetMenuString(1), "&Usuń");
     EXPECT_TRUE(first.IsSeparator(2));
     EXPECT_EQ(first.GetMenuItemID(2), 0);
-    EXPECT_EQ(menu->GetMenuString(CM_EXIT), "&Koniec\tAtl+F4");
+    EXPECT_EQ(menu->GetMenuString(CM_EXIT), "&Koniec\tAlt+F4");
     EXPECT_TRUE(menu->IsMenuItemChecked(101));
     EXPECT_FALSE(menu->IsMenuItemChecked(102));
     EXPECT_FALSE(menu->IsMenuItemEnabled(206));

@@ -1,5 +1,8 @@
 // Draws the builder's button faces, the browse dialog's picture and the
-// program icon into <out>/bitmap/<n>.png and <out>/icon/IkonaSakwator.png.
+// program icon into <out>/bitmap/<n>.png and <out>/icon/IkonaSakwator.png;
+// the faces and the picture also for screens scaled to 150 % and 200 %
+// (<n>@1.5x.png, <n>@2x.png), each drawn at that size.
+#include "buttons/face_scale.h"
 #include "generator_font.h"
 #include "ui/images.h"
 
@@ -48,45 +51,109 @@ struct FaceLayout {
 // cover (empty for a face without a caption).
 using Drawer = std::function<QRectF(QPainter&, const FaceLayout&)>;
 
+// The pixel size of the library's captions: the builder's are no smaller.
+constexpr int kCaptionPixels = 11;
+
+// A line of whole pixels, which the scaled painter widens to whole pixels
+// of the scale.
+void Bar(QPainter& p, int x, int y, int w, int h, const QColor& c)
+{
+    p.fillRect(QRect(x, y, w, h), c);
+}
+
 void DrawBevel(QPainter& p, const QSize& size, bool sunk)
 {
     const int w = size.width(), h = size.height();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(0, 0, w, h, kFace);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, w - 1, h - 1);
+    Bar(p, 0, 0, w, 1, Qt::black);
+    Bar(p, 0, h - 1, w, 1, Qt::black);
+    Bar(p, 0, 0, 1, h, Qt::black);
+    Bar(p, w - 1, 0, 1, h, Qt::black);
     if (sunk) {
-        p.setPen(kShadow);
-        p.drawLine(1, 1, w - 2, 1);
-        p.drawLine(1, 1, 1, h - 2);
+        Bar(p, 1, 1, w - 2, 1, kShadow);
+        Bar(p, 1, 1, 1, h - 2, kShadow);
         return;
     }
     for (int i = 1; i <= 2; ++i) {
-        p.setPen(Qt::white);
-        p.drawLine(i, i, w - 1 - i, i);
-        p.drawLine(i, i, i, h - 1 - i);
-        p.setPen(kShadow);
-        p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
-        p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+        Bar(p, i, i, w - 2 * i, 1, Qt::white);
+        Bar(p, i, i, 1, h - 2 * i, Qt::white);
+        Bar(p, i, h - 1 - i, w - 2 * i, 1, kShadow);
+        Bar(p, w - 1 - i, i, 1, h - 2 * i, kShadow);
     }
 }
 
-void DrawFocusRect(QPainter& p, const QRectF& r)
+// Dots of dot x dot pixels with as wide a gap, along the inside of r.
+void DrawFocusRect(QPainter& p, const QRect& r, int dot)
 {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DotLine);
-    pen.setWidth(1);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.toAlignedRect().adjusted(0, 0, -1, -1));
+    for (int x = r.left(); x <= r.right() - dot + 1; x += 2 * dot) {
+        p.fillRect(x, r.top(), dot, dot, Qt::black);
+        p.fillRect(x, r.bottom() - dot + 1, dot, dot, Qt::black);
+    }
+    for (int y = r.top(); y <= r.bottom() - dot + 1; y += 2 * dot) {
+        p.fillRect(r.left(), y, dot, dot, Qt::black);
+        p.fillRect(r.right() - dot + 1, y, dot, dot, Qt::black);
+    }
 }
 
-QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, const Drawer& draw)
+QFont CaptionFont(int pixelSize, bool condensed)
 {
-    QImage img(size, QImage::Format_ARGB32);
+    QFont f = RequiredFont(condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    // The weight and the crisp pixels of the library's faces.
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+// The caption centred in r, as large as the library's captions where it
+// fits with room for the focus frame and a pixel clear of it: the plain font,
+// else the condensed one, else smaller. The painter draws the picture on
+// the plain face's pixels; the caption is drawn in the face's own pixels
+// (the painter's scale is its size). Returns what the letters cover, in
+// those pixels.
+QRectF DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelSize = kCaptionPixels)
+{
+    const QTransform toDevice = p.transform();
+    const double scale = toDevice.m22();
+    const QRectF area = toDevice.mapRect(r);
+    const double room = area.width() - 6 * std::max(1.0, std::floor(scale));
+    const int size = int(std::lround(pixelSize * scale));
+    QFont font = CaptionFont(size, false);
+    if (QFontMetricsF(font).tightBoundingRect(text).width() > room)
+        font = CaptionFont(size, true);
+    while (font.pixelSize() > 7 && QFontMetricsF(font).tightBoundingRect(text).width() > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    QRectF drawn;
+    p.drawText(area, Qt::AlignCenter, text, &drawn);
+    p.restore();
+    const QFontMetricsF fm(font);
+    const double baseline = drawn.top() + fm.ascent();
+    return fm.tightBoundingRect(text).translated(drawn.left(), baseline).united(
+        QRectF(drawn.left(), baseline - fm.capHeight(), fm.horizontalAdvance(text), fm.capHeight()));
+}
+
+// The plain face's size at a scale, in whole pixels.
+QSize Scaled(const QSize& size, double scale)
+{
+    return QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+}
+
+// The face of the plain size `size` drawn `pixels` large (for a scale).
+QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, const Drawer& draw, QSize pixels)
+{
+    const double scale = double(pixels.height()) / size.height();
+    QImage img(pixels, QImage::Format_ARGB32);
     img.fill(kFace);
     QPainter p(&img);
+    const QTransform toDevice =
+        QTransform::fromScale(double(pixels.width()) / size.width(), double(pixels.height()) / size.height());
+    p.setTransform(toDevice);
     const bool sunk = state == FaceState::Pressed;
     DrawBevel(p, size, sunk);
     FaceLayout moved = layout;
@@ -96,38 +163,15 @@ QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, co
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF letters = draw(p, moved);
+    p.resetTransform();
     // Around the letters with a pixel to spare, inside the bevel.
-    const QRectF inside(3, 3, size.width() - 6, size.height() - 6);
+    const int dot = std::max(1, int(std::floor(scale)));
+    const QRectF inside = toDevice.mapRect(QRectF(3, 3, size.width() - 6, size.height() - 6));
+    const QRectF around = letters.isEmpty() ? toDevice.mapRect(moved.caption)
+                                            : letters.adjusted(-2 * dot, -2 * dot, 2 * dot, 2 * dot).intersected(inside);
     if (state != FaceState::Normal)
-        DrawFocusRect(p, letters.isEmpty() ? moved.caption : letters.adjusted(-2, -2, 2, 2).intersected(inside));
+        DrawFocusRect(p, around.toAlignedRect(), dot);
     return img;
-}
-
-QFont CaptionFont(int pixelSize)
-{
-    QFont f = RequiredFont("DejaVu Sans");
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    // The weight and the crisp pixels of the library's faces.
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
-}
-
-// The caption in the largest size up to pixelSize that fits into r with room
-// for the focus frame; returns what its letters cover.
-QRectF DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelSize)
-{
-    QFont font = CaptionFont(pixelSize);
-    while (font.pixelSize() > 7 && QFontMetricsF(font).tightBoundingRect(text).width() > r.width() - 6)
-        font.setPixelSize(font.pixelSize() - 1);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    QRectF drawn;
-    p.drawText(r, Qt::AlignCenter, text, &drawn);
-    const QFontMetricsF fm(font);
-    const double baseline = drawn.top() + fm.ascent();
-    return fm.tightBoundingRect(text).translated(drawn.left(), baseline).united(
-        QRectF(drawn.left(), baseline - fm.capHeight(), fm.horizontalAdvance(text), fm.capHeight()));
 }
 
 // A fat arrow in r pointing right (or left), with a dark outline.
@@ -247,6 +291,23 @@ void DrawPlus(QPainter& p, const QRectF& r)
     p.drawPath(path.simplified());
 }
 
+// A red round push button in a dark ring, the sign of stopping.
+void DrawStopButton(QPainter& p, const QRectF& r)
+{
+    const double d = std::min(r.width(), r.height());
+    const QRectF ring(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(kShadow);
+    p.drawEllipse(ring);
+    const QRectF dome = ring.adjusted(d * 0.18, d * 0.18, -d * 0.18, -d * 0.18);
+    p.setPen(QPen(kDarkRed, 1));
+    p.setBrush(kRed);
+    p.drawEllipse(dome);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(dome.left() + dome.width() * 0.25, dome.top() + dome.height() * 0.2, d * 0.16, d * 0.16));
+}
+
 // The program's sign: a tied pouch ("sakwa") with a buckle.
 void DrawPouch(QPainter& p, const QRectF& r)
 {
@@ -290,15 +351,22 @@ bool Save(const QImage& img, const QString& dir, const QString& name)
     return true;
 }
 
-// The three faces of one button: normal id+1000, pressed id+3000, focused id+5000.
+// The three faces of one button: normal id+1000, pressed id+3000, focused
+// id+5000, at each scale. The faces of a Guzikbox button fill it at each
+// scale as the library's do; the others are the plain size scaled.
 bool SaveFaces(const QString& dir, int id, const QSize& size, const FaceLayout& layout,
-               const Drawer& draw)
+               const Drawer& draw, bool guzikboxButton = false)
 {
     const std::pair<FaceState, int> faces[] = {
         {FaceState::Normal, 1000}, {FaceState::Pressed, 3000}, {FaceState::Focused, 5000}};
-    for (auto [state, base] : faces)
-        if (!Save(DrawFace(size, state, layout, draw), dir, QString::number(id + base)))
-            return false;
+    for (const double scale : ui::kPictureScales) {
+        const guzikbox::FaceSize filling = guzikbox::ScaledFaceSize({size.width(), size.height()}, scale);
+        const QSize pixels = guzikboxButton ? QSize(filling.width, filling.height) : Scaled(size, scale);
+        for (auto [state, base] : faces)
+            if (!Save(DrawFace(size, state, layout, draw, pixels), dir,
+                      QString::number(id + base) + QString::fromStdString(ui::ScaleSuffix(scale))))
+                return false;
+    }
     return true;
 }
 
@@ -329,30 +397,39 @@ FaceLayout PictureOnly(const QSize& size)
 bool DrawButtons(const QString& dir)
 {
     bool ok = true;
-    {   // 309: open folder and "Przeglądaj"
+    {   // 309: open folder and "Przeglądaj" (a small folder: the caption takes
+        // the library's size and keeps a pixel clear of the focus frame)
         const QSize size = UnitsToPixels(45, 15);
         FaceLayout l;
-        l.picture = QRectF(5, 5, 17, size.height() - 10);
-        l.caption = QRectF(24, 4, size.width() - 28, size.height() - 8);
+        l.picture = QRectF(4, 5, 14, size.height() - 10);
+        l.caption = QRectF(20, 3, size.width() - 23, size.height() - 6);
         ok &= SaveFaces(dir, 309, size, l, [](QPainter& p, const FaceLayout& f) {
             DrawOpenFolder(p, f.picture);
-            return DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"), 10);
+            return DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"));
         });
     }
     {   // 310: traffic light and "Utwórz"
         const QSize size = UnitsToPixels(36, 24);
-        ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 12, 38),
+        ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 11, 42),
                         [](QPainter& p, const FaceLayout& f) {
                             DrawTrafficLight(p, f.picture);
-                            return DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"), 10);
+                            return DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"));
                         });
+    }
+    {   // 104: red push button and "Przerwij", the packer wait's stop
+        const QSize size = UnitsToPixels(36, 24);
+        ok &= SaveFaces(dir, 104, size, PictureAndCaption(size, 10, 44),
+                        [](QPainter& p, const FaceLayout& f) {
+                            DrawStopButton(p, f.picture);
+                            return DrawCaption(p, f.caption, "Przerwij");
+                        }, true);
     }
     {   // 208: green plus and "Dodaj"
         const QSize size = UnitsToPixels(36, 24);
         ok &= SaveFaces(dir, 208, size, PictureAndCaption(size, 13, 38),
                         [](QPainter& p, const FaceLayout& f) {
                             DrawPlus(p, f.picture);
-                            return DrawCaption(p, f.caption, "Dodaj", 10);
+                            return DrawCaption(p, f.caption, "Dodaj");
                         });
     }
     struct ArrowButton {
@@ -365,8 +442,10 @@ bool DrawButtons(const QString& dir)
         {306, 20, 19, true, true},
         {307, 19, 18, false, true},
     };
+    // Two units narrower than their controls: the pairs side by side keep
+    // two units between their faces.
     for (const ArrowButton& a : arrows) {
-        const QSize size = UnitsToPixels(a.w, a.h);
+        const QSize size = UnitsToPixels(a.w - 2, a.h);
         const QColor fill = a.right ? kGreen : kRed;
         const QColor edge = a.right ? kDarkGreen : kDarkRed;
         ok &= SaveFaces(dir, a.id, size, PictureOnly(size),
@@ -382,12 +461,13 @@ bool DrawButtons(const QString& dir)
 }
 
 // Bitmap 6101: the picture beside the browse dialog's filters.
-QImage DrawBrowsePicture()
+QImage DrawBrowsePicture(double scale)
 {
     const QSize size = UnitsToPixels(108, 29);
-    QImage img(size, QImage::Format_ARGB32);
+    QImage img(Scaled(size, scale), QImage::Format_ARGB32);
     img.fill(kFace);
     QPainter p(&img);
+    p.scale(double(img.width()) / size.width(), double(img.height()) / size.height());
     const int w = size.width(), h = size.height();
     p.setPen(kShadow);
     p.drawLine(0, 0, w - 1, 0);
@@ -440,7 +520,8 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ok = DrawButtons(bitmaps);
-    ok &= Save(DrawBrowsePicture(), bitmaps, "6101");
+    for (const double scale : ui::kPictureScales)
+        ok &= Save(DrawBrowsePicture(scale), bitmaps, "6101" + QString::fromStdString(ui::ScaleSuffix(scale)));
     ok &= Save(DrawProgramIcon(), icons, "IkonaSakwator");
     return ok ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 // Draws the bitmaps of libguzikbox: the button faces, the message-box icons,
 // the resource editor's toolbox pictures and drag cursors, the checkerboard
 // of the disabled look, as 16-colour PNGs, and the Qt
-// resource file that lists them.
+// resource file that lists them. The faces and the icons are also drawn for
+// screens scaled to 150 % and 200 % (N@1.5x.png, N@2x.png).
 //
 //   guzikbox-faces OUTPUT_DIR
+#include "buttons/face_scale.h"
 #include "buttons/face_texts.h"
+#include "ui/images.h"
 #include "generator_font.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <array>
 #include <functional>
@@ -74,10 +78,11 @@ QSize FaceSize(Resolution r)
     return r == Resolution::High ? QSize(63, 39) : QSize(63, 30);
 }
 
+// A horizontal or vertical line of whole pixels, which a scaled painter
+// widens to whole pixels of the scale.
 void Line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
 {
-    p.setPen(QPen(c, 1));
-    p.drawLine(x1, y1, x2, y2);
+    p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))), c);
 }
 
 // Ground and edge; returns how far the contents move (pressed faces sink).
@@ -115,16 +120,16 @@ int DrawGround(QPainter& p, Resolution r, State s)
     return 0;
 }
 
-void DottedRect(QPainter& p, QRect r)
+// Dots of dot x dot pixels with a gap as wide between them.
+void DottedRect(QPainter& p, QRect r, int dot = 1)
 {
-    p.setPen(QPen(kBlack, 1));
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        p.drawPoint(x, r.top());
-        p.drawPoint(x, r.bottom());
+    for (int x = r.left(); x <= r.right() - dot + 1; x += 2 * dot) {
+        p.fillRect(x, r.top(), dot, dot, kBlack);
+        p.fillRect(x, r.bottom() - dot + 1, dot, dot, kBlack);
     }
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        p.drawPoint(r.left(), y);
-        p.drawPoint(r.right(), y);
+    for (int y = r.top(); y <= r.bottom() - dot + 1; y += 2 * dot) {
+        p.fillRect(r.left(), y, dot, dot, kBlack);
+        p.fillRect(r.right() - dot + 1, y, dot, dot, kBlack);
     }
 }
 
@@ -135,21 +140,33 @@ int CaptionInkWidth(const QFont& font, const QString& text)
     return std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
 }
 
+// How the face of one screen scale maps the pixels of the plain face: sx
+// and sy device pixels for each (the scaled face is a little wider than the
+// scale alone gives, to fill the scaled button), and whole pixels of the
+// scale for fine lines.
+struct Scale {
+    double factor = 1, sx = 1, sy = 1;
+    int Pixels(double n) const { return std::max(1, int(std::floor(n * factor))); }
+};
+
 // The largest caption font that leaves room for the dotted frame of the
 // pressed and focused faces: the plain font first, then the condensed one.
-QFont FitCaptionFont(const QString& text, int width, int pixelSize)
+QFont FitCaptionFont(const QString& text, int width, int pixelSize, const Scale& scale)
 {
+    const int step = scale.Pixels(1);
     for (bool condensed : {false, true})
-        for (int size = pixelSize; size >= pixelSize - 2; --size)
-            if (CaptionInkWidth(CaptionFont(size, condensed), text) + 6 <= width)
+        for (int size = pixelSize; size >= pixelSize - 2 * step; size -= step)
+            if (CaptionInkWidth(CaptionFont(size, condensed), text) + 6 * step <= width)
                 return CaptionFont(size, condensed);
-    return CaptionFont(pixelSize - 3, true);
+    return CaptionFont(pixelSize - 3 * step, true);
 }
 
-// The caption centred in area; returns the rectangle its letters cover.
-QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFirst, int pixelSize)
+// The caption centred in area (device pixels); returns the rectangle its
+// letters cover.
+QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFirst, int pixelSize,
+                  const Scale& scale)
 {
-    const QFont font = FitCaptionFont(text, area.width(), pixelSize);
+    const QFont font = FitCaptionFont(text, area.width(), pixelSize, scale);
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(text);
     const int x = area.left() + (area.width() - width) / 2;
@@ -158,24 +175,33 @@ QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFi
     p.setFont(font);
     p.setPen(kBlack);
     p.drawText(x, baseline, text);
+    const int line = scale.Pixels(1);
     if (underlineFirst && !text.isEmpty()) {
         // Under the ink of the first letter, at least three pixels wide.
         const QRect ink = fm.boundingRect(text.at(0));
         const int centre = x + ink.left() + ink.width() / 2;
         const int half = std::max(1, ink.width() / 2);
-        Line(p, centre - half, baseline + 2, centre + half - 1 + ink.width() % 2, baseline + 2, kBlack);
+        p.fillRect(centre - half, baseline + 2 * line, 2 * half + ink.width() % 2, line, kBlack);
     }
     // What the letters cover: the ink (overhangs and descenders too) and the underline.
     const QRect ink = fm.tightBoundingRect(text).translated(x, baseline);
-    return QRect(x, baseline - capHeight, width, capHeight + 3).united(ink);
+    return QRect(x, baseline - capHeight, width, capHeight + 3 * line).united(ink);
 }
 
-QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s)
+// The face at a screen scale: the ground and the picture are drawn on the
+// plain face's pixels through a scaled painter, the caption and its dotted
+// frame in the scaled face's own pixels.
+QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s,
+                double factor = 1)
 {
     const QSize size = FaceSize(r);
-    QImage image(size, QImage::Format_RGB32);
+    const guzikbox::FaceSize scaled = guzikbox::ScaledFaceSize({size.width(), size.height()}, factor);
+    const Scale scale{factor, double(scaled.width) / size.width(), double(scaled.height) / size.height()};
+    QImage image(scaled.width, scaled.height, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    const QTransform toDevice = QTransform::fromScale(scale.sx, scale.sy);
+    p.setTransform(toDevice);
     const int shift = DrawGround(p, r, s);
     const bool high = r == Resolution::High;
     QRect textArea;
@@ -187,14 +213,17 @@ QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Re
     } else {
         textArea = QRect(4, 4, size.width() - 8, size.height() - 8);
     }
+    p.resetTransform();
     if (!caption.isEmpty()) {
-        const QRect letters =
-            DrawCaption(p, caption, textArea.translated(shift, shift), underline, high ? 11 : 10);
+        const auto device = [&](QRect plain) { return toDevice.mapRect(QRectF(plain)).toAlignedRect(); };
+        const int line = scale.Pixels(1);
+        const QRect letters = DrawCaption(p, caption, device(textArea.translated(shift, shift)), underline,
+                                          int(std::lround((high ? 11 : 10) * factor)), scale);
         // A pixel clear of the letters and of the underline, and inside the
         // face's edge.
-        const QRect inside(3, 3, size.width() - 6, size.height() - 6);
+        const QRect inside = device(QRect(3, 3, size.width() - 6, size.height() - 6).translated(shift / 2, shift / 2));
         if (s != State::Normal)
-            DottedRect(p, letters.adjusted(-2, -2, 2, 2).intersected(inside.translated(shift / 2, shift / 2)));
+            DottedRect(p, letters.adjusted(-2 * line, -2 * line, 2 * line, 2 * line).intersected(inside), line);
     }
     return image;
 }
@@ -382,14 +411,15 @@ void RaisedHand(QPainter& p, QRect r, const QColor& fill, const QColor& edge)
 
 // ---- message-box icons -----------------------------------------------------
 
-QImage DrawIcon(int number)
+QImage DrawIcon(int number, double factor = 1)
 {
     const bool high = number < 2000;
     const QSize size = high ? QSize(48, 64) : QSize(46, 48);
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * factor, QImage::Format_RGB32);
     image.fill(high ? kLightGrey : kWhite);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(factor, factor);
     const QRect area = high ? QRect(4, 10, 40, 44) : QRect(4, 3, 38, 42);
     switch (number % 1000) {
     case 901: RaisedHand(p, area, kRed, kDarkRed); break;
@@ -552,26 +582,31 @@ int main(int argc, char** argv)
 
     const State states[3] = {State::Normal, State::Pressed, State::Focused};
     const int stateOffset[3] = {0, 2000, 4000};
-    for (Resolution r : {Resolution::High, Resolution::Low}) {
-        const int base = r == Resolution::High ? 1000 : 2000;
-        for (int s = 0; s < 3; ++s) {
-            const int series = base + stateOffset[s];
-            for (const FaceSpec& face : Faces()) {
-                const bool high = r == Resolution::High;
-                out.Save(QString("bitmap/%1.png").arg(series + face.id),
-                         DrawFace(&face, high ? face.highCaption : face.lowCaption,
-                                  high ? face.highUnderline : face.lowUnderline, r, states[s]));
+    for (const double factor : ui::kPictureScales)
+        for (Resolution r : {Resolution::High, Resolution::Low}) {
+            const int base = r == Resolution::High ? 1000 : 2000;
+            const QString suffix = QString::fromStdString(ui::ScaleSuffix(factor));
+            for (int s = 0; s < 3; ++s) {
+                const int series = base + stateOffset[s];
+                for (const FaceSpec& face : Faces()) {
+                    const bool high = r == Resolution::High;
+                    out.Save(QString("bitmap/%1%2.png").arg(series + face.id).arg(suffix),
+                             DrawFace(&face, high ? face.highCaption : face.lowCaption,
+                                      high ? face.highUnderline : face.lowUnderline, r, states[s], factor));
+                }
+                out.Save(QString("bitmap/%1%2.png").arg(series).arg(suffix),
+                         DrawFace(nullptr, guzikbox::kNoBitmapCaption, false, r, states[s], factor));
             }
-            out.Save(QString("bitmap/%1.png").arg(series), DrawFace(nullptr, guzikbox::kNoBitmapCaption, false, r, states[s]));
         }
-    }
     out.Save("bitmap/100.png", Checkerboard());
     for (int number : {101, 102})
         out.Save(QString("bitmap/%1.png").arg(number), DrawToolboxBitmap(number));
     for (int number : {100, 101})
         out.SaveMonochrome(QString("cursor/%1.png").arg(number), DrawDragCursor(number));
-    for (int number : {1901, 1902, 1903, 1904, 2901, 2902, 2903, 2904})
-        out.Save(QString("icon/%1.png").arg(number), DrawIcon(number));
+    for (const double factor : ui::kPictureScales)
+        for (int number : {1901, 1902, 1903, 1904, 2901, 2902, 2903, 2904})
+            out.Save(QString("icon/%1%2.png").arg(number).arg(QString::fromStdString(ui::ScaleSuffix(factor))),
+                     DrawIcon(number, factor));
 
     QFile qrc(out.dir.filePath("guzikbox.qrc"));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -137,6 +137,28 @@ TEST(DesignerPlugin, WidgetsShowTheFacesOfTheirId)
     EXPECT_NE(FaceShown(def), LibraryFace(1001)); // the disabled look
 }
 
+// Designer drops a widget at its size hint, and a form may give it any
+// size: the button is its face's size plus the border (65 x 41) all the same.
+TEST(DesignerPlugin, ADroppedButtonIsItsFaceSizeWhateverSizeItIsGiven)
+{
+    const auto kinds = LoadKinds();
+    ASSERT_EQ(kinds.size(), 2);
+    QWidget form;
+    for (QDesignerCustomWidgetInterface* kind : kinds) {
+        SCOPED_TRACE(kind->name().toStdString());
+        QWidget* button = kind->createWidget(&form);
+        ASSERT_TRUE(button);
+        for (const auto& [property, value] : ParseDom(kind->domXml()).properties)
+            button->setProperty(property.toUtf8(), property == "controlId" ? QVariant(value.toInt()) : QVariant(value));
+        EXPECT_EQ(button->sizeHint(), QSize(65, 41));
+        for (const QSize given : {QSize(16, 16), QSize(120, 80)}) {
+            button->setGeometry(QRect(QPoint(10, 20), given));
+            EXPECT_EQ(button->geometry(), QRect(10, 20, 65, 41));
+        }
+        EXPECT_EQ(FaceShown(button), LibraryFace(1000 + button->property("controlId").toInt()));
+    }
+}
+
 TEST(DesignerPlugin, StyleTaskMenuOpensTheStyleDialogAndWritesItsAnswerBack)
 {
     const auto kinds = LoadKinds();

@@ -17,7 +17,9 @@ TEST(UicForm, ShowsBothButtonsAndTheirClicks)
     EXPECT_TRUE(ui.ok->IsDefaultButton());
     EXPECT_FALSE(ui.cancel->IsDefaultButton());
     EXPECT_EQ(ui.cancel->Caption(), "&Anuluj");
+    // The form gives other sizes; each button is its face's size plus the border.
     EXPECT_EQ(ui.ok->geometry(), QRect(10, 10, 65, 41));
+    EXPECT_EQ(ui.cancel->geometry(), QRect(100, 10, 65, 41));
     const QImage shown = ui.cancel->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage anuluj = QImage(":/guzikbox/bitmap/1002.png").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.copy(1, 1, 63, 39), anuluj);
