@@ -70,8 +70,13 @@ AssociatedCommand AssociatedProgram(const std::string& file)
         command.error = MissingFileError(file);
         return command;
     }
+    return AssociatedProgramForType(FirstLineOf(RunHelperAndRead({"xdg-mime", "query", "filetype", file})), file);
+}
+
+AssociatedCommand AssociatedProgramForType(const std::string& mime, const std::string& file)
+{
+    AssociatedCommand command;
     command.error = SE_ERR_NOASSOC;
-    const std::string mime = FirstLineOf(RunHelperAndRead({"xdg-mime", "query", "filetype", file}));
     if (mime.empty())
         return command;
     const std::string id = FirstLineOf(RunHelperAndRead({"xdg-mime", "query", "default", mime}));

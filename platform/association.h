@@ -28,6 +28,8 @@ struct AssociatedCommand {
 // it, from the desktop entry that `xdg-mime query default` names for the
 // file's MIME type. An executable file is not looked at specially here.
 AssociatedCommand AssociatedProgram(const std::string& file);
+// The same for a file of the MIME type `mime`, whatever the file holds.
+AssociatedCommand AssociatedProgramForType(const std::string& mime, const std::string& file);
 
 // The program that opens `file` (relative to `directory` unless it is a
 // full path): the file itself when it is an executable file or a Windows

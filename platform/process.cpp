@@ -20,7 +20,9 @@
 #include "platform/conventions.h"
 #include "platform/executables.h"
 #include "platform/files.h"
+#include "platform/foreign_programs.h"
 #include "platform/packer_output.h"
+#include "platform/program_kind.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -199,14 +201,16 @@ std::optional<FileId> InterpreterOf(const std::string& script)
     return id;
 }
 
-// Runs program with argv in directory; the instance, or a start error.
+// Runs program with argv in directory; the instance, or a start error. Its
+// module is the program, or `module` when given: the DOS or Windows program
+// that an emulator runs, so that other runs of the emulator do not count.
 Instance Spawn(const std::string& program, const std::vector<std::string>& args,
-               const std::string& directory, int show)
+               const std::string& directory, int show, const std::string& module = {})
 {
     StartedProcess started;
-    if (!IdOf(program, started.module))
+    if (!IdOf(module.empty() ? program : module, started.module))
         return SE_ERR_FNF;
-    started.script = StartsWithShebang(program);
+    started.script = module.empty() && StartsWithShebang(program);
     if (started.script)
         started.interpreter = InterpreterOf(program);
 
@@ -464,13 +468,23 @@ Instance ShellExecute(const std::string& file, const std::string& params,
     if (path.empty())
         return error;
 
+    std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
+    // A DOS or Windows program runs in its emulator.
+    if (const ProgramKind kind = ProgramKindOfFile(path); kind != ProgramKind::Native) {
+        const std::string workingDir = directory.empty()      ? GetCurrentDir()
+                                       : IsFullPath(directory) ? directory
+                                                               : JoinPath(GetCurrentDir(), directory);
+        ForeignStart start = ForeignStartOf(full, kind, SplitAtBlanks(params), workingDir);
+        if (start.error != 0)
+            return static_cast<Instance>(start.error);
+        return Spawn(start.program, start.argv, directory, show, full);
+    }
     if (IsExecutableFile(path)) {
         std::vector<std::string> args{path};
         for (std::string& word : SplitAtBlanks(params))
             args.push_back(std::move(word));
         return Spawn(path, args, directory, show);
     }
-    std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
     AssociatedCommand command = AssociatedProgram(full);
     if (command.error != 0 || command.program.empty())
         return static_cast<Instance>(command.error != 0 ? command.error : SE_ERR_NOASSOC);
@@ -546,6 +560,38 @@ int EndingSignal(Instance instance)
         return 0;
     Reap(it->second);
     return it->second.endingSignal;
+}
+
+void StopProgram(Instance instance, bool kill)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end())
+        return;
+    StartedProcess& started = it->second;
+    Reap(started);
+    if (started.exitStatus)
+        return;
+    const int signal = kill ? SIGKILL : SIGTERM;
+    // Every start gives the program a group of its own, except one that
+    // shares this process's terminal without taking it.
+    if (getpgid(started.pid) == started.pid)
+        ::kill(-started.pid, signal);
+    else
+        ::kill(started.pid, signal);
+}
+
+std::uint64_t WrittenBytes(Instance instance)
+{
+    auto it = Started().find(instance);
+    if (it == Started().end() || it->second.exitStatus)
+        return 0;
+    std::string io;
+    // /proc/PID/io: seven counters, a line each.
+    constexpr std::size_t kProcIoReadLimit = 4096;
+    if (!ReadWholeFile("/proc/" + std::to_string(it->second.pid) + "/io", io, kProcIoReadLimit))
+        return 0;
+    const std::size_t at = io.find("wchar:");
+    return at == std::string::npos ? 0 : std::strtoull(io.c_str() + at + 6, nullptr, 10);
 }
 
 std::shared_ptr<const PackerOutput> OutputOf(Instance instance)

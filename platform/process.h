@@ -4,6 +4,7 @@
 #include "platform/association.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ using Instance = unsigned;
 // that file (relative to `directory` when it has none in front); a bare name is looked for
 // beside the running program, then on PATH, and a name ending in ".exe"
 // that is found nowhere once more without it. An executable gets the
-// parameters split at blanks as its arguments (no shell). Any other file is
-// opened by its associated program. SW_SHOWMINIMIZED and SW_HIDE start the
+// parameters split at blanks as its arguments (no shell). A DOS or Windows
+// program (platform/program_kind.h) runs in its emulator (platform/
+// foreign_programs.h), counted as its own module; SE_ERR_NOASSOC when none
+// is at hand. Any other file is opened by its associated program. SW_SHOWMINIMIZED and SW_HIDE start the
 // program without a terminal: standard input from /dev/null, its standard
 // output and error to a file of ours that is read when asked (OutputOf).
 // SW_SHOW and SW_SHOWNORMAL give it this process's terminal when it has one
@@ -72,6 +75,15 @@ std::optional<int> ExitStatus(Instance instance);
 // The signal that ended the process started as `instance`; 0 while it runs,
 // when it exited by itself (whatever its status), or for an unknown instance.
 int EndingSignal(Instance instance);
+
+// Asks the process started as `instance` to end, with its process group
+// (what it started goes too): SIGTERM, or SIGKILL when `kill`. Nothing for
+// one that has ended or an unknown instance.
+void StopProgram(Instance instance, bool kill = false);
+
+// How many bytes the process started as `instance` has written so far
+// (files and output alike); 0 once it has ended, or where the system does not tell.
+std::uint64_t WrittenBytes(Instance instance);
 
 // What the process started as `instance` without a terminal writes, line by
 // line while it runs; nothing for one started with a terminal, or unknown.

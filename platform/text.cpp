@@ -32,6 +32,16 @@ std::size_t PrefixBytes(std::string_view text, std::size_t limit)
 
 constexpr char kEndOfFile = 0x1A;
 
+// text with the ASCII letters from..from+25 moved to to..to+25.
+std::string WithLettersMoved(std::string_view text, char from, char to)
+{
+    std::string moved(text);
+    for (char& c : moved)
+        if (c >= from && c <= from + 25)
+            c = static_cast<char>(c - from + to);
+    return moved;
+}
+
 } // namespace
 
 std::size_t CharCount(std::string_view text)
@@ -50,11 +60,12 @@ std::string CutToChars(std::string_view text, std::size_t limit)
 
 std::string ToLowerAscii(std::string_view text)
 {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return WithLettersMoved(text, 'A', 'a');
+}
+
+std::string ToUpperAscii(std::string_view text)
+{
+    return WithLettersMoved(text, 'a', 'A');
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)

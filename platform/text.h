@@ -16,6 +16,7 @@ std::string CutToChars(std::string_view text, std::size_t limit);
 // Compares ASCII letters without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
 
 // The text without the blanks, tabs and line ends at its ends.
 std::string TrimSpace(std::string_view text);

@@ -11,6 +11,7 @@
 #include "platform/conventions.h"
 #include "platform/descendants.h"
 #include "platform/files.h"
+#include "platform/foreign_programs.h"
 #include "platform/messagebox.h"
 #include "platform/runner_windows.h"
 #include "platform/terminal_emulator.h"
@@ -189,6 +190,18 @@ bool ProgramAtHand(const RunnerSession& session)
     return false;
 }
 
+// A DOS or Windows program runs here only in an emulator: with none for
+// the kind that line 7's name tells, the set stays packed. False then.
+bool EmulatorAtHandFor(const RunnerSession& session)
+{
+    const platform::ProgramKind kind = platform::ProgramKindOfName(session.RunFile);
+    if (platform::EmulatorAtHand(kind))
+        return true;
+    platform::MessageBox(NoEmulatorText(session.ProgramPath, kind) + "\r\nArchiwum nie zostało rozpakowane.", kCaption,
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+}
+
 // Ends the run: the requests, the endpoint and the window go, in this order.
 int EndRun(std::unique_ptr<QSocketNotifier>& requests, std::unique_ptr<platform::RunnerWindow>& endpoint,
            std::unique_ptr<OdwijaczWindow>& window, int code = 0)
@@ -274,7 +287,8 @@ int RunnerMain(const std::vector<std::string>& args)
             platform::FatalIoError(error);
         }
         FindSetFiles(session);
-        if (!PackersAgreed(session) || !ProgramAtHand(session) || !TerminalAtHand(session)) {
+        if (!PackersAgreed(session) || !ProgramAtHand(session) || !EmulatorAtHandFor(session) ||
+            !TerminalAtHand(session)) {
             mark->Abandon();
             return EndRun(requests, endpoint, window);
         }

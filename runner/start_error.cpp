@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/association.h"
+#include "platform/foreign_programs.h"
 #include "platform/messagebox.h"
 #include "platform/terminal_emulator.h"
 
@@ -29,9 +31,50 @@ std::string StartErrorText(const std::string& lead, unsigned code)
     return lead + "\r\n- " + StartErrorReason(code);
 }
 
+namespace {
+
+void ShowInErrorBox(const std::string& text)
+{
+    platform::MessageBox(text, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 void ShowStartError(const std::string& lead, unsigned code)
 {
-    platform::MessageBox(StartErrorText(lead, code), "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    ShowInErrorBox(StartErrorText(lead, code));
+}
+
+std::string NoEmulatorText(const std::string& program, platform::ProgramKind kind)
+{
+    const std::string dosBox = std::string("DOSBox: zainstaluj pakiet ") + platform::kDosBoxPackage;
+    const std::string wine = std::string("Wine: zainstaluj pakiet ") + platform::kWinePackage;
+    std::string hint;
+    switch (kind) {
+    case platform::ProgramKind::Dos: hint = "DOS, który działa tu w programie " + dosBox; break;
+    case platform::ProgramKind::Windows: hint = "Windows, który działa tu w programie " + wine; break;
+    case platform::ProgramKind::DosOrWindows:
+    case platform::ProgramKind::Native:
+        hint = std::string("DOS lub Windows, który działa tu w programie DOSBox lub Wine: zainstaluj pakiet ") +
+               platform::kDosBoxPackage + " lub " + platform::kWinePackage;
+        break;
+    }
+    return StartErrorText(kProgramStartLead + program, platform::SE_ERR_NOASSOC) + "\r\nTo program " + hint + ".";
+}
+
+std::string ProgramStartErrorText(const std::string& program, unsigned code)
+{
+    if (code == platform::SE_ERR_NOASSOC) {
+        const platform::ProgramKind kind = platform::ProgramKindOfFile(program);
+        if (kind != platform::ProgramKind::Native)
+            return NoEmulatorText(program, kind);
+    }
+    return StartErrorText(kProgramStartLead + program, code);
+}
+
+void ShowProgramStartError(const std::string& program, unsigned code)
+{
+    ShowInErrorBox(ProgramStartErrorText(program, code));
 }
 
 std::string QuickExitText(const std::string& program, const std::string& emulator, int status)

@@ -2,6 +2,8 @@
 // The message shown when a packer or a program cannot be started.
 #include <string>
 
+#include "platform/program_kind.h"
+
 namespace runner {
 
 inline constexpr const char* kPackerStartLead = "Wystąpił błąd podczas uruchamiania pakowarki";
@@ -20,5 +22,13 @@ inline constexpr int kAtOnceMs = 1000;
 std::string QuickExitText(const std::string& program, const std::string& emulator, int status);
 // A terminal program with no terminal and no emulator to run it in.
 std::string NoTerminalEmulatorText(const std::string& program);
+
+// A DOS or Windows program (kind as its file or name tells) that no
+// emulator here runs: the start error "no association" and what to install.
+std::string NoEmulatorText(const std::string& program, platform::ProgramKind kind);
+// The start error of a program: StartErrorText with kProgramStartLead and
+// the program, or NoEmulatorText when no emulator runs its file.
+std::string ProgramStartErrorText(const std::string& program, unsigned code);
+void ShowProgramStartError(const std::string& program, unsigned code);
 
 } // namespace runner

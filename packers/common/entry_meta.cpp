@@ -16,6 +16,17 @@ bool NameIsFolder(const char* name)
     return !n.empty() && n.back() == '/';
 }
 
+// The DOS attributes that a Unix mode gives.
+std::uint32_t DosAttributesOf(mode_t mode)
+{
+    std::uint32_t dos = 0;
+    if (S_ISDIR(mode))
+        dos |= kDosFolder;
+    if (!(mode & S_IWUSR))
+        dos |= kDosReadOnly;
+    return dos;
+}
+
 } // namespace
 
 EntryMeta ReadEntryMeta(zip_t* archive, zip_uint64_t index)
@@ -62,13 +73,18 @@ EntryMeta ReadEntryMeta(zip_t* archive, zip_uint64_t index)
 
 bool WriteEntryMode(zip_t* archive, zip_uint64_t index, mode_t mode)
 {
-    std::uint32_t dos = 0;
-    if (S_ISDIR(mode))
-        dos |= kDosFolder;
-    if (!(mode & S_IWUSR))
-        dos |= kDosReadOnly;
     return zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
-                                            (static_cast<std::uint32_t>(mode) << 16) | dos) == 0;
+                                            (static_cast<std::uint32_t>(mode) << 16) | DosAttributesOf(mode)) == 0;
+}
+
+bool WriteDosAttributes(zip_t* archive, zip_uint64_t index, mode_t mode)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+        return false;
+    attributes = (attributes & ~(kDosFolder | kDosReadOnly)) | DosAttributesOf(mode);
+    return zip_file_set_external_attributes(archive, index, 0, opsys, attributes) == 0;
 }
 
 bool WriteEntryTime(zip_t* archive, zip_uint64_t index, std::time_t mtime)

@@ -28,6 +28,9 @@ EntryMeta ReadEntryMeta(zip_t* archive, zip_uint64_t index);
 
 // Stores the Unix mode (file type and permissions) and the DOS attributes.
 bool WriteEntryMode(zip_t* archive, zip_uint64_t index, mode_t mode);
+// Stores only the DOS attributes of the mode (read-only, folder), keeping
+// the system the entry was made on and the rest of its attributes.
+bool WriteDosAttributes(zip_t* archive, zip_uint64_t index, mode_t mode);
 // Stores the modification time as DOS time and as an extended timestamp.
 bool WriteEntryTime(zip_t* archive, zip_uint64_t index, std::time_t mtime);
 

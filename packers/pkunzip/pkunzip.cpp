@@ -1,6 +1,7 @@
 #include "packers/pkunzip/pkunzip.h"
 
 #include "packers/common/command_line.h"
+#include "packers/common/dos_names.h"
 #include "packers/common/entry_meta.h"
 #include "packers/common/patterns.h"
 #include "packers/common/report.h"
@@ -107,16 +108,6 @@ bool ReadEntry(zip_t* za, zip_uint64_t index, std::string& error, Sink sink)
         if (!sink(buffer.data(), static_cast<std::size_t>(n), error))
             return false;
     }
-}
-
-// The name as the file system is to have it: as stored when a Unix system
-// stored it, else converted to UTF-8 (from code page 437 unless marked UTF-8).
-std::string EntryName(zip_t* za, zip_uint64_t index)
-{
-    zip_uint8_t opsys = 0;
-    zip_file_get_external_attributes(za, index, 0, &opsys, nullptr);
-    const char* name = zip_get_name(za, index, opsys == ZIP_OPSYS_UNIX ? ZIP_FL_ENC_RAW : 0);
-    return name ? name : "";
 }
 
 bool Encrypted(zip_t* za, zip_uint64_t index)
@@ -387,13 +378,21 @@ int Run(const Options& options)
     std::size_t named = 0;
     std::vector<std::string> names(static_cast<std::size_t>(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0)));
     for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = EntryName(za, i);
+        names[i] = packers::UnpackedName(za, i, options.codePage);
     const std::vector<bool> laterCopied = LaterCopied(names);
     if (options.command == Command::View)
         Say("   Długość  Metoda      Rozmiar Stop.  Data       Czas   CRC-32    Nazwa");
+    packers::ProgressLines progress(options.progress);
+    packers::CatchStop();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const std::string& name = names[i];
+        progress.Entry(i, names.size(), name);
+        if (packers::StopRequested()) {
+            Complain("przerwano");
+            status.Fail(kInterrupted);
+            break;
+        }
         const EntryMeta meta = packers::ReadEntryMeta(za, index);
         std::optional<Segments> path = SafeEntryPath(name);
         const bool isFolder = meta.kind == EntryKind::Folder;
@@ -436,6 +435,8 @@ int Run(const Options& options)
         }
     }
     extractor.FinishFolders();
+    if (!packers::StopRequested())
+        progress.End(names.size());
     zip_discard(za);
     if (!patterns.empty() && named == 0) {
         Complain("żaden plik archiwum nie pasuje do podanych wzorców");

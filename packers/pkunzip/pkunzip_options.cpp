@@ -1,6 +1,7 @@
 #include "packers/pkunzip/pkunzip_options.h"
 
 #include "packers/common/command_line.h"
+#include "packers/common/report.h"
 
 namespace pkunzip {
 
@@ -9,7 +10,9 @@ const char* const kUsage =
     "  -e  rozpakuj do bieżącego katalogu (domyślnie)\n"
     "  -t  sprawdź archiwum         -v  pokaż zawartość\n"
     "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
-    "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n";
+    "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
+    "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
 
 namespace {
 
@@ -22,6 +25,14 @@ bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, pa
     case 'd': o.restoreFolders = true; return rest.empty();
     case 'o': o.overwrite = true; return rest.empty();
     case 'j': return packers::OnlyLettersOf(rest, "hrs");
+    case 'c':
+        if (!packers::IsCp437Switch(arg))
+            return false;
+        o.codePage = packers::DosCodePage::Cp437;
+        return true;
+    case '-':  // --postep
+        o.progress = rest == std::string_view(packers::kProgressSwitch).substr(2);
+        return o.progress;
     default: return false;
     }
 }

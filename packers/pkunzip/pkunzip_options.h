@@ -7,8 +7,13 @@
 //   -d        restore folders (without it every file lands in the working directory)
 //   -o        overwrite existing files without asking
 //   -J<hrs>   hidden, read-only and system files are restored like any other
+//   --postep  progress lines on standard output, one for each entry at most
+//             twenty times a second
+//   -cp437    names stored on DOS without the UTF-8 flag are code page 437, not 852
 //   ARCHIVE [PATTERN]...   only the entries that the patterns name
 // Switch letters are taken in either case.
+#include "packers/common/dos_names.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +25,8 @@ struct Options {
     Command command = Command::Extract;
     bool restoreFolders = false;
     bool overwrite = false;
+    bool progress = false;  // --postep
+    packers::DosCodePage codePage = packers::DosCodePage::Cp852;
     std::string archive;
     std::vector<std::string> patterns;
 };
@@ -33,6 +40,7 @@ enum Exit : int {
     kBadParameters = 10,  // an unknown switch, no archive name
     kNoEntries = 11,      // the patterns name no entry
     kNoSpace = 50,        // the disk is full
+    kInterrupted = 255,   // stopped (SIGTERM, SIGINT) before the last entry
 };
 
 struct ParseResult {

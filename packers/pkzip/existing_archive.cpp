@@ -24,14 +24,14 @@ zip_t* OpenExistingArchive(const std::string& path, OpenFailure& failure)
     return nullptr;
 }
 
-StoredEntries ReadStoredEntries(zip_t* archive)
+StoredEntries ReadStoredEntries(zip_t* archive, packers::DosCodePage codePage)
 {
     StoredEntries entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!name)
+        if (!zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW))
             continue;
+        const std::string name = packers::UnpackedName(archive, zip_uint64_t(i), codePage);
         const auto [known, added] = entries.byName.emplace(name, i);
         if (!added) {
             entries.earlier.push_back(zip_uint64_t(known->second));

@@ -1,11 +1,13 @@
 #include "packers/pkzip/pkzip.h"
 
 #include "packers/common/command_line.h"
+#include "packers/common/dos_names.h"
 #include "packers/common/entry_meta.h"
 #include "packers/common/list_file.h"
 #include "packers/common/patterns.h"
 #include "packers/common/report.h"
 #include "packers/pkzip/existing_archive.h"
+#include "packers/pkzip/file_source.h"
 
 #include <zip.h>
 
@@ -234,7 +236,7 @@ class Updater {
 public:
     Updater(zip_t* archive, const Options& o, packers::RunStatus& status) : za_(archive), o_(o), status_(status)
     {
-        StoredEntries entries = ReadStoredEntries(za_);
+        StoredEntries entries = ReadStoredEntries(za_, o.codePage);
         stored_ = std::move(entries.byName);
         earlier_ = std::move(entries.earlier);
     }
@@ -244,8 +246,7 @@ public:
     void DropEarlierCopies()
     {
         for (zip_uint64_t index : earlier_) {
-            const char* stored = zip_get_name(za_, index, ZIP_FL_ENC_RAW);
-            const std::string name = stored ? stored : "";
+            const std::string name = packers::UnpackedName(za_, index, o_.codePage);
             if (zip_delete(za_, index) != 0) {
                 Complain(name + ": " + zip_strerror(za_));
                 status_.Fail(kCannotOpen);
@@ -284,12 +285,14 @@ public:
 
         if (existing < 0 && o_.storePaths)
             RemoveContradicted(name, isFolder);
+        // Replaced, a DOS name stays as stored and is read as before.
+        const bool keepSystem = existing >= 0 && packers::HasDosName(za_, zip_uint64_t(existing));
         zip_int64_t index = existing;
         if (isFolder) {
             if (index < 0)
                 index = zip_dir_add(za_, name.c_str(), ZIP_FL_ENC_GUESS);
         } else {
-            zip_source_t* source = SourceOf(f);
+            zip_source_t* source = SourceOf(f, keepSystem);
             if (!source)
                 return;
             if (index >= 0) {
@@ -301,7 +304,7 @@ public:
             if (index < 0)
                 zip_source_free(source);
         }
-        if (index < 0 || !Describe(zip_uint64_t(index), f)) {
+        if (index < 0 || !Describe(zip_uint64_t(index), f, keepSystem)) {
             Complain(f.path + ": " + zip_strerror(za_));
             status_.Fail(kCannotOpen);
             return;
@@ -345,14 +348,15 @@ private:
         return stored_.erase(it);
     }
 
-    zip_source_t* SourceOf(const Found& f)
+    zip_source_t* SourceOf(const Found& f, bool keepSystem)
     {
         if (!Readable(f.path)) {
             Complain("nie mogę odczytać pliku " + f.path + ": " + std::strerror(errno));
             status_.Fail(kCannotOpen);
             return nullptr;
         }
-        zip_source_t* source = zip_source_file(za_, f.path.c_str(), 0, -1);
+        zip_source_t* source = keepSystem ? FileSourceWithoutAttributes(za_, f.path)
+                                          : zip_source_file(za_, f.path.c_str(), 0, -1);
         if (!source) {
             Complain("nie mogę odczytać pliku " + f.path + ": " + zip_strerror(za_));
             status_.Fail(kCannotOpen);
@@ -360,14 +364,18 @@ private:
         return source;
     }
 
-    bool Describe(zip_uint64_t index, const Found& f)
+    // Compression, mode and time; `keepSystem` keeps the system the entry
+    // was made on and stores only the DOS attributes of the mode.
+    bool Describe(zip_uint64_t index, const Found& f, bool keepSystem)
     {
         const bool store = o_.level == 0;
         if (!S_ISDIR(f.st.st_mode) &&
             zip_set_file_compression(za_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      store ? 0 : zip_uint32_t(o_.level)) != 0)
             return false;
-        return packers::WriteEntryMode(za_, index, f.st.st_mode) && packers::WriteEntryTime(za_, index, f.st.st_mtime);
+        const bool mode = keepSystem ? packers::WriteDosAttributes(za_, index, f.st.st_mode)
+                                     : packers::WriteEntryMode(za_, index, f.st.st_mode);
+        return mode && packers::WriteEntryTime(za_, index, f.st.st_mtime);
     }
 
     zip_t* za_;
@@ -388,6 +396,11 @@ int Finish(zip_t* za, const std::string& archive, const packers::RunStatus& stat
 {
     if (zip_close(za) == 0)
         return status.code();
+    if (packers::StopRequested()) {
+        Complain("przerwano; archiwum " + archive + " nie zostało zmienione");
+        zip_discard(za);
+        return kInterrupted;
+    }
     zip_error_t* error = zip_get_error(za);
     const bool noSpace = NoSpace(packers::ZipSystemError(error));
     Complain((noSpace ? "brak miejsca na dysku"
@@ -425,6 +438,7 @@ int Run(const Options& options)
     updater.DropEarlierCopies();
     for (const Found& f : found)
         updater.Apply(f);
+    packers::WatchArchiveWrite(za, options.progress);
     return Finish(za, archive, status);
 }
 

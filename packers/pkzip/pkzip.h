@@ -4,6 +4,8 @@
 // the new archive is written beside the old one and renamed over it only
 // when it is complete. A name that the old archive holds twice is kept once:
 // the new file, or else the last copy, which pkunzip would have written.
+// Files are matched to entries by the names pkunzip gives them; an entry
+// stored on DOS keeps its name as stored and its system when it is replaced.
 #include "packers/pkzip/pkzip_options.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "packers/pkzip/pkzip_options.h"
 
 #include "packers/common/command_line.h"
+#include "packers/common/report.h"
 
 #include <cctype>
 
@@ -13,7 +14,9 @@ const char* const kUsage =
     "  -e0 -es -ef -en -ex  bez kompresji, bardzo szybka, szybka, normalna, najlepsza\n"
     "  -r  z podkatalogami            -p -P  zapisz ścieżki\n"
     "  -J<hrs> -w<hs>  także pliki ukryte, systemowe i tylko do odczytu\n"
-    "  -xWZORZEC  -x@lista  pomiń pliki\n";
+    "  -xWZORZEC  -x@lista  pomiń pliki\n"
+    "  -cp437  nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
 
 namespace {
 
@@ -59,11 +62,19 @@ bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, pa
         if (rest.find_first_of("hH") != std::string::npos)
             o.hiddenFiles = true;
         return true;
+    case 'c':
+        if (!packers::IsCp437Switch(arg))
+            return false;
+        o.codePage = packers::DosCodePage::Cp437;
+        return true;
     case 'x':
         if (rest.empty() || rest == "@")
             return false;
         o.excludes.push_back(ListArgumentOf(rest));
         return true;
+    case '-':  // --postep
+        o.progress = rest == std::string_view(packers::kProgressSwitch).substr(2);
+        return o.progress;
     default: return false;
     }
 }

@@ -12,8 +12,11 @@
 //   -J<hrs>   hidden, read-only and system files are taken like any other
 //   -w<hs>    take hidden and system files (here: names beginning with ".")
 //   -xPATTERN -x@LIST   leave out (repeatable)
+//   -cp437    names stored on DOS without the UTF-8 flag are code page 437, not 852
 //   ARCHIVE [PATTERN | @LIST]...
 // Switch letters are taken in either case.
+#include "packers/common/dos_names.h"
+
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ struct Options {
     bool recurse = false;
     bool storePaths = false;
     bool hiddenFiles = false;  // a wildcard takes names beginning with "."
+    bool progress = false;     // --postep
+    packers::DosCodePage codePage = packers::DosCodePage::Cp852;  // of the archive's DOS names
     std::string archive;
     std::vector<ListArgument> includes;
     std::vector<ListArgument> excludes;
@@ -46,6 +51,7 @@ enum Exit : int {
     kNoSpace = 14,          // the disk is full
     kBadParameters = 16,    // an unknown switch, no archive name
     kCannotOpen = 18,       // a file or list file cannot be read, the archive cannot be written
+    kInterrupted = 255,     // stopped (SIGTERM, SIGINT): the archive stays as it was
 };
 
 struct ParseResult {

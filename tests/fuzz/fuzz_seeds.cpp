@@ -5,6 +5,7 @@
 #include "builder/archive/archive_set.h"
 #include "builder/icons/icon_library.h"
 #include "builder_shell/elf_fixture.h"
+#include "support/dos_zip.h"
 #include "support/ne_fixture.h"
 #include "arj_seeds.h"
 #include "mark_seeds.h"
@@ -192,6 +193,8 @@ void ZipSeeds()
     Write("set.sk3", ZipBytes(set, true, false));
     Write("stored.sk2", ZipBytes(set, false, true));
     Write("dos.zip", ZipBytes({{"PROG.EXE", "MZ", 0}, {"DATA/", "", 0}, {"DATA/X.DAT", "x", 0}}, false, false));
+    Write("pl-dos.zip", sktest::DosZipBytes({{"ZA\xbd\xe0\x9d\x8f.TXT", "pl"}, {"DANE/G\xa8\x97LA.DAT", "g", false},
+                                            {"DANE\\..\\..\\X", "e"}}));
     Write("evil.zip", ZipBytes({{"../evil", "e", 0100644}, {"/abs", "e", 0100644}, {"a/../../x", "e", 0100644},
                                 {"up", "../out", 0120777}, {"abs", "/etc", 0120777}, {"d", "sub", 0120777},
                                 {"d/through", "e", 0100644}, {"./", "", 040755}},
@@ -240,6 +243,26 @@ void TerminalProgramSeeds()
     Write("script", "#!/bin/sh\nexec vi \"$@\"\n");
 }
 
+// Program files of a set, the first byte choosing the name (PROG.EXE,
+// gra.com, START.BAT, prog, readme.txt): NE and DOS programs, a PE header,
+// a .COM program, a batch file, ELF, a script.
+void ProgramKindSeeds()
+{
+    sktest::NeProgram program;
+    program.icons = {sktest::IconOf(1, 1)};
+    program.groups = {{sktest::MakeIconEntry(1)}};
+    Write("ne", '\0' + sktest::BuildNeProgram(program));
+    Write("dos", '\0' + sktest::DosProgram());
+    std::string pe = std::string("MZ") + std::string(0x3A, '\0') + std::string("\x80\0\0\0", 4);
+    pe += std::string(0x80 - pe.size(), '\0') + std::string("PE\0\0\x4C\x01", 6);
+    Write("pe", '\0' + pe);
+    Write("mz-far", '\0' + std::string("MZ") + std::string(0x3A, '\0') + "\xFF\xFF\xFF\x7F");
+    Write("com", '\1' + std::string("\xB4\x09\xBA\x0B\x01\xCD\x21\xB4\x4C\xCD\x21Sakwator$"));
+    Write("bat", '\2' + std::string("@ECHO OFF\r\nGRA.COM\r\n"));
+    Write("elf", '\1' + sktest::ElfWriter(true, false).Build({"libc.so.6"}));
+    Write("script", '\3' + std::string("#!/bin/sh\nexec gra\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +280,7 @@ int main(int argc, char** argv)
         {"pkzip_archive_fuzz", PkzipArchiveSeeds},
         {"desktop_entry_fuzz", DesktopEntrySeeds},
         {"terminal_program_fuzz", TerminalProgramSeeds},
+        {"program_kind_fuzz", ProgramKindSeeds},
     };
     const auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
     if (target == targets.end()) {

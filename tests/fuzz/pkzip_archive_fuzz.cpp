@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as the archive that pkzip -u brings up to
-// date. It is opened and its entries read by their stored names; the
+// date. It is opened and its entries read by the names pkunzip gives them; the
 // earlier copies of a name go and the archive is written again, which then
 // holds every name once, at the copy that was kept.
 #include "fuzz_check.h"
+#include "packers/common/dos_names.h"
 #include "packers/common/entry_meta.h"
 #include "packers/pkzip/existing_archive.h"
 #include "packers/pkzip/pkzip_options.h"
@@ -13,6 +14,10 @@
 #include <fstream>
 #include <set>
 #include <string>
+
+namespace {
+constexpr packers::DosCodePage kCodePage = packers::DosCodePage::Cp852;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(failure.message.find(file) != std::string::npos);
         return 0;
     }
-    const pkzip::StoredEntries entries = pkzip::ReadStoredEntries(za);
+    const pkzip::StoredEntries entries = pkzip::ReadStoredEntries(za, kCodePage);
     const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(za, 0));
     std::size_t named = 0;
     for (zip_uint64_t i = 0; i < count; ++i)
@@ -37,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<zip_uint64_t> kept;
     for (const auto& [name, index] : entries.byName) {
         FUZZ_CHECK(index >= 0 && zip_uint64_t(index) < count);
-        const char* stored = zip_get_name(za, zip_uint64_t(index), ZIP_FL_ENC_RAW);
-        FUZZ_CHECK(stored && name == stored);
+        FUZZ_CHECK(name == packers::UnpackedName(za, zip_uint64_t(index), kCodePage));
         kept.insert(zip_uint64_t(index));
         const packers::EntryMeta meta = packers::ReadEntryMeta(za, zip_uint64_t(index));
         FUZZ_CHECK(meta.timeResolution == 1 || meta.timeResolution == 2);
@@ -52,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zip_uint64_t index = entries.earlier[k];
         FUZZ_CHECK(index < count && !kept.count(index));
         FUZZ_CHECK(k == 0 || entries.earlier[k - 1] < index);
-        const auto later = entries.byName.find(zip_get_name(za, index, ZIP_FL_ENC_RAW));
+        const auto later = entries.byName.find(packers::UnpackedName(za, index, kCodePage));
         FUZZ_CHECK(later != entries.byName.end() && zip_uint64_t(later->second) > index);
     }
 
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // libzip writes no empty archive
     zip_t* again = zip_open(file.c_str(), ZIP_RDONLY, nullptr);
     FUZZ_CHECK(again);
-    const pkzip::StoredEntries after = pkzip::ReadStoredEntries(again);
+    const pkzip::StoredEntries after = pkzip::ReadStoredEntries(again, kCodePage);
     FUZZ_CHECK(after.earlier.empty());
     FUZZ_CHECK(after.byName.size() == entries.byName.size());
     for (const auto& [name, index] : entries.byName)

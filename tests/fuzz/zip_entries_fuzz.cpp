@@ -2,6 +2,7 @@
 // entry's kind, mode and time as the archive keeps them, the refusal of
 // names and link targets that lead out, and the entry's data.
 #include "fuzz_check.h"
+#include "packers/common/dos_names.h"
 #include "packers/common/entry_meta.h"
 #include "packers/common/patterns.h"
 #include "packers/pkunzip/safe_paths.h"
@@ -68,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK((meta.permissions & ~mode_t(0777)) == 0);
         FUZZ_CHECK(meta.kind != packers::EntryKind::Folder || (meta.permissions & S_IRWXU) == S_IRWXU);
         FUZZ_CHECK(meta.timeResolution == 1 || meta.timeResolution == 2);
-        const char* name = zip_get_name(za, index, 0);
-        if (!name)
+        if (!zip_get_name(za, index, ZIP_FL_ENC_RAW))
             continue;
+        const std::string name = packers::UnpackedName(za, index, packers::DosCodePage::Cp852);
         const auto path = pkunzip::SafeEntryPath(name);
         if (path)
             for (const std::string& s : *path)

@@ -91,3 +91,34 @@ TEST(PkunzipSwitches, TheUnpackLineAndWhatIsRefused)
 }
 
 } // namespace
+
+// Both front ends read DOS names in code page 852 unless told 437.
+TEST(CodePageSwitch, BothFrontEndsTakeItAndNothingLikeIt)
+{
+    using packers::DosCodePage;
+    struct Case {
+        const char* line;
+        bool good;
+        DosCodePage page;
+    } cases[] = {
+        {"a.zip x", true, DosCodePage::Cp852},
+        {"-cp437 a.zip x", true, DosCodePage::Cp437},
+        {"a.zip -CP437 x", true, DosCodePage::Cp437},
+        {"-cp852 a.zip x", false, {}},
+        {"-c a.zip x", false, {}},
+        {"-cp4370 a.zip x", false, {}},
+        {"-cp43 a.zip x", false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto zip = pkzip::ParseArguments(sktest::SplitParams(c.line));
+        const auto unzip = pkunzip::ParseArguments(sktest::SplitParams(c.line));
+        EXPECT_EQ(zip.error.empty(), c.good) << c.line;
+        EXPECT_EQ(unzip.error.empty(), c.good) << c.line;
+        if (c.good) {
+            EXPECT_EQ(zip.options.codePage, c.page) << c.line;
+            EXPECT_EQ(unzip.options.codePage, c.page) << c.line;
+            EXPECT_EQ(zip.options.includes.size(), 1u) << c.line;
+            EXPECT_EQ(unzip.options.patterns, std::vector<std::string>{"x"}) << c.line;
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/held_process.h"
+#include "support/own_associations.h"
 #include "support/pseudo_terminal.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -341,26 +342,17 @@ TEST(InSendMessage, IsTrueOnlyInsideASentMessage)
 TEST(ShellExecute, OpensADocumentWithItsAssociatedProgram)
 {
     sktest::TempDir dir;
-    const fs::path config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-    // Only our own associations count: the system's data dirs hold just the MIME database.
-    fs::create_directories(dir / "sysdata");
-    fs::create_directory_symlink("/usr/share/mime", dir / "sysdata" / "mime");
-    setenv("XDG_DATA_DIRS", (dir / "sysdata").c_str(), 1);
-    unsetenv("XDG_CURRENT_DESKTOP");
-    WriteScript(dir / "viewer", "echo \"$1\" > viewed\n");
-    sktest::WriteFile(applications / "sktest-proc-viewer.desktop",
-                      "[Desktop Entry]\nType=Application\nName=Podgląd\nExec=" + (dir / "viewer").string() +
-                          " %f\n");
-    sktest::WriteFile(config / "mimeapps.list", "[Default Applications]\ntext/plain=sktest-proc-viewer.desktop;\n");
-    sktest::WriteFile(dir / "notes.txt", "plain text\n");
-    sktest::WriteFile(dir / "data.bin", std::string("\x01\x02\x03\xff\x00\x10", 6));
+    Instance h = 0, none = 0;
+    {
+        sktest::OwnAssociations associations;
+        WriteScript(dir / "viewer", "echo \"$1\" > viewed\n");
+        associations.Associate("text/plain", "sktest-proc-viewer.desktop", (dir / "viewer").string() + " %f");
+        sktest::WriteFile(dir / "notes.txt", "plain text\n");
+        sktest::WriteFile(dir / "data.bin", std::string("\x01\x02\x03\xff\x00\x10", 6));
 
-    Instance h = ShellExecute((dir / "notes.txt").string(), "", dir.str(), SW_SHOW);
-    Instance none = ShellExecute((dir / "data.bin").string(), "", dir.str(), SW_SHOW);
-    fs::remove(config / "mimeapps.list");
-    fs::remove(applications / "sktest-proc-viewer.desktop");
-    unsetenv("XDG_DATA_DIRS");
+        h = ShellExecute((dir / "notes.txt").string(), "", dir.str(), SW_SHOW);
+        none = ShellExecute((dir / "data.bin").string(), "", dir.str(), SW_SHOW);
+    }
 
     ASSERT_GE(h, 32u);
     ASSERT_TRUE(WaitUntilEnded(h));
