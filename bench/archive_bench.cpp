@@ -11,6 +11,9 @@
 //   bench_archive count ROUNDS      one instance count of a program that has
 //                                   ended, against one bare pass over /proc
 //   bench_archive delete DIR        the runner's deletion of DIR's unpacked copy
+//   bench_archive cycle DESCRIPTOR  the runner's whole cycle on the set in this
+//                                   process: its time and the processor time of
+//                                   the runner itself (its threads, not its packers)
 #include "builder/archive/archive_work.h"
 #include "builder/archive/packer_progress_dialog.h"
 #include "builder/shell/state.h"
@@ -18,6 +21,7 @@
 #include "platform/messagebox.h"
 #include "platform/process.h"
 #include "runner/deletion.h"
+#include "runner/runner_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +31,7 @@
 #include <filesystem>
 #include <cstring>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +162,23 @@ int Delete(const std::string& dir)
     return 0;
 }
 
+double Milliseconds(const timeval& time)
+{
+    return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+}
+
+int Cycle(const std::string& descriptor)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int status = runner::RunnerMain({"odwijacz", descriptor});
+    const long long ms = clock.elapsed();
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    std::printf("%lld %.1f\n", ms, Milliseconds(self.ru_utime) + Milliseconds(self.ru_stime));
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +191,9 @@ int main(int argc, char** argv)
         return Count(std::atoi(argv[2]));
     if (std::strcmp(mode, "delete") == 0 && argc == 3)
         return Delete(argv[2]);
-    std::fprintf(stderr, "usage: bench_archive create DIR NAME RECORD | count ROUNDS | delete DIR\n");
+    if (std::strcmp(mode, "cycle") == 0 && argc == 3)
+        return Cycle(argv[2]);
+    std::fprintf(stderr,
+                 "usage: bench_archive create DIR NAME RECORD | count ROUNDS | delete DIR | cycle DESCRIPTOR\n");
     return 2;
 }

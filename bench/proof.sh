@@ -11,12 +11,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 rounds=${2:-5}
 bin=$build/bin
-for tool in "$bin/odwijacz" "$bin/proof_cycle"; do
-  [ -x "$tool" ] || { echo "proof: $tool is missing; build first" >&2; exit 2; }
-done
-command -v arj >/dev/null || { echo "proof: arj is not installed" >&2; exit 2; }
-
 . "$here/bench/common.sh"
+bench_needs proof "$bin/odwijacz" "$bin/proof_cycle"
 bench_work proof-bench
 trap 'rm -rf "$work"' EXIT
 

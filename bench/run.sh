@@ -36,46 +36,13 @@ trap cleanup EXIT
 
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(ls /proc | grep -c '^[0-9]') processes"
 
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.4f\n", b - a }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # line FIGURE SYSTEM RAW GOAL: times in seconds and their ratio
 line() {
   awk -v f="$1" -v s="$2" -v r="$3" -v g="$4" 'BEGIN {
     printf "%-44s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
 }
-# make_app DIR FILES MEGABYTES PROGRAM: lib/ holds four fifths of the files
-# (never changing, in folders of 100), save/ the rest; half text, half random.
-make_app() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import os, sys
-from filler import Filler
-app, files, mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-size = mb * 1_000_000 // files
-fill = Filler(14)
-def content(text):
-    return fill.content(size, text)
-lib = (files - 1) * 4 // 5
-for i in range(files - 1):
-    if i < lib:
-        folder = os.path.join(app, "lib", f"part{i // 100:03}")
-    else:
-        folder = os.path.join(app, "save")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, f"file{i:05}.dat"), "wb") as f:
-        f.write(content(i % 2 == 0))
-PY
-  printf '#!/bin/sh\n%s\n' "$4" > "$1/prog.exe"
-  chmod 755 "$1/prog.exe"
-  touch -d '-1 hour' "$1/prog.exe"
-  find "$1" -type f -exec touch -d '-1 hour' {} +
-}
-
 # The descriptor's line N.
 descriptor_line() { sed -n "${2}p" "$1" | tr -d '\r'; }
-
-# unpacked_only DIR: removes all but the set files, as the runner's deletion.
-unpacked_only() { find "$1" -mindepth 1 -maxdepth 1 ! -name 'prog.sk[0-3]' -exec rm -rf {} +; }
 
 # hand_proof DIR: what the runner's proof does, by hand: NAME.sk3 unpacked
 # apart and its files compared with those in DIR.

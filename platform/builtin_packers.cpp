@@ -21,7 +21,8 @@ ArchiveTest TestArchive(const UnpackerRun& unpack, int packerIndex, const std::s
                         const std::string& archive, const std::string& directory, const RunUnpacker& run)
 {
     const std::string params = ArchiveTestParams(packerIndex, archive);
-    if (!unpack.started || unpack.Succeeded() || params.empty())
+    // A run that the user stopped says nothing of the archive.
+    if (!unpack.started || unpack.Succeeded() || unpack.stopped || params.empty())
         return ArchiveTest::NotRun;
     const UnpackerRun test = run(unpacker, params, directory);
     if (test.Succeeded())

@@ -10,6 +10,7 @@
 #include "platform/conventions.h"
 #include "platform/folder_entries.h"
 #include "platform/parallel.h"
+#include "platform/progress.h"
 
 namespace platform {
 
@@ -21,7 +22,16 @@ void Report(const DeletionFailure& onFailure, const std::string& path, DeletionS
         onFailure(path, step, error);
 }
 
-bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure);
+bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure,
+                WorkCount* count);
+
+// An entry left because the deletion was stopped (in place of an errno value).
+constexpr int kLeftByStop = -1;
+
+bool StopAsked(const WorkCount* count)
+{
+    return count && count->Stopping();
+}
 
 // Whether an unlink of `name` in dirFd failed with `error` because it is a
 // folder: EISDIR, or EPERM where the system says so of a folder.
@@ -51,6 +61,7 @@ struct Emptying {
     std::vector<std::string> files;  // entries that are no folders by the listing
     std::vector<int> errors;         // for each file: 0, or why it stayed
     platform::FolderWork unlinks;
+    WorkCount* count = nullptr;      // told of each entry gone; may stop the deletion
     bool allGone = true;
     ~Emptying()
     {
@@ -66,7 +77,7 @@ struct Subfolder {
 };
 
 std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
-                                        const DeletionFailure& onFailure, std::size_t& openInWalk);
+                                        const DeletionFailure& onFailure, std::size_t& openInWalk, WorkCount* count);
 
 // Waits for the files of a folder to go and tells of those that stayed;
 // an entry that has become a folder since the listing goes as one. True
@@ -78,10 +89,14 @@ bool FinishEmptying(Emptying& emptying, const DeletionFailure& onFailure)
         const int error = emptying.errors[i];
         if (error == 0)
             continue;
+        if (error == kLeftByStop) {
+            emptying.allGone = false;
+            continue;
+        }
         const char* name = emptying.files[i].c_str();
         const std::string path = JoinPath(emptying.path, name);
         if (IsFolderUnlinkRefused(emptying.fd, name, error)) {
-            emptying.allGone = RemoveTree(emptying.fd, path, name, onFailure) && emptying.allGone;
+            emptying.allGone = RemoveTree(emptying.fd, path, name, onFailure, emptying.count) && emptying.allGone;
         } else {
             Report(onFailure, path, DeletionStep::EraseFile, error);
             emptying.allGone = false;
@@ -95,9 +110,15 @@ bool RemoveEmptied(int parentFd, Subfolder& folder, const DeletionFailure& onFai
 {
     bool allGone = FinishEmptying(*folder.emptying, onFailure);
     const std::string path = folder.emptying->path;
+    WorkCount* count = folder.emptying->count;
     folder.emptying.reset();
-    if (unlinkat(parentFd, folder.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+    if (!allGone && StopAsked(count))
+        return false;
+    if (unlinkat(parentFd, folder.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+        if (count)
+            count->Done(folder.name);
         return allGone;
+    }
     Report(onFailure, path, DeletionStep::RemoveFolder, errno);
     return false;
 }
@@ -117,25 +138,34 @@ bool RemoveUnopened(int dirFd, const std::string& path, const char* name, const 
 // starts erasing its files and links, and removes its subfolders before it
 // returns; the files may still be going.
 std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Keep& keep,
-                                        const DeletionFailure& onFailure, std::size_t& openInWalk)
+                                        const DeletionFailure& onFailure, std::size_t& openInWalk, WorkCount* count)
 {
     auto emptying = std::make_unique<Emptying>();
     emptying->fd = folderFd;
     emptying->path = std::move(path);
+    emptying->count = count;
     FolderEntries listed = ListOpenFolder(folderFd, [&keep](const char* name) { return keep && keep(name); });
     emptying->files = std::move(listed.others);
     const std::vector<std::string>& folders = listed.folders;
     emptying->errors.assign(emptying->files.size(), 0);
     Emptying* e = emptying.get();
     emptying->unlinks = platform::FolderWork(e->files.size(), [e](std::size_t i) {
-        if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
+        if (StopAsked(e->count))
+            e->errors[i] = kLeftByStop;
+        else if (unlinkat(e->fd, e->files[i].c_str(), 0) != 0 && errno != ENOENT)
             e->errors[i] = errno;
+        else if (e->count)
+            e->count->Done(e->files[i]);
     });
     auto remove = [&](Subfolder& folder) {
         emptying->allGone = RemoveEmptied(folderFd, folder, onFailure) && emptying->allGone;
     };
     FoldersUnderWay<Subfolder, decltype(remove)> underWay(openInWalk, remove);
     for (const std::string& name : folders) {
+        if (StopAsked(count)) {
+            emptying->allGone = false;
+            break;
+        }
         const std::string subPath = JoinPath(emptying->path, name);
         const int subFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (subFd < 0) {
@@ -143,47 +173,72 @@ std::unique_ptr<Emptying> StartEmptying(int folderFd, std::string path, const Ke
             continue;
         }
         MakeWritable(subFd);
-        underWay.Add({StartEmptying(subFd, subPath, {}, onFailure, openInWalk), name});
+        underWay.Add({StartEmptying(subFd, subPath, {}, onFailure, openInWalk, count), name});
     }
     underWay.FinishAll();
     return emptying;
 }
 
 // The folder `name` in dirFd (path for the reports) with everything below it.
-bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure)
+bool RemoveTree(int dirFd, const std::string& path, const char* name, const DeletionFailure& onFailure,
+                WorkCount* count)
 {
     const int folderFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folderFd < 0)
         return RemoveUnopened(dirFd, path, name, onFailure);
     MakeWritable(folderFd);
     std::size_t openInWalk = 0;
-    Subfolder folder{StartEmptying(folderFd, path, {}, onFailure, openInWalk), name};
+    Subfolder folder{StartEmptying(folderFd, path, {}, onFailure, openInWalk, count), name};
     return RemoveEmptied(dirFd, folder, onFailure);
+}
+
+// The entries at every depth below the open folder folderFd (closed here).
+std::size_t CountBelow(int folderFd, const Keep& keep)
+{
+    const FolderEntries listed = ListOpenFolder(folderFd, [&keep](const char* name) { return keep && keep(name); });
+    std::size_t count = listed.others.size() + listed.folders.size();
+    for (const std::string& name : listed.folders)
+        if (const int subFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            subFd >= 0)
+            count += CountBelow(subFd, {});
+    close(folderFd);
+    return count;
 }
 
 } // namespace
 
-bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure)
+std::size_t EntriesToDelete(const std::string& dir, const std::function<bool(const std::string& name)>& keep)
 {
-    if (unlink(path.c_str()) == 0 || errno == ENOENT)
+    const int folderFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folderFd < 0 ? 0 : CountBelow(folderFd, keep);
+}
+
+bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure, WorkCount* count)
+{
+    if (StopAsked(count))
+        return false;
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) {
+        if (count)
+            count->Done(std::string_view(path).substr(path.rfind(kPathSeparator) + 1));
         return true;
+    }
     const int error = errno;
     if (error == ENOTDIR)
         return false;
     if (IsFolderUnlinkRefused(AT_FDCWD, path.c_str(), error))
-        return RemoveTree(AT_FDCWD, path, path.c_str(), onFailure);
+        return RemoveTree(AT_FDCWD, path, path.c_str(), onFailure, count);
     Report(onFailure, path, DeletionStep::EraseFile, error);
     return false;
 }
 
 bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
-                         const DeletionFailure& onFailure)
+                         const DeletionFailure& onFailure, WorkCount* count)
 {
     const int folderFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return errno == ENOENT;
     std::size_t openInWalk = 0;
-    const std::unique_ptr<Emptying> emptying = StartEmptying(folderFd, dir, keep, onFailure, openInWalk);
+    const std::unique_ptr<Emptying> emptying = StartEmptying(folderFd, dir, keep, onFailure, openInWalk, count);
     return FinishEmptying(*emptying, onFailure);
 }
 

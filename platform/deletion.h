@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class WorkCount;
+
 // Which step of a deletion failed.
 enum class DeletionStep {
     EraseFile,     // a file or a link could not be erased
@@ -24,12 +26,18 @@ using DeletionFailure = std::function<void(const std::string& path, DeletionStep
 // onFailure (which may be empty); an entry that cannot go stops nothing
 // else, but the folders above it stay. True when nothing is left; an entry
 // that does not exist counts as gone.
-// A file or a link costs one system call.
-bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure = {});
+// A file or a link costs one system call. count, when given, is told of
+// every entry that went; once it is stopped, nothing more goes (no failure
+// is told of what stays then).
+bool DeleteEntry(const std::string& path, const DeletionFailure& onFailure = {}, WorkCount* count = nullptr);
 
 // Deletes every entry of dir as DeleteEntry does, but those that keep(name)
 // holds on to; dir itself stays. True when nothing but the kept is left.
 bool DeleteFolderEntries(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
-                         const DeletionFailure& onFailure = {});
+                         const DeletionFailure& onFailure = {}, WorkCount* count = nullptr);
+
+// The entries (files, links and folders at every depth) that
+// DeleteFolderEntries would take from dir, counted from the listings alone.
+std::size_t EntriesToDelete(const std::string& dir, const std::function<bool(const std::string& name)>& keep);
 
 } // namespace platform

@@ -53,9 +53,66 @@ std::string CleanLine(std::string_view raw)
     return line;
 }
 
-std::string EndText(const char* subject, const char* ended, const char* stopped, std::optional<int> exitStatus,
-                    int signal)
+// The words with which arj and rar begin the line of each file they pack,
+// unpack, test or drop, each followed by a blank.
+constexpr std::string_view kFileVerbs[] = {"Adding", "Replacing", "Updating", "Freshening",
+                                           "Extracting", "Testing", "Deleting"};
+
+std::string_view WithoutLeadingBlanks(std::string_view text)
 {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// The file that a packer's line names ("Adding    lib/a.dat   0% 100%"):
+// what follows the verb up to two blanks, without a percentage; empty when
+// the line names none ("Updating archive  : X.arj").
+std::string FileOfLine(std::string_view raw)
+{
+    const std::string_view line = WithoutLeadingBlanks(raw);
+    for (std::string_view verb : kFileVerbs) {
+        if (line.size() <= verb.size() || line.substr(0, verb.size()) != verb || line[verb.size()] != ' ')
+            continue;
+        std::string_view rest = WithoutLeadingBlanks(line.substr(verb.size()));
+        std::string_view name = rest.substr(0, rest.find("  "));
+        if (name == "archive" && WithoutLeadingBlanks(rest.substr(name.size())).starts_with(':'))
+            return {};
+        // A long name leaves one blank before the percentages.
+        for (std::size_t blank = name.find(' '); blank != std::string_view::npos; blank = name.find(' ', blank + 1)) {
+            const std::size_t digits = name.find_first_not_of("0123456789.", blank + 1);
+            if (digits > blank + 1 && digits < name.size() && name[digits] == '%') {
+                name = name.substr(0, blank);
+                break;
+            }
+        }
+        return CleanLine(name);
+    }
+    return {};
+}
+
+// A count of "DONE/TOTAL" at the front of text; false when there is none.
+bool ReadCounts(std::string_view& text, std::size_t& done, std::size_t& total)
+{
+    auto number = [&text](std::size_t& value) {
+        const std::size_t digits = text.find_first_not_of("0123456789");
+        const std::size_t length = digits == std::string_view::npos ? text.size() : digits;
+        if (length == 0 || length > 18)
+            return false;
+        value = std::stoull(std::string(text.substr(0, length)));
+        text.remove_prefix(length);
+        return true;
+    };
+    if (!number(done) || text.empty() || text[0] != '/')
+        return false;
+    text.remove_prefix(1);
+    return number(total) && (text.empty() || text[0] == ' ');
+}
+
+std::string EndText(const char* subject, const char* ended, const char* stopped, std::optional<int> exitStatus,
+                    int signal, bool byUser)
+{
+    if (byUser)
+        return std::string(subject) + " " + stopped + " przez użytkownika";
     if (signal > 0)
         return std::string(subject) + " " + stopped + " sygnałem " + SignalText(signal);
     if (exitStatus)
@@ -105,10 +162,34 @@ void OutputLines::Put(char c)
         current_ += c;
 }
 
+bool OutputLines::TakeProgressLine(const std::string& raw)
+{
+    std::string_view line = WithoutLeadingBlanks(raw);
+    if (line.starts_with(kProgressLinePrefix)) {
+        line.remove_prefix(kProgressLinePrefix.size());
+        std::size_t done = 0, total = 0;
+        if (ReadCounts(line, done, total)) {
+            progress_.counted = true;
+            progress_.done = done;
+            progress_.total = total;
+            progress_.current = CleanLine(line);
+            return true;
+        }
+    }
+    if (std::string file = FileOfLine(raw); !file.empty()) {
+        ++progress_.fileLines;
+        progress_.current = std::move(file);
+    }
+    return false;
+}
+
 void OutputLines::EndLine()
 {
-    std::string line = CleanLine(current_);
+    const std::string raw = std::move(current_);
     current_.clear();
+    if (TakeProgressLine(raw))
+        return;
+    std::string line = CleanLine(raw);
     if (line.empty())
         return;
     if (kept_.size() == kKeptLines)
@@ -122,6 +203,14 @@ void OutputLines::Finish()
     returned_ = false;
     escape_ = Escape::None;
     EndLine();
+}
+
+OutputProgress OutputLines::Progress() const
+{
+    OutputProgress progress = progress_;
+    if (std::string file = FileOfLine(current_); !file.empty())
+        progress.current = std::move(file);
+    return progress;
 }
 
 std::vector<std::string> OutputLines::Last(std::size_t n) const
@@ -187,6 +276,13 @@ std::vector<std::string> PackerOutput::LastLines(std::size_t n) const
     return lines_.Last(n);
 }
 
+OutputProgress PackerOutput::Progress() const
+{
+    std::lock_guard lock(mutex_);
+    LookLocked();
+    return lines_.Progress();
+}
+
 std::string OutputLinesText(const std::vector<std::string>& lines)
 {
     if (lines.empty())
@@ -203,14 +299,14 @@ std::string SignalText(int signal)
     return std::to_string(signal) + (name ? std::string(" (SIG") + name + ")" : std::string());
 }
 
-std::string PackerEndText(std::optional<int> exitStatus, int signal)
+std::string PackerEndText(std::optional<int> exitStatus, int signal, bool stopped)
 {
-    return EndText("pakowarka", "zakończyła", "została przerwana", exitStatus, signal);
+    return EndText("pakowarka", "zakończyła", "została przerwana", exitStatus, signal, stopped);
 }
 
-std::string UnpackerEndText(std::optional<int> exitStatus, int signal)
+std::string UnpackerEndText(std::optional<int> exitStatus, int signal, bool stopped)
 {
-    return EndText("program rozpakowujący", "zakończył", "został przerwany", exitStatus, signal);
+    return EndText("program rozpakowujący", "zakończył", "został przerwany", exitStatus, signal, stopped);
 }
 
 } // namespace platform

@@ -57,7 +57,7 @@ std::string WriteErrorText(int error)
 // test said; sound is the sentence of a test that passed.
 std::string UnpackFailure(const std::string& archive, const UnpackerRun& run, const std::string& sound)
 {
-    std::string reason = run.started ? UnpackerEndText(run.exitStatus, run.signal)
+    std::string reason = run.started ? UnpackerEndText(run.exitStatus, run.signal, run.stopped)
                                      : "nie dało się uruchomić programu rozpakowującego";
     if (reason.empty())
         reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
@@ -208,7 +208,7 @@ bool SameAsCopy(const std::string& path, const std::string& copy)
     return original.st_size == unpacked.st_size && SameContent(path, copy);
 }
 
-ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
+ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run, const ShowWork& compare)
 {
     WorkDir work;
     if (work.path().empty()) {
@@ -221,9 +221,20 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run)
     if (!result.Proven())
         return result;
     std::vector<char> same(request.files.size(), 0);
-    ForEachIndex(request.files.size(), [&](std::size_t i) {
-        same[i] = SameAsCopy(JoinPath(request.archiveDir, request.files[i]), JoinPath(work.path(), request.files[i]));
+    const bool whole = RunCounted(compare, [&](WorkCount& count) {
+        count.SetTotal(request.files.size());
+        ForEachIndex(request.files.size(), [&](std::size_t i) {
+            if (count.Stopping())
+                return;
+            const std::string& file = request.files[i];
+            same[i] = SameAsCopy(JoinPath(request.archiveDir, file), JoinPath(work.path(), file));
+            count.Done(file);
+        });
     });
+    if (!whole) {
+        result.outcome = ProofResult::Outcome::Stopped;
+        return result;
+    }
     for (std::size_t i = 0; i < request.files.size(); ++i) {
         if (same[i])
             continue;
@@ -267,6 +278,8 @@ std::string ProofFailureText(const ProofResult& result, const std::string& archi
         return UnpackFailure(result.archive, result.run,
                              "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " +
                                  TempBase() + " (brak miejsca?). Inny katalog tymczasowy wskazuje zmienna TMPDIR.");
+    case Outcome::Stopped:
+        return "Sprawdzanie archiwum zostało przerwane.";
     case Outcome::NoWorkDir:
         return "Nie można sprawdzić archiwum: nie udało się utworzyć katalogu tymczasowego w " + TempBase() + " (" +
                WriteErrorText(result.error) + "). Inny katalog tymczasowy wskazuje zmienna TMPDIR.";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/progress.h"
+
 namespace platform {
 
 // What the archive's own test said after its unpack had failed.
@@ -26,7 +28,8 @@ struct UnpackerRun {
     int signal = 0;                 // the signal that ended it; 0 when it exited
     std::vector<std::string> lastLines;  // the last lines it wrote
     ArchiveTest test = ArchiveTest::NotRun;  // once it failed: what the archive's own test said
-    bool Succeeded() const { return started && exitStatus == 0; }
+    bool stopped = false;           // the user stopped it ("Przerwij"): failed, whatever its end
+    bool Succeeded() const { return started && exitStatus == 0 && !stopped; }
 };
 
 // Starts program with params in directory and waits for its end: the
@@ -49,6 +52,7 @@ struct ProofResult {
         ArchiveMissing,  // an archive to unpack is not there
         UnpackFailed,    // the unpacker could not start or did not end with 0
         NoWorkDir,       // no temporary directory could be made
+        Stopped,         // the user stopped the comparison
     };
     Outcome outcome = Outcome::Proven;
     // FilesDiffer: the first file in request order, whether it is missing
@@ -78,8 +82,9 @@ std::string ProofUnpackParams(const std::string& stem, const std::string& ext);
 // parameters therefore never name, unpacks them there one after the other
 // with run, compares every file of request.files with its copy (kind, size,
 // content; a link in archiveDir is taken as what it points to, as the
-// packers store it) and removes the directory again.
-ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run);
+// packers store it) and removes the directory again. The comparison runs
+// through compare, which may show it and stop it.
+ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run, const ShowWork& compare = {});
 
 // Whether path (a file or folder) and copy are the same: kind, size and
 // content; a link at path counts as what it points to. False when either

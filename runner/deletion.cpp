@@ -8,21 +8,28 @@
 
 namespace runner {
 
-namespace {
-
-void StopOnFileError(const std::string&, platform::DeletionStep step, int error)
+bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep, const platform::ShowWork& shown)
 {
-    if (step == platform::DeletionStep::EraseFile)
+    const auto kept = [&keep](const std::string& name) { return platform::IsLastingSetFile(name) || name == keep; };
+    // The first file that could not be erased ends the deletion; the report
+    // comes from this thread once it is over.
+    int error = 0;
+    const bool whole = platform::RunCounted(shown, [&](platform::WorkCount& count) {
+        if (shown)
+            count.SetTotal(platform::EntriesToDelete(dir, kept));
+        platform::DeleteFolderEntries(
+            dir, kept,
+            [&](const std::string&, platform::DeletionStep step, int failure) {
+                if (step == platform::DeletionStep::EraseFile && error == 0) {
+                    error = failure;
+                    count.Stop();
+                }
+            },
+            &count);
+    });
+    if (error != 0)
         platform::FatalIoError(platform::IoErrorNumber(error));
-}
-
-} // namespace
-
-void DeleteUnpackedFiles(const std::string& dir, const std::string& keep)
-{
-    platform::DeleteFolderEntries(
-        dir, [&keep](const std::string& name) { return platform::IsLastingSetFile(name) || name == keep; },
-        StopOnFileError);
+    return whole;
 }
 
 } // namespace runner

@@ -5,18 +5,23 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/dialog_units.h"
 #include "platform/window_placement.h"
 #include "platform/builtin_packers.h"
 #include "platform/exit_watch.h"
 #include "platform/packer_output.h"
+#include "platform/packer_progress.h"
 #include "platform/packer_quirks.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/wait_progress.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
 
@@ -27,13 +32,58 @@ namespace {
 constexpr int kPackerTimerMs = 100;
 constexpr std::size_t kProgramCapacity = 80;
 
-// PRACA: no buttons; Enter, Esc and Close do nothing. It ends by itself
-// when the process it started has ended, whatever other processes of the
-// same packer do.
+// PRACA: Enter, Esc and Close do nothing. It ends by itself when the
+// process it started has ended, whatever other processes of the same packer
+// do; "Przerwij" stops that process, or the work, and it ends with it.
 class PackerDialog : public QDialog {
 public:
-    PackerDialog(QWidget* owner, platform::Instance instance)
-        : QDialog(owner), instance_(instance), watch_(instance, [this] { EndWhenGone(); })
+    // The wait for the packer started as instance.
+    PackerDialog(QWidget* owner, platform::Instance instance, platform::ProgressPlan plan)
+        : QDialog(owner), instance_(instance)
+    {
+        Build(owner, kPackerWorksText);
+        progress_ = std::make_unique<platform::WaitProgress>(
+            instance, std::move(plan), [this](const platform::ProgressShown& shown) { Show(shown); });
+        watch_ = std::make_unique<platform::ExitWatch>(instance, [this] { EndWhenGone(); });
+        // Polled only where the system cannot tell the end at once.
+        connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });
+        if (!watch_->Watching())
+            timer_.start(kPackerTimerMs);
+        progress_->Start();
+    }
+
+    // The wait for work; Run shows it only when the work takes longer than a moment.
+    PackerDialog(QWidget* owner, const std::string& text, const platform::CountedWork& work) : QDialog(owner)
+    {
+        Build(owner, text);
+        progress_ = std::make_unique<platform::WaitProgress>(
+            work, [this](const platform::ProgressShown& shown) { Show(shown); },
+            [this] {
+                progress_->Finish(true);
+                accept();
+            });
+        progress_->Start();
+    }
+
+    void Run()
+    {
+        if (!instance_ && progress_->EndsWithin(platform::kQuickWork)) {
+            progress_->Finish(true);
+            return;
+        }
+        exec();
+    }
+
+    bool Stopped() const { return progress_->Stopped(); }
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+private:
+    // The resource's text and icon, and below them the bar, the file at
+    // hand, the time and "Przerwij".
+    void Build(QWidget* owner, const std::string& textOfWait)
     {
         setObjectName("PRACA");
         setWindowTitle("Praca");
@@ -44,53 +94,97 @@ public:
         setFont(font);
         const platform::DialogBaseUnits base = platform::BaseUnitsOf(font);
         auto units = [&](int x, int y, int w, int h) { return platform::MapDialogRect(x, y, w, h, base); };
-        auto* text = new QLabel(QString::fromUtf8("Pakowarka pracuje... poczekaj chwilkę..."), this);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text_ = new QLabel(QString::fromStdString(textOfWait), this);
+        text_->setWordWrap(true);
+        text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // The text wraps inside its 65 units; a font wider than "Helv" gets
         // the height it needs.
         QRect textRect = units(29, 3, 65, 22);
-        textRect.setHeight(std::max(textRect.height(), text->heightForWidth(textRect.width())));
-        text->setGeometry(textRect);
+        textRect.setHeight(std::max(textRect.height(), text_->heightForWidth(textRect.width())));
+        text_->setGeometry(textRect);
         auto* icon = new QLabel(this);
         icon->setPixmap(RunnerIcon().pixmap(32, 32));
         icon->setGeometry(QRect(units(6, 4, 0, 0).topLeft(), QSize(32, 32)));
-        QSize size = units(0, 0, 96, 27).size();
-        size.setHeight(std::max(size.height(), textRect.bottom() + platform::DialogUnitsToPixelsY(3, base)));
+        // Below what the resource holds.
+        const int top =
+            std::max(units(0, 0, 0, 27).height(), textRect.bottom() + platform::DialogUnitsToPixelsY(3, base));
+        auto below = [&](int x, int y, int w, int h) { return units(x, y, w, h).translated(0, top); };
+        bar_ = new QProgressBar(this);
+        bar_->setRange(0, 100);
+        bar_->setAccessibleName(QString::fromUtf8("Postęp pracy"));
+        bar_->setGeometry(below(6, 0, 84, 8));
+        file_ = new QLabel(this);
+        file_->setTextFormat(Qt::PlainText);
+        file_->setAccessibleName("Plik");
+        file_->setGeometry(below(6, 10, 84, 8));
+        time_ = new QLabel(this);
+        time_->setTextFormat(Qt::PlainText);
+        time_->setWordWrap(true);
+        time_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        time_->setAccessibleName("Czas");
+        time_->setGeometry(below(6, 19, 84, 16));
+        stop_ = new QPushButton(QString::fromUtf8(kStopCaption), this);
+        stop_->setAutoDefault(false);
+        stop_->setAccessibleDescription(QString::fromUtf8("Przerywa pracę przed jej końcem"));
+        QRect stopRect = below(28, 37, 40, 14);
+        stopRect.setHeight(std::max(stopRect.height(), stop_->sizeHint().height()));
+        stop_->setGeometry(stopRect);
+        connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
+        QSize size = units(0, 0, 96, 0).size();
+        size.setHeight(stopRect.bottom() + platform::DialogUnitsToPixelsY(4, base));
         setFixedSize(size);
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());
         platform::KeepOnScreen(*this);  // beside its owner, but on the screen
-
-        // Polled only where the system cannot tell the end at once.
-        connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });
-        if (!watch_.Watching())
-            timer_.start(kPackerTimerMs);
     }
 
-    void reject() override {}
+    void Show(const platform::ProgressShown& shown)
+    {
+        if (shown.percent < 0) {
+            bar_->setRange(0, 0);
+        } else {
+            bar_->setRange(0, 100);
+            bar_->setValue(shown.percent);
+        }
+        const QString file = QString::fromStdString(shown.file);
+        file_->setText(file_->fontMetrics().elidedText(file, Qt::ElideMiddle, file_->width()));
+        file_->setToolTip(file);
+        time_->setText(QString::fromStdString(shown.time));
+    }
 
-protected:
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void Stop()
+    {
+        progress_->Stop();
+        text_->setText(QString::fromUtf8(kStoppingText));
+        stop_->setEnabled(false);
+    }
 
-private:
     void EndWhenGone()
     {
         if (platform::IsRunning(instance_))
             return;
         timer_.stop();
+        progress_->Finish(platform::ExitStatus(instance_) == 0);
         accept();
     }
 
-    platform::Instance instance_;
-    platform::ExitWatch watch_;
+    platform::Instance instance_ = 0;
+    std::unique_ptr<platform::WaitProgress> progress_;
+    std::unique_ptr<platform::ExitWatch> watch_;
     QTimer timer_;
+    QLabel* text_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* file_ = nullptr;
+    QLabel* time_ = nullptr;
+    QPushButton* stop_ = nullptr;
 };
 
-platform::Instance StartPacker(const RunnerSession& session, const std::string& file,
-                               const std::string& params)
+// Starts file with what plan gives of params.
+platform::Instance StartPacker(const RunnerSession& session, const std::string& file, const std::string& params,
+                               platform::ProgressPlan& plan)
 {
-    return platform::ShellExecute(file, params, session.ArchiveDir, platform::SW_SHOWMINIMIZED);
+    plan = platform::PlanProgress(file, params, session.ArchiveDir);
+    return platform::ShellExecute(file, plan.params, session.ArchiveDir, platform::SW_SHOWMINIMIZED);
 }
 
 // The program that the settings file names in place of file, which could not start.
@@ -129,17 +223,23 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program)
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
                               const std::string& params)
 {
-    platform::Instance instance = StartPacker(session, file, params);
+    platform::ProgressPlan plan;
+    platform::Instance instance = StartPacker(session, file, params, plan);
     if (instance < 32 && !PackerSectionName(session.PackerIndex).empty())
-        instance = StartPacker(session, ConfiguredPacker(session, file), params);
+        instance = StartPacker(session, ConfiguredPacker(session, file), params, plan);
     if (instance < 32) {
         ShowStartError(kPackerStartLead, instance);
         return {};
     }
-    PackerDialog dialog(owner, instance);
-    dialog.exec();
+    PackerDialog dialog(owner, instance, std::move(plan));
+    dialog.Run();
     return {true, platform::ExitStatus(instance), platform::EndingSignal(instance),
-            platform::LastOutputLines(instance, platform::kShownOutputLines)};
+            platform::LastOutputLines(instance, platform::kShownOutputLines), dialog.Stopped()};
+}
+
+void RunCountedDialog(QWidget* owner, const std::string& text, const platform::CountedWork& work)
+{
+    PackerDialog(owner, text, work).Run();
 }
 
 } // namespace runner

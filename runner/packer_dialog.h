@@ -1,7 +1,10 @@
 #pragma once
-// Dialog PRACA: runs a packer or unpacker and waits for its end.
+// Dialog PRACA: runs a packer or unpacker and waits for its end, showing
+// how far it has come; its "Przerwij" ends the packer. It also shows the
+// runner's own counted work (the proof's comparison, the deletion).
 #include <string>
 
+#include "platform/progress.h"
 #include "runner/packer_outcome.h"
 #include "runner/session.h"
 
@@ -24,5 +27,14 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program);
 // or the start error when it cannot be started.
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
                               const std::string& params);
+
+// Runs work in PRACA with text in place of the packer's, once it takes
+// longer than a moment (a platform::ShowWork with its text).
+void RunCountedDialog(QWidget* owner, const std::string& text, const platform::CountedWork& work);
+
+// What PRACA says, and what it says once "Przerwij" was pressed.
+inline constexpr const char* kPackerWorksText = "Pakowarka pracuje... poczekaj chwilkę...";
+inline constexpr const char* kStoppingText = "Przerywam pracę... poczekaj chwilkę...";
+inline constexpr const char* kStopCaption = "&Przerwij";
 
 } // namespace runner

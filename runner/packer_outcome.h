@@ -11,7 +11,8 @@ struct PackerOutcome {
     std::optional<int> exitStatus;
     int signal = 0;                      // the signal that ended it; 0 when it exited
     std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
-    bool Succeeded() const { return started && exitStatus == 0; }
+    bool stopped = false;                // the user stopped it ("Przerwij"): failed, whatever its end
+    bool Succeeded() const { return started && exitStatus == 0 && !stopped; }
 };
 
 } // namespace runner

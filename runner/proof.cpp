@@ -79,7 +79,7 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const pla
 }
 
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
-                                const platform::RunUnpacker& run)
+                                const platform::RunUnpacker& run, const platform::ShowWork& compare)
 {
     RunnerProof proof;
     if (nonUpdated) {
@@ -101,7 +101,7 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
     if (request.files.empty())
         return proof;
     request.archives.push_back(ArchiveFileName(session, platform::kUpdatedExt));
-    proof.result = platform::ProveArchiveSet(request, run);
+    proof.result = platform::ProveArchiveSet(request, run, compare);
     return proof;
 }
 

@@ -49,8 +49,9 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const pla
 // taken as proven, those changed are named, and the rest must come back
 // from NAME.sk3. Without it (a recovered run) it is found first by
 // RecordNonUpdated.
+// The comparison runs through compare, which may show it and stop it.
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
-                                const platform::RunUnpacker& run);
+                                const platform::RunUnpacker& run, const platform::ShowWork& compare = {});
 
 // "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu DIR.",
 // the end of every message of a run whose files stay.

@@ -22,7 +22,8 @@ constexpr unsigned kNotice = platform::MB_OK | platform::MB_ICONINFORMATION;
 std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
 {
     std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    const std::string end = outcome.started ? platform::PackerEndText(outcome.exitStatus, outcome.signal) : "";
+    const std::string end =
+        outcome.started ? platform::PackerEndText(outcome.exitStatus, outcome.signal, outcome.stopped) : "";
     if (!end.empty())
         text += " (" + end + ")";
     return text + "." + platform::OutputLinesText(outcome.lastLines) +
@@ -34,6 +35,13 @@ std::string NoBackupText(const RunnerSession& session)
     return "Archiwum " + session.ArchiveName + " nie zostało uaktualnione: nie mogę zrobić kopii archiwum " +
            ArchiveFileName(session, platform::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
            KeptFilesTail(session);
+}
+
+std::string DeletionStoppedText(const RunnerSession& session)
+{
+    return "Kasowanie rozpakowanych plików zostało przerwane: pozostałe pliki zostają w katalogu " +
+           session.ArchiveDir + ".\r\nPrzy następnym otwarciu archiwum " + session.ArchiveName +
+           " Odwijacz zapyta, czy je spakować.";
 }
 
 std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users)
@@ -63,6 +71,7 @@ platform::RunUnpacker Run::Unpacker()
         run.exitStatus = outcome.exitStatus;
         run.signal = outcome.signal;
         run.lastLines = outcome.lastLines;
+        run.stopped = outcome.stopped;
         return run;
     };
 }
@@ -107,7 +116,8 @@ bool Run::Recover(RunMark& mark)
     RunnerProof proof;
     if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
         return false;
-    DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
+    if (!DeleteShown())
+        return false;
     return UnpackFresh(mark);
 }
 
@@ -238,7 +248,8 @@ PackerOutcome Run::DropChangedKinds()
 
 RunnerProof Run::Prove()
 {
-    return ProveBeforeDeletion(session_, record_.nonUpdated, Unpacker());
+    return ProveBeforeDeletion(session_, record_.nonUpdated, Unpacker(),
+                               [this](const platform::CountedWork& work) { host_.ShowWork(kProvingText, work); });
 }
 
 bool Run::RepackAndProve(RunnerProof& proof)
@@ -294,9 +305,19 @@ bool Run::MayDeleteDespite(const RunnerProof& proof)
     return false;
 }
 
+bool Run::DeleteShown()
+{
+    if (DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string(),
+                            [this](const platform::CountedWork& work) { host_.ShowWork(kDeletingText, work); }))
+        return true;
+    Ask(DeletionStoppedText(session_), kError);
+    return false;
+}
+
 void Run::DeleteAndEndTheRun()
 {
-    DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string());
+    if (!DeleteShown())
+        return;  // the mark stays: the next opening packs what is left
     if (mark_)
         mark_->Remove();
 }

@@ -36,7 +36,18 @@ public:
     virtual std::vector<platform::FolderUser> StillWorking(const std::vector<platform::FolderUser>& known) = 0;
     // What the run now waits for; empty when it waits for no such process.
     virtual void ShowWaitingFor(const std::vector<platform::FolderUser>& users) = 0;
+    // The run's own counted work (the proof's comparison, the deletion) in
+    // PRACA with text; by default as it is.
+    virtual void ShowWork(const std::string& text, const platform::CountedWork& work)
+    {
+        (void)text;
+        platform::RunCounted({}, work);
+    }
 };
+
+// What PRACA says of the run's own work.
+inline constexpr const char* kProvingText = "Sprawdzam spakowane pliki... poczekaj chwilkę...";
+inline constexpr const char* kDeletingText = "Kasuję rozpakowane pliki... poczekaj chwilkę...";
 
 class Run {
 public:
@@ -80,6 +91,8 @@ private:
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();
+    // The deletion in PRACA; false when the user stopped it (after a message).
+    bool DeleteShown();
     bool UnpackFresh(RunMark& mark);
     bool Recover(RunMark& mark);
     bool WaitUntilNothingWorksHere();
@@ -99,6 +112,7 @@ private:
 // Texts of the run's end.
 std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome);
 std::string NoBackupText(const RunnerSession& session);
+std::string DeletionStoppedText(const RunnerSession& session);
 std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users);
 inline constexpr const char* kQuitQuestion =
     "Czy na pewno chcesz zakończyć\r\npracę programu Odwijacz ?\r\nUwaga !   Nie wszystkie\r\n"

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include <atomic>
+
 #include "platform/arj_steps.h"
 #include "platform/messagebox.h"
 #include "platform/terminal_emulator.h"
@@ -21,7 +23,14 @@ void TextAt(QPainter& painter, int x, int y, const QString& text)
     painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
 }
 
+std::atomic<unsigned> endChecksLooked{0};
+
 } // namespace
+
+unsigned EndChecksLooked()
+{
+    return endChecksLooked;
+}
 
 OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title,
                                std::function<void()> quit)
@@ -91,7 +100,7 @@ bool OdwijaczWindow::RunProgram(const std::string& program, bool terminalProgram
                 CheckEnd();
         }));
     } else if (instance != 0) {
-        ShowStartError(kProgramStartLead + started, instance);
+        ShowProgramStartError(started, instance);
     }
     if (!fromOtherRunner)
         endCheck_.start(kEndCheckMs);
@@ -132,6 +141,7 @@ void OdwijaczWindow::CheckEnd()
         // Children that the programs left behind are ours now; they may still write.
         return children_.Live() != 0;
     });
+    ++endChecksLooked;
     if (!ended)
         return;
     endCheck_.stop();
@@ -153,6 +163,11 @@ PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::s
                                      there.ArchiveDir = step.directory;
                                      return RunPackerDialog(this, there, program, step.params);
                                  });
+}
+
+void OdwijaczWindow::ShowWork(const std::string& text, const platform::CountedWork& work)
+{
+    RunCountedDialog(this, text, work);
 }
 
 int OdwijaczWindow::Ask(const std::string& text, const std::string& caption, unsigned type)

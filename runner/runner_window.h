@@ -23,6 +23,10 @@ namespace runner {
 
 inline constexpr int kEndCheckMs = 500;
 
+// The end checks that have looked and decided, in this process: what tests
+// count where they would otherwise wait for a time.
+unsigned EndChecksLooked();
+
 class OdwijaczWindow : public QWidget, private RunHost {
 public:
     // quit ends the runner's message loop.
@@ -62,6 +66,7 @@ private:
     std::vector<platform::FolderUser> FolderUsers() override;
     std::vector<platform::FolderUser> StillWorking(const std::vector<platform::FolderUser>& known) override;
     void ShowWaitingFor(const std::vector<platform::FolderUser>& users) override;
+    void ShowWork(const std::string& text, const platform::CountedWork& work) override;
 
     RunnerSession& session_;
     bool hasDescriptor_;

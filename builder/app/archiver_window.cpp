@@ -234,6 +234,11 @@ PackerRun TArchiverWindow::RunPackerIn(const std::string& directory)
     return run;
 }
 
+void TArchiverWindow::ShowWork(const std::string& text, const platform::CountedWork& work)
+{
+    RunCountedWork(this, text, work);
+}
+
 int TArchiverWindow::Ask(const std::string& text, const std::string& caption, unsigned type)
 {
     return MESSAGEBOX(this, text.c_str(), caption.c_str(), type);

@@ -41,6 +41,7 @@ private:
     bool PromptArchiveName() override;
     PackerRun RunPacker() override;
     PackerRun RunPackerIn(const std::string& directory) override;
+    void ShowWork(const std::string& text, const platform::CountedWork& work) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     bool Browse() override;
     std::vector<ListEntry> NonUpdatedEntries() const override;

@@ -110,18 +110,32 @@ PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const st
     });
 }
 
+// A run the user stopped ends the creation or the opening: the next run is
+// not started, and the messages name only the stopped one.
+PackerRun NotRunAfterAStop()
+{
+    PackerRun run;
+    run.result = 1;
+    run.exitStatus = 0;
+    return run;
+}
+
 // A packing run in PackedDir.
 PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std::string& params)
 {
     return RunPackerSteps(host, program, params, State().PackedDir);
 }
 
-void DeleteEntries(const std::string& dir, const std::vector<ListEntry>& entries)
+// In the packer wait, which counts the entries and may stop the deletion.
+void DeleteEntries(ArchiveHost& host, const std::string& dir, const std::vector<ListEntry>& entries)
 {
-    // Errors are not reported: what cannot go stays, with the folders above it.
-    for (const ListEntry& entry : entries)
-        if (DeletionTakes(dir, entry))
-            platform::DeleteEntry(platform::JoinPath(dir, entry.name));
+    host.ShowWork(kDeletingText, [&](platform::WorkCount& count) {
+        count.SetTotal(EntriesTaken(dir, entries).size());
+        // Errors are not reported: what cannot go stays, with the folders above it.
+        for (const ListEntry& entry : entries)
+            if (DeletionTakes(dir, entry))
+                platform::DeleteEntry(platform::JoinPath(dir, entry.name), {}, &count);
+    });
 }
 
 // The folder dir/relative and every file, folder and link below it, relative to dir.
@@ -160,6 +174,7 @@ platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
     result.exitStatus = run.exitStatus;
     result.signal = run.signal;
     result.lastLines = run.lastLines;
+    result.stopped = run.stopped;
     return result;
 }
 
@@ -194,7 +209,8 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
                                               const std::string& directory) {
         return RunUnpackerForProof(host, program, params, directory);
     };
-    platform::ProofResult proof = platform::ProveArchiveSet(request, run);
+    platform::ProofResult proof = platform::ProveArchiveSet(
+        request, run, [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); });
     if (proof.Proven())
         return true;
     // Whether the new archive is damaged, or the unpack failed on where it wrote.
@@ -377,11 +393,13 @@ void UnpackChosenArchive(ArchiveHost& host)
         host, archive.unpacker,
         platform::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
         s.PackedDir);
-    const PackerRun updated = RunPackerSteps(
-        host, archive.unpacker,
-        platform::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
-                                           ArchiveFileAsItLies(archive, kUpdatedExt)),
-        s.PackedDir);
+    const PackerRun updated =
+        nonUpdated.stopped
+            ? NotRunAfterAStop()
+            : RunPackerSteps(host, archive.unpacker,
+                             platform::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
+                                                                ArchiveFileAsItLies(archive, kUpdatedExt)),
+                             s.PackedDir);
     // The run files once the files are there, to be found as they lie.
     const std::string onDrives = TakeRunFiles(archive);
     ReportFailedUnpacks(host, archive, nonUpdated, updated);
@@ -399,7 +417,7 @@ std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
         if (f.run.result != 1)
             reason = "nie dało się uruchomić pakowarki";
         else
-            reason = platform::PackerEndText(f.run.exitStatus, f.run.signal);
+            reason = platform::PackerEndText(f.run.exitStatus, f.run.signal, f.run.stopped);
         if (reason.empty())
             reason = "nie wiadomo, jak pakowarka zakończyła pracę";
         text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ")." +
@@ -509,8 +527,9 @@ void CreateArchive(ArchiveHost& host)
     const platform::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
     // The archive of what changes first, while NAME.sk2 does not exist.
     const PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
-    const PackerRun nonUpdatedRun =
-        RunPackerWith(host, profile.PlikPakowarki, NonUpdatedArchiveParams(profile, name));
+    const PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
+                                                    : RunPackerWith(host, profile.PlikPakowarki,
+                                                                    NonUpdatedArchiveParams(profile, name));
     ErasePatternFile(patternFile);
 
     if (s.SaveIcon)
@@ -533,8 +552,9 @@ void CreateArchive(ArchiveHost& host)
     // stays, with nothing deleted from under the runner.
     if (RefusedForOpenSet(host, s.PackedDir, kNotDeletedText) || AskDeletion(host, folder) != platform::IDYES)
         return;
-    DeleteEntries(s.PackedDir, nonUpdated);
-    DeleteEntries(s.PackedDir, updatedEntries);
+    std::vector<ListEntry> packed = nonUpdated;
+    packed.insert(packed.end(), updatedEntries.begin(), updatedEntries.end());
+    DeleteEntries(host, s.PackedDir, packed);
     s.RunFiles.FreeAll();
     host.RefreshLists();
 }

@@ -2,6 +2,7 @@
 // Creating an archive set from the two lists and unpacking one again.
 #include "builder/shell/file_lists.h"
 #include "platform/folder_users.h"
+#include "platform/progress.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ struct PackerRun {
     std::optional<int> exitStatus;  // known once it has ended
     int signal = 0;                      // the signal that ended it; 0 when it exited
     std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
-    bool Succeeded() const { return result == 1 && exitStatus == 0; }
+    bool stopped = false;                // the user stopped it ("Przerwij"): failed, whatever its end
+    bool Succeeded() const { return result == 1 && exitStatus == 0 && !stopped; }
 };
 
 // What creating and opening need from the main window.
@@ -38,7 +40,18 @@ public:
     virtual void RebuildRunFileMenu() = 0;
     // Stores the icon of one program in the icon library.
     virtual void AddProgramIcon(const std::string& path) = 0;
+    // The builder's own counted work (the proof's comparison, the deletion)
+    // in the packer wait with text; by default as it is.
+    virtual void ShowWork(const std::string& text, const platform::CountedWork& work)
+    {
+        (void)text;
+        platform::RunCounted({}, work);
+    }
 };
+
+// What the packer wait says of the builder's own work.
+inline constexpr const char* kProvingText = "Sprawdzam archiwum, poczekaj chwilkę ...";
+inline constexpr const char* kDeletingText = "Kasuję spakowane pliki, poczekaj chwilkę ...";
 
 // Steps of a creation, from the name prompt to the deletion of what was packed.
 void CreateArchive(ArchiveHost& host);

@@ -5,6 +5,8 @@
 #include "buttons/guzikbox.h"
 #include "platform/messagebox.h"
 #include "platform/packer_output.h"
+#include "platform/packer_progress.h"
+#include "ui/progress_control.h"
 
 #include <memory>
 
@@ -12,33 +14,81 @@ namespace builder {
 
 namespace {
 
+using namespace builder::resources;
+
 const char* StworzTemplate()
 {
-    resources::RegisterArchiveTemplates();
+    RegisterArchiveTemplates();
     return "Stworz";
 }
-
-constexpr int kTextId = 103;
 
 } // namespace
 
 TPackerProgressDialog::TPackerProgressDialog(QWidget* parent) : Dialog(parent, StworzTemplate()) {}
 
+TPackerProgressDialog::TPackerProgressDialog(QWidget* parent, const std::string& text, platform::CountedWork work)
+    : Dialog(parent, StworzTemplate()), workText_(text), work_(std::move(work))
+{
+}
+
 void TPackerProgressDialog::SetupWindow()
 {
     Dialog::SetupWindow();
+    if (work_)
+        SetDlgItemText(kWaitTextId, workText_);
     // A font wider than "Helv" may wrap the text into more lines than its frame holds.
-    GrowToShowText(kTextId);
+    GrowToShowText(kWaitTextId);
+    // Enter must not stop the work: "Przerwij" takes no focus of its own
+    // (a click, or Alt+P, presses it).
+    if (QWidget* stop = Control(kWaitStopId))
+        stop->setFocusPolicy(Qt::NoFocus);
+    if (work_)
+        StartWork();
+    else
+        StartPacker();
+}
+
+void TPackerProgressDialog::StartPacker()
+{
     const BuilderState& s = State();
-    started_ = platform::ShellExecute(s.PackerProgram, s.PackerParams, s.PackedDir, platform::SW_SHOWMINIMIZED);
-    if (started_ >= 32) {
-        watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });
-        if (!watch_->Watching())
-            SetTimer(kTimerId, kIntervalMs);
+    platform::ProgressPlan plan = platform::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir);
+    started_ = platform::ShellExecute(s.PackerProgram, plan.params, s.PackedDir, platform::SW_SHOWMINIMIZED);
+    if (started_ < 32) {
+        MESSAGEBOX(this, kPackerStartErrorText, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EndDialog(ui::IDCANCEL);
         return;
     }
-    MESSAGEBOX(this, kPackerStartErrorText, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    EndDialog(ui::IDCANCEL);
+    progress_ = std::make_unique<platform::WaitProgress>(started_, std::move(plan),
+                                                         [this](const platform::ProgressShown& shown) { Show(shown); });
+    progress_->Start();
+    watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });
+    if (!watch_->Watching())
+        SetTimer(kTimerId, kIntervalMs);
+}
+
+void TPackerProgressDialog::StartWork()
+{
+    progress_ = std::make_unique<platform::WaitProgress>(
+        work_, [this](const platform::ProgressShown& shown) { Show(shown); },
+        [this] {
+            if (HasEnded())
+                return;
+            progress_->Finish(true);
+            EndDialog(ui::IDOK);
+        });
+    progress_->Start();
+    if (progress_->EndsWithin(platform::kQuickWork)) {
+        progress_->Finish(true);
+        EndDialog(ui::IDOK);
+    }
+}
+
+void TPackerProgressDialog::Show(const platform::ProgressShown& shown)
+{
+    if (auto* bar = ControlAs<ui::ProgressBarControl>(kWaitBarId))
+        bar->SetPercent(shown.percent);
+    SetDlgItemText(kWaitFileId, shown.file);
+    SetDlgItemText(kWaitTimeId, shown.time);
 }
 
 void TPackerProgressDialog::OnTimer(int)
@@ -52,6 +102,7 @@ void TPackerProgressDialog::EndWhenGone()
     if (platform::IsRunning(started_) || HasEnded())
         return;
     KillTimer(kTimerId);
+    progress_->Finish(platform::ExitStatus(started_) == 0);
     EndDialog(ui::IDOK);
 }
 
@@ -59,6 +110,14 @@ void TPackerProgressDialog::OnCommand(int id, int code)
 {
     if (id == ui::IDOK || id == ui::IDCANCEL)
         return;
+    if (id == kWaitStopId && code == ui::BN_CLICKED) {
+        if (progress_ && !progress_->Stopped()) {
+            progress_->Stop();
+            SetDlgItemText(kWaitTextId, kStoppingText);
+            EnableControl(kWaitStopId, false);
+        }
+        return;
+    }
     Dialog::OnCommand(id, code);
 }
 
@@ -70,9 +129,15 @@ PackerRun RunPackerProgress(QWidget* parent)
     if (run.result == ui::IDOK) {
         run.exitStatus = platform::ExitStatus(dialog->Started());
         run.signal = platform::EndingSignal(dialog->Started());
+        run.stopped = dialog->Stopped();
         run.lastLines = platform::LastOutputLines(dialog->Started(), platform::kShownOutputLines);
     }
     return run;
+}
+
+void RunCountedWork(QWidget* parent, const std::string& text, const platform::CountedWork& work)
+{
+    TPackerProgressDialog(parent, text, work).Execute();
 }
 
 } // namespace builder

@@ -1,6 +1,7 @@
 #include "builder/resources/archive_templates.h"
 
 #include "builder/resources/ids.h"
+#include "ui/progress_control.h"
 #include "ui/styles.h"
 #include "ui/templates.h"
 
@@ -10,15 +11,24 @@ namespace {
 
 constexpr ui::Style kModalStyle = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME | ui::DS_SETFONT;
 
+// The wait as its resource gives it, grown below its frame for what shows
+// how far the work has come.
 ui::DialogTemplate PackerWaitTemplate()
 {
+    constexpr int kHeight = 106;
+    constexpr ui::Style kLine = ui::SS_LEFT | ui::SS_NOPREFIX;
     return {
-        .name = "STWORZ", .x = 53, .y = 51, .cx = 96, .cy = 40, .style = kModalStyle,
+        .name = "STWORZ", .x = 53, .y = 51, .cx = 96, .cy = kHeight, .style = kModalStyle,
         .caption = "Tworzenie archiwum", .fontName = "Helv", .pointSize = 10,
         .controls = {
-            {101, "BorShade", "", 0, 0, 96, 40, 0x8006},
+            {101, "BorShade", "", 0, 0, 96, kHeight, 0x8006},
             {102, "BorShade", "", 8, 8, 80, 24, 0x8001},
-            {103, "BorStatic", kPackerWaitText, 16, 11, 63, 18, 0},
+            {kWaitTextId, "BorStatic", kPackerWaitText, 16, 11, 63, 18, 0},
+            {kWaitBarId, ui::kProgressBarClass, "", 8, 40, 80, 9, 0, {"Postęp pracy", ""}},
+            {kWaitFileId, "BorStatic", "", 8, 52, 80, 8, kLine, {"Plik", "Plik, nad którym trwa praca"}},
+            {kWaitTimeId, "BorStatic", "", 8, 61, 80, 16, kLine, {"Czas", "Czas pracy i szacowany czas do jej końca"}},
+            {kWaitStopId, "Guzikbox", kWaitStopCaption, 31, 80, 34, 22, 0,
+             {"Przerwij", "Przerywa pracę przed jej końcem"}},
         }};
 }
 

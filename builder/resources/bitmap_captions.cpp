@@ -1,5 +1,6 @@
 #include "builder/resources/bitmap_captions.h"
 
+#include "builder/resources/archive_templates.h"
 #include "builder/resources/ids.h"
 #include "ui/accessibility.h"
 
@@ -22,6 +23,7 @@ constexpr Caption kCaptions[] = {
     {ID_MOVE_ALL_RIGHT, "Przenieś wszystko w prawo", "Przenosi wszystkie pozycje do plików uaktualnianych"},
     {ID_MOVE_ALL_LEFT, "Przenieś wszystko w lewo", "Przenosi wszystkie pozycje do plików nie uaktualnianych"},
     {208, "Dodaj", "Dodaje wskazany plik do plików uruchamianych"},
+    {kWaitStopId, "Przerwij", "Przerywa pracę przed jej końcem"},
     {5101, "Sakwator", ""},
 };
 

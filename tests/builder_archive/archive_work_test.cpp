@@ -53,6 +53,7 @@ public:
     bool browseOk = true;
     std::string browseTo;  // chosen archive file; empty for a plain OK
     std::function<void(std::size_t)> afterRun;  // told how many runs there were so far
+    std::size_t stopRun = 0;                    // the run (1, 2 ...) whose "Przerwij" the user presses
 
     bool PromptArchiveName() override
     {
@@ -73,6 +74,7 @@ public:
             run.result = 1;
             run.exitStatus = status;
         }
+        run.stopped = packerRuns.size() == stopRun;
         if (afterRun)
             afterRun(packerRuns.size());
         return run;
@@ -748,6 +750,18 @@ TEST_F(OpenArchiveTest, FailedUnpackIsReportedAndTheOtherArchiveStillUnpacked)
             fs::remove_all(app / unpacked);
         State().RunFiles.FreeAll();
     }
+}
+
+TEST_F(OpenArchiveTest, AStoppedUnpackEndsTheOpeningAndSaysSo)
+{
+    host.browseTo = app.str() + "/TEST.sk3";
+    host.stopRun = 1;
+    OpenArchive(host);
+    // Neither the other archive nor the archive's own test runs.
+    ASSERT_EQ(host.packerRuns.size(), 1u);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący został przerwany "
+                                  "przez użytkownika).\r\n" + std::string(kIncompleteUnpackText));
 }
 
 TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)

@@ -118,18 +118,26 @@ TEST_F(NameDialogTest, CancelEscAndCloseKeepTheOldName)
 
 TEST_F(NameDialogTest, RefusedNameKeepsThePromptOpen)
 {
-    bool openAfterRefusal = false;
+    const std::string kRules = "Błąd: Nazwa archiwum nie może zawierać odstępów ani znaków "
+                               "/\u00A0\\\u00A0:\u00A0*\u00A0? i nie może zaczynać się od znaku -.";
+    const struct {
+        std::string typed, message;
+    } refused[] = {{"", "Błąd: Podaj nazwę archiwum."}, {"moje gry", kRules}, {"-gry", kRules}, {"a/b", kRules}};
+    std::vector<std::string> expected;
+    bool openAfterRefusals = true;
     EXPECT_EQ(Run([&](ui::Dialog& d) {
-                  ui::test::TypeText(d, TArchiveNameDialog::kNameBoxId, "moje gry");
-                  ui::test::Click(d, ui::IDOK);
-                  openAfterRefusal = !d.HasEnded();
+                  for (const auto& r : refused) {
+                      Box(d).SetText(r.typed);
+                      ui::test::Click(d, ui::IDOK);
+                      openAfterRefusals = openAfterRefusals && !d.HasEnded();
+                      expected.push_back(r.message);
+                  }
                   ui::test::TypeText(d, TArchiveNameDialog::kNameBoxId, "gry");
                   ui::test::Click(d, ui::IDOK);
               }),
               1);
-    EXPECT_TRUE(openAfterRefusal);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Błąd: ", 0), 0u);
+    EXPECT_TRUE(openAfterRefusals);
+    EXPECT_EQ(messages, expected);
     EXPECT_EQ(State().ArchiveName, "gry");
 }
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 using namespace builder;
 
@@ -93,11 +92,12 @@ TEST_F(PackerProgressTest, RunsInThePackedDirectory)
 
 TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
 {
-    // A copy of its own, so that sleeps of other programs on this machine do not count as its module.
+    // A packer that works until it is let go.
     const std::filesystem::path packer = dir / "pakowarka";
-    std::filesystem::copy_file("/bin/sleep", packer);
+    sktest::WriteFile(packer, "#!/bin/sh\nwhile [ ! -e koniec ]; do sleep 0.02; done\n");
+    std::filesystem::permissions(packer, std::filesystem::perms::owner_all);
     State().PackerProgram = packer.string();
-    State().PackerParams = "0.6";
+    State().PackerParams = "";
     bool stillOpen = false;
     bool timerOn = false;
     bool watched = false;
@@ -113,16 +113,15 @@ TEST_F(PackerProgressTest, WaitCannotBeEndedEarly)
         ui::test::PressKey(dialog, Qt::Key_Escape);
         ui::test::PressKey(dialog, Qt::Key_Return);
         ui::test::CloseWindow(&dialog);
-        ui::test::ProcessEvents(150);
+        // What the keys and the close posted has been handled; the packer still works.
+        ui::test::ProcessEvents();
         stillOpen = !dialog.HasEnded();
         timerOn = dialog.HasTimer(TPackerProgressDialog::kTimerId);
         watched = static_cast<TPackerProgressDialog&>(dialog).WatchesTheEnd();
+        sktest::WriteFile(dir / "koniec", "");
     });
     auto dialog = std::make_unique<TPackerProgressDialog>(nullptr);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(dialog->Execute(), 1);
-    EXPECT_GE(clock.elapsed(), 550);
     EXPECT_TRUE(stillOpen);
     // The end is either told by the system or polled for.
     EXPECT_NE(timerOn, watched);

@@ -3,8 +3,11 @@
 #include "buttons/message_box_hook.h"
 #include "builder/dialogs/browse_logic.h"
 #include "builder_shell/gui_fixture.h"
+#include "support/grab_checks.h"
 #include "support/message_boxes.h"
 #include "ui/standard_controls.h"
+
+#include <QListWidget>
 
 #include <functional>
 
@@ -186,12 +189,22 @@ TEST_F(BrowseDialogTest, EnterAfterATypedFolderEndsWithoutMoving)
     EXPECT_FALSE(builder::State().UnpackRequested);  // cleared when it opened
 }
 
-TEST_F(BrowseDialogTest, Screenshot)
+// The dialog as grabbed: every control where its template puts it, and
+// the entries of both lists drawn in their rows, nothing below them.
+TEST_F(BrowseDialogTest, GrabShowsTheControlsAtTheirPlacesAndTheEntriesInTheirRows)
 {
     Run([this](ui::Dialog& d) {
         ui::test::ClickListItem(d, builder::ID_BROWSE_FILES, 2);
-        ui::test::ProcessEvents(50);
-        EXPECT_TRUE(ui::test::SaveGrab(&d, ScreenshotPath("browse_dialog.png")));
+        ui::test::ProcessEvents();
+        const QImage grab = sktest::GrabOf(d);
+        EXPECT_EQ(sktest::ControlsOffTheirPlaces(d, grab), std::vector<std::string>{});
+        for (const auto& [id, count] : {std::pair{builder::ID_BROWSE_FILES, 4}, {builder::ID_BROWSE_FOLDERS, 2}}) {
+            const auto* list = d.ControlAs<QListWidget>(id);
+            ASSERT_TRUE(list) << id;
+            EXPECT_EQ(list->count(), count) << id;
+            EXPECT_EQ(sktest::ListEntriesOffTheirRows(d, *list, grab), std::vector<std::string>{}) << id;
+        }
+        grab.save(QString::fromStdString(ScreenshotPath("browse_dialog.png")));
         ui::test::Click(d, ui::IDCANCEL);
     });
 }

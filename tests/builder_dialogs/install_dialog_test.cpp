@@ -136,12 +136,12 @@ TEST_F(InstallDialogTest, FailedChecksKeepTheDialogOpen)
         const char* message;
     };
     const Case cases[] = {
-        {(dir_ / "brak").string(), builder::kNoDirectoryText},
-        {(dir_ / "plik").string(), builder::kNoDirectoryText},
-        {"", builder::kNoDirectoryText},
-        {dir_.str(), builder::kNoBuilderText},
-        {(dir_ / "only-builder").string(), builder::kNoRunnerText},
-        {(dir_ / "folder-named-runner").string(), builder::kNoRunnerText},
+        {(dir_ / "brak").string(), "Ten katalog nie istnieje !"},
+        {(dir_ / "plik").string(), "Ten katalog nie istnieje !"},
+        {"", "Ten katalog nie istnieje !"},
+        {dir_.str(), "W tym katalogu nie ma pliku sakwator"},
+        {(dir_ / "only-builder").string(), "W tym katalogu nie ma pliku odwijacz"},
+        {(dir_ / "folder-named-runner").string(), "W tym katalogu nie ma pliku odwijacz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -204,7 +204,7 @@ TEST_F(InstallDialogTest, AFailedRegistrationIsReported)
     MakePrograms(true, true);
     EXPECT_EQ(Run("prog", [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true), ui::IDOK);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, builder::kRegistrationFailedText);
+    EXPECT_EQ(boxes_[0].text, "Nie udało się zarejestrować typów plików Sakwator.");
     EXPECT_EQ(boxes_[0].caption, "Błąd");
     EXPECT_EQ(sktest::QueryDefault("application/x-sakwator-sk0"), "");
     EXPECT_EQ(builder::State().PackedDir, dir_.str());

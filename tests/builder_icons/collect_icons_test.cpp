@@ -217,6 +217,14 @@ TEST_F(CollectIconsTest, EntryNamingAMissingIconIsPassedOver)
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons[1].image, MakeIconImage(10));
 
+    // With the icon type last, the record one past its four is the table's
+    // end: its offset 0 would give the file's first bytes as an image.
+    program.iconTypeLast = true;
+    icons = CollectFrom(sktest::BuildNeProgram(program), true);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].image, MakeIconImage(40));
+    EXPECT_EQ(icons[1].image, MakeIconImage(10));
+
     // The image of identifier 4 runs past the end of the file.
     program.icons.back().data.clear();
     icons = CollectFrom(sktest::BuildNeProgram(program), true);

@@ -2,6 +2,7 @@
 // then through the runner.
 #include "platform/arj_steps.h"
 #include "builder/app/archiver_window.h"
+#include "builder/resources/archive_templates.h"
 
 #include "builder/icons/icon_library.h"
 #include "builder/icons/icon_reader.h"
@@ -347,6 +348,43 @@ TEST_F(NothingLostTest, FailedOrUnprovenCreationDeletesNothingAndErasesItsDescri
         ExpectOriginalsKept(c.mode);
         EXPECT_EQ(State().RunFiles.Count(), 1u) << c.mode;
     }
+}
+
+TEST_F(NothingLostTest, PrzerwijInTheCreationEndsItKeepingEveryFileAndNoDescriptor)
+{
+    stand.SetMode("GRA.sk3:hold");
+    auto w = Open();
+    SortTheDirectory(*w);
+    answers = {6};
+    ui::test::OnNextDialog([](ui::Dialog& d) {
+        ui::ComboBox(&d, builder::ID_ARCHIVE_NAME).SetText("GRA");
+        ui::test::Click(d, ui::IDOK);
+    });
+    // The packer wait of GRA.sk3, stopped while its packer works.
+    ui::test::OnNextDialog([this](ui::Dialog& d) {
+        ASSERT_TRUE(ui::test::WaitUntil([this] { return stand.Holding(); }));
+        ui::test::Click(d, builder::resources::kWaitStopId);
+    });
+    ui::test::Click(*w, builder::ID_CREATE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Błąd");
+    EXPECT_EQ(boxes[0].text, "Tworzenie archiwum GRA.sk3 nie powiodło się (pakowarka została przerwana przez "
+                             "użytkownika).\r\nSpakowane pliki nie zostaną skasowane.");
+    // No packer ran after it, and nothing opens the half-made set.
+    EXPECT_EQ(stand.Runs().size(), 1u);
+    EXPECT_FALSE(fs::exists(dir_ / "prog.sk0"));
+    EXPECT_FALSE(fs::exists(dir_ / "GRA.sk4"));
+    ExpectOriginalsKept("stopped");
+
+    // The next creation makes the whole set.
+    stand.SetMode("ok");
+    boxes.clear();
+    CreateWithName(*w, "GRA", {6, 6});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Informacja");  // the old list file: create anew?
+    EXPECT_EQ(boxes[1].caption, "Uwaga !");     // the deletion
+    EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk3").string()), Entries{"save/wynik.dat"});
+    EXPECT_FALSE(fs::exists(dir_ / "lib.dll"));
 }
 
 TEST_F(NothingLostTest, ProofNamesTheFirstFileThatNoArchiveHoldsAndCountsThem)

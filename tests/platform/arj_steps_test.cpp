@@ -8,6 +8,7 @@
 
 #include "platform/arj_headers.h"
 #include "platform/arj_steps.h"
+#include "platform/process.h"
 #include "support/arj.h"
 #include "support/temp_dir.h"
 
@@ -31,13 +32,15 @@ std::map<std::string, std::string> Tree(const fs::path& dir, const std::vector<s
     return tree;
 }
 
-// Runs every step of params in dir; false at the first that fails or hangs.
-bool RunSteps(const std::string& params, const fs::path& dir)
+// Runs every step of params for the arj named `program` in dir; false at
+// the first that fails or hangs.
+bool RunSteps(const std::string& params, const fs::path& dir, const std::string& program = "arj")
 {
-    const ArjSteps steps("arj", params, dir.string());
+    const ArjSteps steps(program, params, dir.string());
+    const std::string arj = platform::ProgramFileToStart(program, dir.string());
     for (const platform::PackerStep& step : steps.steps()) {
         std::string output;
-        if (sktest::RunIn(step.directory, "arj", sktest::SplitParams(step.params), &output, kLimitMs) != 0) {
+        if (sktest::RunIn(step.directory, arj, sktest::SplitParams(step.params), &output, kLimitMs) != 0) {
             ADD_FAILURE() << "arj " << step.params << " in " << step.directory << ":\n" << output;
             return false;
         }
@@ -61,13 +64,14 @@ protected:
     }
 
     // Unpacks the archive with params into a fresh folder and gives its tree.
-    std::map<std::string, std::string> Unpacked(const std::string& archive, const std::string& params)
+    std::map<std::string, std::string> Unpacked(const std::string& archive, const std::string& params,
+                                                const std::string& program = "arj")
     {
         const fs::path into = root / "into";
         fs::remove_all(into);
         fs::create_directories(into);
         fs::copy_file(app / archive, into / archive);
-        EXPECT_TRUE(RunSteps(params, into));
+        EXPECT_TRUE(RunSteps(params, into, program));
         return Tree(into, {archive});
     }
 
@@ -92,6 +96,28 @@ TEST_F(ArjStepsTest, AnArchiveOfTopLevelDotNamesIsPackedUpdatedAndUnpackedWhole)
     auto changed = original;
     changed[".cfg/deep/f"] = "changed\n";
     EXPECT_EQ(Unpacked("TEST.sk3", "x -r -y TEST.sk3"), changed);
+}
+
+// A profile may name arj by its path, or by a link of another name: the
+// dot-names are held apart all the same. A path without a leading "/" is
+// found from the directory the packer runs in, not from ours.
+TEST_F(ArjStepsTest, ArjNamedByAPathPacksAndUnpacksTheDotNamesToo)
+{
+    const std::string arj = platform::ProgramFileToStart("arj", "");
+    ASSERT_EQ(arj.front(), '/');
+    fs::create_directories(root / "bin");
+    fs::create_symlink(arj, root / "bin" / "pakowarka");
+    const std::string pack = "u -m1 -r TEST.sk3 * -xTEST.sk3";
+    const std::size_t bareSteps = ArjSteps("arj", pack, app.string()).steps().size();
+    ASSERT_GT(bareSteps, 1u);
+    EXPECT_EQ(ArjSteps("../bin/pakowarka", pack, app.string()).steps().size(), bareSteps);
+    for (const std::string& program : {arj, (root / "bin" / "pakowarka").string()}) {
+        fs::remove(app / "TEST.sk3");
+        const auto original = Tree(app);
+        EXPECT_EQ(ArjSteps(program, pack, app.string()).steps().size(), bareSteps) << program;
+        ASSERT_TRUE(RunSteps(pack, app, program)) << program;
+        EXPECT_EQ(Unpacked("TEST.sk3", "x -r -y TEST.sk3", program), original) << program;
+    }
 }
 
 TEST_F(ArjStepsTest, ListsAndExclusionsSayWhichArchiveTakesADotName)

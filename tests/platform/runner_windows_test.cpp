@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,8 +20,10 @@
 #include <unistd.h>
 
 #include "platform/process.h"
+#include "platform/runner_message.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -42,6 +45,21 @@ T ServeUntil(RunnerWindow& window, std::future<T>& result)
     while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         window.HandlePending();
     return result.get();
+}
+
+// Whether a process waits for the lock on file: /proc/locks lists waiters
+// with "->" before the lock they wait for, which names the file's inode.
+bool SomeoneWaitsForTheLockOf(const fs::path& file)
+{
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    std::istringstream locks(sktest::ReadFile("/proc/locks"));
+    for (std::string line; std::getline(locks, line);)
+        if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
 }
 
 class RuntimeDir : public sktest::ScopedEnv {
@@ -170,6 +188,30 @@ TEST(RunnerWindow, RunProgramIsSentSynchronouslyAndMayBeRefused)
     EXPECT_EQ(SendRunProgram(directory, "OZ - NIKT", "/a", "/a/prog"), SendResult::NoWindow);
 }
 
+// A request is read up to 64 KiB: one byte more, and the window takes
+// nothing and answers nothing.
+TEST(RunnerWindow, RequestOfMoreThan64KiBIsNotTaken)
+{
+    RunnerWindowDirectory directory = OpenDirectory();
+    std::vector<std::size_t> received;
+    auto window = RunnerWindow::Create(directory, "OZ - DUZY", "/d", [&](const std::string& program) {
+        received.push_back(program.size());
+        return true;
+    });
+    ASSERT_TRUE(window);
+    const std::size_t frame = EncodeRunnerRequest({CM_RUN_PROGRAM, "OZ - DUZY", "/d", ""}).size();
+    const std::size_t fits = 64 * 1024 - frame;
+    for (const std::size_t length : {fits, fits + 1}) {
+        const std::string program = "/d/" + std::string(length - 3, 'p');
+        ASSERT_EQ(EncodeRunnerRequest({CM_RUN_PROGRAM, "OZ - DUZY", "/d", program}).size(), frame + length);
+        std::future<SendResult> sent = std::async(std::launch::async, [&] {
+            return SendRunProgram(directory, "OZ - DUZY", "/d", program);
+        });
+        EXPECT_EQ(ServeUntil(*window, sent), length == fits ? SendResult::Handled : SendResult::NoWindow) << length;
+    }
+    EXPECT_EQ(received, std::vector<std::size_t>{fits});
+}
+
 TEST(RunnerWindowLock, MakesChecksAndCreationOneStep)
 {
     RunnerWindowDirectory directory = OpenDirectory();
@@ -181,7 +223,8 @@ TEST(RunnerWindowLock, MakesChecksAndCreationOneStep)
         // The first holder created its window before this one could look.
         return RunnerWindowExists(directory, "OZ - RAZEM -pracuje", "/r");
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The kernel lists the second as waiting for the lock: it goes no further.
+    ASSERT_TRUE(sktest::WaitUntil([&] { return SomeoneWaitsForTheLockOf(fs::path(directory.path()) / "lock"); }));
     EXPECT_FALSE(locked.load());
     auto window = RunnerWindow::Create(directory, "OZ - RAZEM -pracuje", "/r", nullptr);
     lock.reset();

@@ -75,10 +75,5 @@ std::vector<std::string> NamesIn(const fs::path& dir)
     return names;
 }
 
-void WriteScript(const fs::path& file, const std::string& body)
-{
-    WriteFile(file, "#!/bin/sh\n" + body);
-    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
 
 } // namespace sktest

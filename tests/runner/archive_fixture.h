@@ -1,6 +1,7 @@
 #pragma once
 // Archive sets made as the builder makes them, packed by the real arj.
 #include "builder/shell/file_lists.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <filesystem>
@@ -30,7 +31,5 @@ void ExtractArchive(const std::filesystem::path& archive, const std::filesystem:
 // Names in dir, sorted (no recursion).
 std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 
-// Writes an executable shell script.
-void WriteScript(const std::filesystem::path& file, const std::string& body);
 
 } // namespace sktest

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,6 +12,7 @@
 #include "runner/run_mark.h"
 #include "runner/unpacked_files.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 using namespace runner;
@@ -191,8 +191,18 @@ TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
     ASSERT_EQ(stat((dir / "same.txt").c_str(), &st), 0);
     const time_t archived = st.st_mtim.tv_sec;
 
-    // Change times move in the kernel's ticks: let one pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Change times move in the kernel's ticks: wait until a file written
+    // now gets a later one than the last written before the snapshot.
+    ASSERT_EQ(stat((dir / "TEST.sk3").c_str(), &st), 0);
+    const timespec before = st.st_ctim;
+    sktest::TempDir probe;
+    ASSERT_TRUE(sktest::WaitUntil([&] {
+        sktest::WriteFile(probe / "tick", "x");
+        struct stat now;
+        return stat((probe / "tick").c_str(), &now) == 0 &&
+               (now.st_ctim.tv_sec > before.tv_sec ||
+                (now.st_ctim.tv_sec == before.tv_sec && now.st_ctim.tv_nsec > before.tv_nsec));
+    }));
     // Written back with the old time; written with a time in the same
     // 2-second step; written with a later time; written below a folder.
     for (const char* name : {"kept-time.txt", "in-step.txt", "later.txt", "sub/deep.txt"})

@@ -133,6 +133,14 @@ public:
         return still;
     }
     void ShowWaitingFor(const std::vector<FolderUser>& users) override { shown.push_back(users); }
+    void ShowWork(const std::string& text, const platform::CountedWork& work) override
+    {
+        works.push_back(text);
+        platform::WorkCount count;
+        if (text == stopWorkOf)
+            count.Stop();
+        work(count);
+    }
 
     int PackRuns() const
     {
@@ -151,6 +159,8 @@ public:
     std::vector<FolderUser> workers;
     std::vector<std::vector<FolderUser>> shown;
     int fullLooks = 0, knownLooks = 0;
+    std::vector<std::string> works;  // the texts of the counted work, in order
+    std::string stopWorkOf;          // the work whose "Przerwij" is pressed at once
 };
 
 const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
@@ -310,6 +320,33 @@ TEST_F(RunTest, RecoveryWaitsForWhatWorksOnTheFilesOrEndsWithoutTouchingThem)
     EXPECT_EQ(Archived(), (Files{{"data.txt", "mine\n"}}));
     EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "mine\n");
     EXPECT_EQ(sktest::ReadFile(dir / "lib" / "core.dat"), "core\n");
+}
+
+TEST_F(RunTest, AStoppedDeletionKeepsTheMarkAndTheNextOpeningPacksWhatIsLeft)
+{
+    Open();
+    sktest::WriteFile(dir / "data.txt", "start\nzmiana\n");
+    host.stopWorkOf = runner::kDeletingText;
+    EXPECT_TRUE(run->CheckEnd([] { return false; }));
+    EXPECT_EQ(host.works, (std::vector<std::string>{runner::kProvingText, runner::kDeletingText}));
+    EXPECT_EQ(host.asked, (std::vector<Box>{{runner::DeletionStoppedText(session), "Odwijacz",
+                                               platform::MB_OK | platform::MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4",
+                                                             "data.txt", "lib", "prog.sk0"}));
+    EXPECT_EQ(Archived().at("data.txt"), "start\nzmiana\n");
+
+    // The mark stayed: the next opening asks, packs what is left and unpacks afresh.
+    mark.reset();
+    run = std::make_unique<runner::Run>(session, host);
+    host.stopWorkOf.clear();
+    host.asked.clear();
+    host.answers = {platform::IDYES};
+    mark = RunMark::Claim(session.ArchiveDir, "TEST");
+    ASSERT_TRUE(mark);
+    ASSERT_TRUE(run->PrepareFiles(*mark));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, runner::UnfinishedRunQuestion(session));
+    EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "start\nzmiana\n");
 }
 
 TEST_F(RunTest, ClosingSequenceAsksWhileNoEndCheckRuns)

@@ -4,12 +4,15 @@
 
 #include <QProcess>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "archive_fixture.h"
+#include "end_checks.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "runner/runner_main.h"
@@ -45,7 +48,6 @@ public:
         process_.kill();
         process_.waitForFinished();
     }
-    bool Running() { return !process_.waitForFinished(0) && process_.state() != QProcess::NotRunning; }
     // The exit code, or -1 when it has not ended in time.
     int Wait(int timeoutMs = 60000)
     {
@@ -61,6 +63,24 @@ private:
 class RunnerE2eTest : public testing::Test {
 protected:
     fs::path arch() const { return root / "app"; }
+
+    // Runs the runner on descriptor in this process, so that its end checks
+    // can be counted, while meanwhile(ended) runs on another thread; ended()
+    // tells whether the run is over. The run ends with 0 and shows no box.
+    // Whether meanwhile's checks held.
+    bool RunHereWhile(const fs::path& descriptor, std::function<bool(const std::function<bool()>& ended)> meanwhile)
+    {
+        sktest::MessageBoxRecorder boxes(&platform::SetMessageBoxHook);
+        const std::string cwd = platform::GetCurrentDir();
+        std::atomic<bool> over{false};
+        std::future<bool> held = std::async(std::launch::async, [&] { return meanwhile([&] { return over.load(); }); });
+        EXPECT_EQ(runner::RunnerMain({"odwijacz", descriptor.string()}), 0);
+        over = true;
+        platform::SetCurrentDir(cwd);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+        return held.get();
+    }
+
     sktest::TempDir root;
     sktest::TempDir flags;
 };
@@ -93,11 +113,12 @@ TEST_F(RunnerE2eTest, RunsTheProgramAndLeavesOnlyTheArchiveSet)
 
 TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
 {
-    // Each program notes its start, then waits for its own go.
+    // Each program notes its id and its start, then waits for its own go.
     auto waiter = [&](const std::string& name) {
-        return "touch " + (flags / ("started-" + name)).string() + "\nwhile [ ! -e " +
-               (flags / ("go-" + name)).string() + " ] && [ -e " + (flags / "hold").string() +
-               " ]; do sleep 0.05; done\necho " + name + " >> log.txt\n";
+        return "echo $$ > " + (flags / ("pid-" + name)).string() + "\ntouch " +
+               (flags / ("started-" + name)).string() + "\nwhile [ ! -e " + (flags / ("go-" + name)).string() +
+               " ] && [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\necho " + name +
+               " >> log.txt\n";
     };
     sktest::WriteFile(flags / "hold", "");
     sktest::WriteFile(arch() / "log.txt", "");
@@ -106,22 +127,25 @@ TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
     sktest::MakeArchiveSet(arch(), {"PARA", {{"first", false}, {"bin", true}}, {"first", "bin/second"}});
     fs::create_directories(root / "elsewhere");
 
-    RunnerProcess first(root / "elsewhere", (arch() / "first.sk0").string());
-    ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started-first"); }));
-
-    RunnerProcess second(root / "elsewhere", (arch() / "second.sk0").string());
-    EXPECT_EQ(second.Wait(), 255);
-    EXPECT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started-second"); }));
-
-    // The first program ends; the runner goes on while the second runs.
-    sktest::WriteFile(flags / "go-first", "");
-    ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadFile(arch() / "log.txt") == "first\n"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_TRUE(first.Running());
-    EXPECT_TRUE(fs::exists(arch() / "first"));
-
-    sktest::WriteFile(flags / "go-second", "");
-    EXPECT_EQ(first.Wait(), 0);
+    // The first runner runs in this process; the second is the program,
+    // started through a shell that keeps its exit code (the first runner
+    // reaps what this process starts).
+    EXPECT_TRUE(RunHereWhile(arch() / "first.sk0", [&](const std::function<bool()>& firstEnded) {
+        if (!sktest::WaitUntil([&] { return fs::exists(flags / "started-first"); }))
+            return false;
+        sktest::HeldProcess second("/bin/sh",
+                                   {"-c", "\"$0\" \"$1\"; echo $? > " + (flags / "second-code").string(),
+                                    SK_BIN_DIR "/odwijacz", (arch() / "second.sk0").string()},
+                                   (root / "elsewhere").string());
+        EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadFile(flags / "second-code") == "255\n"; }));
+        EXPECT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "started-second"); }));
+        // The first program ends; two end checks pass while the second runs.
+        sktest::WriteFile(flags / "go-first", "");
+        const bool counted = sktest::WaitForEndChecksAfterTheEndOf(flags / "pid-first", 2, firstEnded);
+        const bool kept = fs::exists(arch() / "first");
+        sktest::WriteFile(flags / "go-second", "");
+        return counted && kept;
+    }));
     fs::remove(flags / "hold");
     EXPECT_EQ(sktest::NamesIn(arch()),
               (std::vector<std::string>{"PARA.sk1", "PARA.sk2", "PARA.sk3", "first.sk0", "second.sk0"}));
@@ -144,13 +168,9 @@ TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpeningOnceItsOrpha
         ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "pid") && !sktest::ReadFile(flags / "pid").empty(); }));
         runner.Kill();
     }
-    const std::string orphan = sktest::ReadFile(flags / "pid").substr(0, sktest::ReadFile(flags / "pid").find('\n'));
+    const std::string orphan = sktest::WrittenPid(flags / "pid");
     // Ended, or a zombie that nobody reaps.
-    auto ended = [&] {
-        const std::string stat = sktest::ReadFile("/proc/" + orphan + "/stat");
-        const std::size_t close = stat.rfind(')');
-        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-    };
+    auto ended = [&] { return sktest::ProcessEnded(orphan); };
     ASSERT_FALSE(ended());
 
     // The next opening finds the mark: nothing is unpacked over the change.
@@ -198,19 +218,20 @@ TEST_F(RunnerE2eTest, ARunEndsOnlyWhenTheServerThatTookItsWorkLeavesTheDirectory
                         "\nwhile [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\n");
     sktest::HeldProcess server((flags / "server").string(), {}, flags.str());
     sktest::WriteFile(arch() / "data.txt", "start\n");
-    sktest::WriteScript(arch() / "prog", "echo \"$PWD/data.txt\" > " + fifo.string() + "\n");
+    sktest::WriteScript(arch() / "prog",
+                        "echo $$ > " + (flags / "pid").string() + "\necho \"$PWD/data.txt\" > " + fifo.string() + "\n");
     sktest::MakeArchiveSet(arch(), {"GRA", {{"prog", false}}, {"prog"}});
 
-    RunnerProcess runner(root.path(), (arch() / "prog.sk0").string());
-    ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(arch() / "data.txt") &&
-                                              sktest::ReadFile(arch() / "data.txt") == "start\ntaken\n"; }));
-    // Two end checks pass while only the server works there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_TRUE(runner.Running());
-    EXPECT_TRUE(fs::exists(arch() / "data.txt"));
-
-    sktest::WriteFile(flags / "go", "");
-    EXPECT_EQ(runner.Wait(), 0);
+    // The runner runs in this process (the server, started before, is no
+    // child of its run).
+    EXPECT_TRUE(RunHereWhile(arch() / "prog.sk0", [&](const std::function<bool()>& ended) {
+        EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadFile(arch() / "data.txt") == "start\ntaken\n"; }));
+        // Two end checks pass while only the server works there.
+        const bool counted = sktest::WaitForEndChecksAfterTheEndOf(flags / "pid", 2, ended);
+        const bool kept = fs::exists(arch() / "data.txt");
+        sktest::WriteFile(flags / "go", "");
+        return counted && kept;
+    }));
     EXPECT_TRUE(fs::exists(flags / "closed"));
     EXPECT_TRUE(server.Running());
     fs::remove(flags / "hold");

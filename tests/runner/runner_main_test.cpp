@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include <grp.h>
 
 #include "archive_fixture.h"
+#include "end_checks.h"
 #include "builder/archive/archive_set.h"
 #include "builder/shell/settings.h"
 #include "platform/arj_steps.h"
@@ -25,6 +30,7 @@
 #include "platform/runner_windows.h"
 #include "runner/run_mark.h"
 #include "runner/runner_main.h"
+#include "runner/runner_window.h"
 #include "support/arj.h"
 #include "support/held_process.h"
 #include "support/scoped_env.h"
@@ -101,19 +107,48 @@ protected:
     int RunOn(const std::string& descriptor) { return Run({"odwijacz", (arch() / descriptor).string()}); }
 
     // Closes the runner's window every 200 ms while the runner runs, once
-    // the marker file is there.
-    void CloseRepeatedly(const std::string& marker = "started")
+    // the marker file is there; beforeClose sees the window first.
+    void CloseRepeatedly(const std::string& marker = "started",
+                         std::function<void(runner::OdwijaczWindow&)> beforeClose = {})
     {
         auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [this, marker] {
+        QObject::connect(timer, &QTimer::timeout, [this, marker, beforeClose] {
             if (!fs::exists(flags / marker))
                 return;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == "Odwijacz" && widget->isVisible())
+                if (widget->objectName() == "Odwijacz" && widget->isVisible()) {
+                    if (auto* window = dynamic_cast<runner::OdwijaczWindow*>(widget); window && beforeClose)
+                        beforeClose(*window);
                     widget->close();
+                }
         });
         timer->start(200);
         closer_.reset(timer);
+    }
+
+    // Presses "Przerwij" in PRACA once the stand-in holds its run.
+    void StopWhenHeld(const sktest::StandInPacker& stand)
+    {
+        auto* timer = new QTimer(qApp);
+        const fs::path held = stand.path().string() + ".held";
+        QObject::connect(timer, &QTimer::timeout, [held] {
+            if (!fs::exists(held))
+                return;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* stop = widget->findChild<QPushButton*>(); stop && widget->objectName() == "PRACA" &&
+                                                                    widget->isVisible()) {
+                    fs::remove(held);
+                    // Enter and Esc, even on the button, stop nothing.
+                    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+                        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                        QApplication::sendEvent(stop, &press);
+                    }
+                    EXPECT_TRUE(stop->isEnabled() && widget->isVisible());
+                    stop->click();
+                }
+        });
+        timer->start(20);
+        stopper_.reset(timer);
     }
 
     fs::path arch() const { return root / "arch"; }
@@ -128,6 +163,7 @@ protected:
 private:
     std::string cwd_;
     std::unique_ptr<QTimer> closer_;
+    std::unique_ptr<QTimer> stopper_;
 };
 
 const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
@@ -184,12 +220,17 @@ TEST_F(RunnerMainTest, FailedRepackKeepsEveryChangeAndTheNextOpeningPacksItFirst
         {stand.str(), "u:killed",
          {{archived + " (pakowarka została przerwana sygnałem 9 (SIGKILL))." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
+        // "Przerwij" in PRACA while the re-pack works.
+        {stand.str(), "u:hold",
+         {{archived + " (pakowarka została przerwana przez użytkownika)." + KeptTail(archDir()), "Odwijacz", 48}},
+         ""},
         // Exit 0, but the archive cannot be unpacked or lacks the change.
         {stand.str(), "u:half", {}, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący"},
         {stand.str(), "u:list",
          {{"Plik data.txt różni się od swojej kopii w archiwum." + KeptTail(archDir()), "Błąd", 48}},
          ""},
     };
+    StopWhenHeld(stand);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.packer + " " + c.mode);
         fs::remove_all(arch());
@@ -353,6 +394,15 @@ TEST_F(RunnerMainTest, UnusableWindowFolderIsNamedAndTheRunnerEnds)
                                             "Odwijacz", MB_OK | MB_ICONSTOP}}));
         EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly) << c.reason;
     }
+    // A runtime folder that is a file: nothing can be made in it.
+    boxes.clear();
+    sktest::WriteFile(runtime / "plik", "");
+    sktest::ScopedEnv fileAsRuntimeDir("XDG_RUNTIME_DIR", (runtime / "plik").c_str());
+    EXPECT_EQ(RunOn("prog.sk0"), 255);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Odwijacz nie może pracować: katalog jego okien\r\n" +
+                                            (runtime / "plik" / "odwijacz").string() + "\r\nnie daje się utworzyć.",
+                                        "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
 
 TEST_F(RunnerMainTest, WindowFolderThatAnotherUserMadeFirstIsNamedAndTheRunnerEnds)
@@ -601,26 +651,32 @@ TEST_F(RunnerMainTest, UnreadableDescriptorEndsWithTheFatalReport)
 
 TEST_F(RunnerMainTest, ProgramHandedToARunnerWithoutProgramStartsNoEndCheck)
 {
-    MakeSet("touch " + (flags / "started").string() + "\n");
+    MakeSet("echo $$ > " + (flags / "pid").string() + "\n");
     builder::WriteDescriptor((arch() / "TEST.sk0").string(), "TEST", 1, builder::DefaultProfiles[0],
                              builder::UpdatedArchiveParams(builder::DefaultProfiles[0], "TEST"), "", archDir());
     std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
-    std::future<std::pair<SendResult, bool>> later = std::async(std::launch::async, [&] {
+    const unsigned checksBefore = runner::EndChecksLooked();
+    std::future<SendResult> later = std::async(std::launch::async, [&] {
         sktest::WaitUntil([&] { return RunnerWindowExists(*directory, "OZ - TEST", archDir()); });
         SendResult sent = SendRunProgram(*directory, "OZ - TEST", archDir(), archDir() + "/prog");
-        sktest::WaitUntil([&] { return fs::exists(flags / "started"); });
-        // Programs ended long enough for two end checks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        bool stillOpen = RunnerWindowExists(*directory, "OZ - TEST", archDir());
+        // The program has ended: an end check now would end the run.
+        const std::string prog = sktest::WrittenPid(flags / "pid");
+        sktest::WaitUntil([&] { return sktest::ProcessEnded(prog); });
         sktest::WriteFile(flags / "close-now", "");
-        return std::make_pair(sent, stillOpen);
+        return sent;
     });
     answers = {IDYES, IDYES};
-    CloseRepeatedly("close-now");
+    // The request is handled before its sender goes on: from then on no end
+    // check runs, so none can end the run.
+    std::optional<bool> checking;
+    CloseRepeatedly("close-now", [&](runner::OdwijaczWindow& window) {
+        if (!checking)
+            checking = window.EndCheckRunning();
+    });
     EXPECT_EQ(RunOn("TEST.sk0"), 0);
-    auto [sent, stillOpen] = later.get();
-    EXPECT_EQ(sent, SendResult::Handled);
-    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(later.get(), SendResult::Handled);
+    EXPECT_EQ(checking, std::optional<bool>(false));
+    EXPECT_EQ(runner::EndChecksLooked(), checksBefore);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
 }
@@ -649,7 +705,13 @@ TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
          {{"Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący został przerwany sygnałem 9 (SIGKILL))." +
                sound + notRun,
            "Błąd", 48}}},
+        // "Przerwij" in PRACA: nothing of the archive is tested.
+        {stand.str(), "t:ok TEST.sk3:hold",
+         {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący został przerwany przez użytkownika)." +
+               notRun,
+           "Błąd", 48}}},
     };
+    StopWhenHeld(stand);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unpacker + " " + c.mode);
         fs::remove_all(arch());
@@ -726,10 +788,21 @@ TEST_F(RunnerMainTest, ChangesThatKeepTheirTimeOrItsPackerStepArePacked)
 
 TEST_F(RunnerMainTest, RunnerWaitsForWhatItsProgramLeftBehind)
 {
-    // The program starts another program and ends; that one writes a
-    // moment later (a subshell of the script would count as the script).
-    MakeSet("sh -c 'sleep 1; echo late >> data.txt' &\nexit 0\n");
+    // The program starts another program and ends; that one works outside
+    // the directory, so that only its being a descendant holds the run, and
+    // writes into it once two end checks have passed without the program (a
+    // subshell of the script would count as the script).
+    MakeSet("sh -c 'cd " + flags.str() + "; while [ ! -e go ] && [ -e hold ]; do sleep 0.05; done; echo late >> " +
+            archDir() + "/data.txt' &\necho $$ > " + (flags / "pid").string() + "\n");
+    std::atomic<bool> ran{false};
+    std::future<bool> later = std::async(std::launch::async, [&] {
+        const bool counted = sktest::WaitForEndChecksAfterTheEndOf(flags / "pid", 2, [&] { return ran.load(); });
+        sktest::WriteFile(flags / "go", "");
+        return counted;
+    });
     EXPECT_EQ(RunOn("prog.sk0"), 0);
+    ran = true;
+    EXPECT_TRUE(later.get());
     EXPECT_EQ(boxes, std::vector<Box>{});
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
     sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
@@ -739,17 +812,20 @@ TEST_F(RunnerMainTest, RunnerWaitsForWhatItsProgramLeftBehind)
 TEST_F(RunnerMainTest, ClosingWhileOnlyADescendantRunsOffersTheClosingSequence)
 {
     MakeSet("sh -c 'echo child >> data.txt; touch " + (flags / "started").string() + "; while [ -e " +
-            (flags / "hold").string() + " ]; do sleep 0.05; done' &\nexit 0\n");
+            (flags / "hold").string() + " ]; do sleep 0.05; done' &\necho $$ > " + (flags / "pid").string() + "\n");
     // Two end checks pass while only the descendant runs; then the window is closed.
-    std::future<void> later = std::async(std::launch::async, [&] {
+    std::atomic<bool> ran{false};
+    std::future<bool> later = std::async(std::launch::async, [&] {
         sktest::WaitUntil([&] { return fs::exists(flags / "started"); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        const bool counted = sktest::WaitForEndChecksAfterTheEndOf(flags / "pid", 2, [&] { return ran.load(); });
         sktest::WriteFile(flags / "close-now", "");
+        return counted;
     });
     answers = {IDYES, IDYES};
     CloseRepeatedly("close-now");
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    later.get();
+    ran = true;
+    EXPECT_TRUE(later.get());
     EXPECT_EQ(boxes, (std::vector<Box>{{kQuitQuestion, "Odwijacz", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
                                        {kDeleteQuestion, "Odwijacz", MB_YESNOCANCEL | MB_ICONQUESTION}}));
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);

@@ -99,8 +99,13 @@ std::string BuildNeProgram(const NeProgram& program)
             data.append(entry.begin(), entry.end());
         groups.push_back({static_cast<std::uint16_t>(g + 1), data});
     }
-    types.push_back({0x8003, icons});
-    types.push_back({0x800E, groups});
+    if (program.iconTypeLast) {
+        types.push_back({0x800E, groups});
+        types.push_back({0x8003, icons});
+    } else {
+        types.push_back({0x8003, icons});
+        types.push_back({0x800E, groups});
+    }
 
     std::string out = "MZ";
     out.resize(ne, '\0');

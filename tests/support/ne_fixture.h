@@ -24,6 +24,7 @@ struct NeProgram {
     std::vector<std::vector<builder::IconEntry>> groups;  // entries of each group icon
     std::uint8_t alignShift = 4;
     bool bitmapTypeFirst = true;  // a type of another kind before the icons
+    bool iconTypeLast = false;    // the icons' type after the groups', last in the table
 };
 
 NeIcon IconOf(std::uint16_t id, std::uint8_t seed);

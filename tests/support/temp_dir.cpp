@@ -52,6 +52,12 @@ std::string ReadFile(const fs::path& file)
     return s.str();
 }
 
+void WriteScript(const fs::path& file, const std::string& body)
+{
+    WriteFile(file, "#!/bin/sh\n" + body);
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
 std::vector<std::string> WriteWideTree(const fs::path& root, int folders, int files)
 {
     std::vector<std::string> paths;

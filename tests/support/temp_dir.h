@@ -26,6 +26,8 @@ std::filesystem::path TestRoot();
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file);
+// Writes an executable shell script: "#!/bin/sh", then body.
+void WriteScript(const std::filesystem::path& file, const std::string& body);
 
 // A tree wide enough that its walks share their work out: below root,
 // `folders` folders f00, f01, ... of `files` files each, each file holding
