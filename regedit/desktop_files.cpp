@@ -164,6 +164,21 @@ std::string MimeTypeName(const FileType& type)
     return "application/" + std::string(kMimeSubtypePrefix) + type.extension;
 }
 
+namespace {
+
+// A type's description as file managers show it: the script keeps the
+// misspelt "uktualniane" of the original lines, the desktop reads it right.
+std::string ShownDescription(std::string description)
+{
+    constexpr std::string_view misspelt = "uktualnian", right = "uaktualnian";
+    for (std::size_t at = description.find(misspelt); at != std::string::npos;
+         at = description.find(misspelt, at + right.size()))
+        description.replace(at, misspelt.size(), right);
+    return description;
+}
+
+} // namespace
+
 std::string MimePackage(const std::vector<FileType>& types)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -171,7 +186,7 @@ std::string MimePackage(const std::vector<FileType>& types)
     for (const FileType& type : types) {
         xml += "  <mime-type type=\"" + MimeTypeName(type) + "\">\n";
         if (!type.description.empty())
-            xml += "    <comment>" + XmlEscaped(type.description) + "</comment>\n";
+            xml += "    <comment>" + XmlEscaped(ShownDescription(type.description)) + "</comment>\n";
         xml += "    <glob pattern=\"*." + type.extension + "\" weight=\"" + kGlobWeight + "\"/>\n";
         xml += "  </mime-type>\n";
     }

@@ -3,6 +3,7 @@
 #include "builder/resources/archive_templates.h"
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
+#include "platform/association.h"
 #include "platform/messagebox.h"
 #include "platform/packer_output.h"
 #include "platform/packer_progress.h"
@@ -48,13 +49,22 @@ void TPackerProgressDialog::SetupWindow()
         StartPacker();
 }
 
+std::string PackerStartErrorText(const std::string& program, unsigned code)
+{
+    std::string text = std::string(kPackerStartErrorText) + "\r\n";
+    if (code == platform::SE_ERR_FNF || code == platform::SE_ERR_PNF)
+        return text + "Nie znalazłem programu " + program + " ani w katalogu programu Sakwator, ani w ścieżce PATH.";
+    return text + "Nie mogę uruchomić programu " + program + " (błąd numer " + std::to_string(code) + ").";
+}
+
 void TPackerProgressDialog::StartPacker()
 {
     const BuilderState& s = State();
     platform::ProgressPlan plan = platform::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir);
     started_ = platform::ShellExecute(s.PackerProgram, plan.params, s.PackedDir, platform::SW_SHOWMINIMIZED);
     if (started_ < 32) {
-        MESSAGEBOX(this, kPackerStartErrorText, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        MESSAGEBOX(this, PackerStartErrorText(s.PackerProgram, static_cast<unsigned>(started_)).c_str(), "Błąd",
+                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
         EndDialog(ui::IDCANCEL);
         return;
     }

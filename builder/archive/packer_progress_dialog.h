@@ -62,6 +62,8 @@ PackerRun RunPackerProgress(QWidget* parent);
 void RunCountedWork(QWidget* parent, const std::string& text, const platform::CountedWork& work);
 
 inline constexpr const char* kPackerStartErrorText = "Wystąpił błąd podczas uruchamiania pakowarki.";
+// That text and what went wrong with program (start error code).
+std::string PackerStartErrorText(const std::string& program, unsigned code);
 // What the wait says once "Przerwij" was pressed.
 inline constexpr const char* kStoppingText = "Przerywam pracę, poczekaj chwilkę ...";
 

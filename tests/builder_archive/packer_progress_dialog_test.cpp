@@ -47,7 +47,9 @@ TEST_F(PackerProgressTest, ProgramThatCannotStartGivesOneMessageAndTwo)
     const PackerRun run = Run("nie-ma-takiej-pakowarki.exe", "u TEST.sk3");
     EXPECT_EQ(run.result, 2);
     EXPECT_FALSE(run.exitStatus);
-    EXPECT_EQ(messages, std::vector<std::string>{"Błąd: Wystąpił błąd podczas uruchamiania pakowarki. 48"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Błąd: Wystąpił błąd podczas uruchamiania pakowarki.\r\nNie znalazłem "
+                                                 "programu nie-ma-takiej-pakowarki.exe ani w katalogu programu "
+                                                 "Sakwator, ani w ścieżce PATH. 48"});
     EXPECT_EQ(ui::test::PendingDialogActions(), 0);
 }
 

@@ -234,8 +234,9 @@ TEST(MessageBox, GrabShowsEachTypeWithItsControlsAtTheirPlaces)
                     icon = control;
             EXPECT_EQ(icon != nullptr, (type & 0xF0) != 0);
             // The icon's colours stand out from the grey, if only a little (yellow).
-            if (icon)
+            if (icon) {
                 EXPECT_FALSE(sktest::InkBox(grab, sktest::PlaceIn(box, *icon), 24).isEmpty());
+            }
             const QRect text = sktest::PlaceIn(box, *box.Control(kMessageTextId));
             const QRect ink = sktest::InkBox(grab, text.adjusted(-4, -4, 4, 4));
             EXPECT_FALSE(ink.isEmpty());

@@ -214,8 +214,10 @@ TEST_F(BuilderRoadTest, PackerThatCannotBeFoundOffersNoDeletion)
     SortTheDirectory(*w);
     CreateWithName(*w, "GRA", {1, 1, 1});
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, "Wystąpił błąd podczas uruchamiania pakowarki.");
-    EXPECT_EQ(boxes[1].text, "Wystąpił błąd podczas uruchamiania pakowarki.");
+    const std::string notFound = "Wystąpił błąd podczas uruchamiania pakowarki.\r\nNie znalazłem programu "
+                                 "nie-ma-arj.exe ani w katalogu programu Sakwator, ani w ścieżce PATH.";
+    EXPECT_EQ(boxes[0].text, notFound);
+    EXPECT_EQ(boxes[1].text, notFound);
     EXPECT_EQ(boxes[2].caption, "Błąd");
     EXPECT_NE(boxes[2].text.find("GRA.sk3"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "prog.exe"));

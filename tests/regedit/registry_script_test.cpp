@@ -174,6 +174,15 @@ TEST(DesktopFiles, OneEntryPerProgram)
               "application/x-sakwator-sk2;application/x-sakwator-sk3;\n");
 }
 
+TEST(DesktopFiles, MimeCommentsReadTheOriginalTypoRight)
+{
+    const std::string xml = regedit::MimePackage({{"sk1", "Sakwator1", "lista nie uktualnianych", "", false},
+                                                  {"sk3", "Sakwator3", "archiwum uktualniane", "", false}});
+    EXPECT_NE(xml.find("<comment>lista nie uaktualnianych</comment>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<comment>archiwum uaktualniane</comment>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("uktualn"), std::string::npos) << xml;
+}
+
 TEST(DesktopFiles, MimePackageEscapesItsComments)
 {
     const std::string xml = regedit::MimePackage({{"sk9", "K", "a <b> & \"c\"", "", false}});
