@@ -78,15 +78,18 @@ void ExpectRisingToAWhole(const std::vector<platform::ProgressShown>& shown, con
     EXPECT_EQ(shown.back().percent, 100) << what;
     bool between = false;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(shown[i].percent, shown[i - 1].percent) << what;
+        }
         between = between || (shown[i].percent > 0 && shown[i].percent < 100);
-        if (!shown[i].file.empty())
+        if (!shown[i].file.empty()) {
             EXPECT_TRUE(entries.count(shown[i].file)) << what << ": " << shown[i].file;
+        }
         EXPECT_EQ(shown[i].time.rfind("Upłynęło ", 0), 0u) << what;
     }
-    if (seenBetween)
+    if (seenBetween) {
         EXPECT_TRUE(between) << what;
+    }
     EXPECT_TRUE(entries.count(shown.back().file)) << what << ": " << shown.back().file;
 }
 

@@ -46,10 +46,12 @@ void ExpectRisingToTheWhole(const std::vector<ProgressLine>& lines, const std::s
     EXPECT_EQ(lines.front().done, 0u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].total, entries.size());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(lines[i].done, lines[i - 1].done);
-        if (i + 1 < lines.size())
+        }
+        if (i + 1 < lines.size()) {
             EXPECT_TRUE(entries.count(lines[i].name)) << lines[i].name;
+        }
     }
     EXPECT_EQ(lines.back().done, entries.size());
     EXPECT_EQ(lines.back().name, "");
