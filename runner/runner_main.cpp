@@ -150,6 +150,13 @@ std::string UnknownPackerQuestion(const RunnerSession& session, const std::strin
            "\r\narchiwum z niepewnego źródła może tak uruchomić dowolny program.\r\nCzy mimo to kontynuować ?";
 }
 
+// The end of a run refused before anything was unpacked.
+std::string NotOpenedText(const RunnerSession& session)
+{
+    return "Archiwum " + session.ArchiveName + " nie zostało otwarte: katalog " + session.ArchiveDir +
+           " pozostaje bez zmian.";
+}
+
 // Before anything is unpacked: each program of lines 3 and 5 that is no
 // packer of the profiles is asked about, No by default. False at a No.
 bool PackersAgreed(const RunnerSession& session)
@@ -161,8 +168,10 @@ bool PackersAgreed(const RunnerSession& session)
         if (!IsProfilePacker(session, program) &&
             platform::MessageBox(UnknownPackerQuestion(session, program), kCaption,
                                  platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
-                platform::IDYES)
+                platform::IDYES) {
+            platform::MessageBox(NotOpenedText(session), kCaption, platform::MB_OK | platform::MB_ICONINFORMATION);
             return false;
+        }
     }
     return true;
 }

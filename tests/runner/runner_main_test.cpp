@@ -1160,10 +1160,12 @@ TEST_F(RunnerMainTest, UnknownPackerIsAskedAboutBeforeAnythingStartsEveryTime)
     SetLine("prog.sk0", 4, "/bin/sh");
     SetLine("prog.sk0", 5, command);
 
-    // No: nothing runs, nothing is unpacked, no mark stays.
+    // No: nothing runs, nothing is unpacked, no mark stays, and the user is told.
+    const Box notOpened{"Archiwum TEST nie zostało otwarte: katalog " + archDir() + " pozostaje bez zmian.", "Odwijacz",
+                        MB_OK | MB_ICONINFORMATION};
     answers = {IDNO};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, std::vector<Box>{question});
+    EXPECT_EQ(boxes, (std::vector<Box>{question, notOpened}));
     EXPECT_FALSE(fs::exists(ran));
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 
@@ -1185,7 +1187,8 @@ TEST_F(RunnerMainTest, UnknownPackerIsAskedAboutBeforeAnythingStartsEveryTime)
     answers = {IDNO};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
     EXPECT_EQ(boxes, (std::vector<Box>{{"Archiwum chce użyć programu " + FindProgram("sh") + kUnknownPackerTail,
-                                        "Odwijacz", kUnknownPackerType}}));
+                                        "Odwijacz", kUnknownPackerType},
+                                       notOpened}));
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
 
