@@ -2,7 +2,6 @@
 // message word for word, through the run that shows it.
 #include "zip_fixture.h"
 
-#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -29,26 +28,11 @@ const std::string kPkunzipUsage =
     "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
     "  --postep  wiersze postępu dla programu, który je pokazuje\n";
 
-struct Case {
-    std::string program;  // pkzip or pkunzip, run in the program folder
-    std::string params;
-    std::function<void(const fs::path& app)> prepare;
-    std::string output;  // all it printed, in order
-};
+using Case = FailingRun;
 
 class FrontEndMessagesTest : public FrontEndTest {
 protected:
-    void Expect(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.program + " " + c.params);
-            if (c.prepare)
-                c.prepare(app_.path());
-            std::string output;
-            EXPECT_NE(RunFrontEnd(c.program, app_.path(), c.params, &output), 0);
-            EXPECT_EQ(output, c.output);
-        }
-    }
+    void Expect(const std::vector<Case>& cases) { ExpectFailingRuns(app_.path(), cases); }
 };
 
 void WriteNoZip(const fs::path& app)

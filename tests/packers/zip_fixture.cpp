@@ -153,4 +153,22 @@ void FrontEndTest::SetUp()
     SetTime(app_.path(), past_);
 }
 
+void ExpectFailingRuns(const fs::path& app, const std::vector<FailingRun>& runs)
+{
+    for (const FailingRun& run : runs) {
+        SCOPED_TRACE(run.program + " " + run.params);
+        if (run.prepare)
+            run.prepare(app);
+        std::string output;
+        EXPECT_NE(RunFrontEnd(run.program, app, run.params, &output), 0);
+        if (!run.reason) {
+            EXPECT_EQ(output, run.output);
+            continue;
+        }
+        EXPECT_EQ(output.substr(0, run.output.size()), run.output) << output;
+        EXPECT_GT(output.size(), run.output.size() + run.end.size()) << output;
+        EXPECT_TRUE(output.ends_with(run.end)) << output;
+    }
+}
+
 } // namespace sktest

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -62,5 +63,19 @@ protected:
     TempDir app_;
     std::time_t past_ = 0;
 };
+
+// A run of a front end that fails, and what it prints: all of it, or,
+// where reason is set, its start, then the system's or libzip's own
+// reason, then end.
+struct FailingRun {
+    std::string program;  // pkzip or pkunzip, run in the program folder
+    std::string params;
+    std::function<void(const std::filesystem::path& app)> prepare;
+    std::string output;
+    bool reason = false;
+    std::string end;
+};
+// Each run in app, after its prepare: it fails and prints what it says.
+void ExpectFailingRuns(const std::filesystem::path& app, const std::vector<FailingRun>& runs);
 
 } // namespace sktest

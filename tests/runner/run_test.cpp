@@ -328,9 +328,13 @@ TEST_F(RunTest, AStoppedDeletionKeepsTheMarkAndTheNextOpeningPacksWhatIsLeft)
     sktest::WriteFile(dir / "data.txt", "start\nzmiana\n");
     host.stopWorkOf = runner::kDeletingText;
     EXPECT_TRUE(run->CheckEnd([] { return false; }));
-    EXPECT_EQ(host.works, (std::vector<std::string>{runner::kProvingText, runner::kDeletingText}));
-    EXPECT_EQ(host.asked, (std::vector<Box>{{runner::DeletionStoppedText(session), "Odwijacz",
-                                               platform::MB_OK | platform::MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(host.works, (std::vector<std::string>{"Sprawdzam spakowane pliki... poczekaj chwilkę...",
+                                                    "Kasuję rozpakowane pliki... poczekaj chwilkę..."}));
+    EXPECT_EQ(host.asked,
+              (std::vector<Box>{{"Kasowanie rozpakowanych plików zostało przerwane: pozostałe pliki zostają w "
+                                 "katalogu " + session.ArchiveDir + ".\r\nPrzy następnym otwarciu archiwum TEST "
+                                 "Odwijacz zapyta, czy je spakować.",
+                                 "Odwijacz", platform::MB_OK | platform::MB_ICONEXCLAMATION}}));
     EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4",
                                                              "data.txt", "lib", "prog.sk0"}));
     EXPECT_EQ(Archived().at("data.txt"), "start\nzmiana\n");
