@@ -1,5 +1,8 @@
 #include "packers/common/entry_meta.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace packers {
@@ -107,10 +110,65 @@ bool NewerThanArchived(std::time_t fileTime, const EntryMeta& archived)
     return floored > archived.mtime;
 }
 
+std::string SystemErrorText(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT: return "nie ma takiego pliku ani katalogu";
+    case EACCES: case EPERM: return "brak uprawnień";
+    case ENOSPC: return "brak miejsca na dysku";
+    case EDQUOT: return "wyczerpany przydział miejsca na dysku";
+    case EROFS: return "system plików tylko do odczytu";
+    case ENOTDIR: return "to nie jest katalog";
+    case EISDIR: return "to jest katalog";
+    case EEXIST: return "plik już istnieje";
+    case EFBIG: return "plik jest za duży";
+    case ENAMETOOLONG: return "za długa nazwa";
+    case ELOOP: return "za dużo dowiązań po drodze";
+    case EOPNOTSUPP: return "tu nieobsługiwane";
+    case EIO: return "błąd wejścia-wyjścia";
+    case ENOMEM: return "brak pamięci";
+    case EMFILE: case ENFILE: return "za dużo otwartych plików";
+    default: return std::strerror(errnoValue);
+    }
+}
+
 std::string ZipErrorText(zip_error_t* error)
 {
-    const char* text = zip_error_strerror(error);
-    return text ? text : "nieznany błąd";
+    const char* text = nullptr;
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP: text = "to nie jest archiwum ZIP"; break;
+    case ZIP_ER_INCONS: text = "archiwum jest niespójne"; break;
+    case ZIP_ER_CRC: text = "zła suma kontrolna CRC"; break;
+    case ZIP_ER_NOPASSWD: text = "brak hasła"; break;
+    case ZIP_ER_WRONGPASSWD: text = "złe hasło"; break;
+    case ZIP_ER_TMPOPEN: text = "nie mogę utworzyć pliku tymczasowego"; break;
+    case ZIP_ER_OPEN: text = "nie mogę otworzyć pliku"; break;
+    case ZIP_ER_READ: text = "błąd odczytu"; break;
+    case ZIP_ER_WRITE: text = "błąd zapisu"; break;
+    case ZIP_ER_RENAME: text = "nie mogę zmienić nazwy pliku tymczasowego"; break;
+    case ZIP_ER_CLOSE: text = "błąd przy zamykaniu pliku"; break;
+    case ZIP_ER_SEEK: text = "błąd przesuwania w pliku"; break;
+    case ZIP_ER_MEMORY: text = "brak pamięci"; break;
+    case ZIP_ER_NOENT: text = "nie ma takiego pliku"; break;
+    case ZIP_ER_EXISTS: text = "plik już istnieje"; break;
+    case ZIP_ER_COMPNOTSUPP: text = "nieobsługiwana metoda kompresji"; break;
+    case ZIP_ER_ENCRNOTSUPP: text = "nieobsługiwana metoda szyfrowania"; break;
+    case ZIP_ER_ZLIB: text = "uszkodzone skompresowane dane"; break;
+    case ZIP_ER_RDONLY: text = "archiwum tylko do odczytu"; break;
+    case ZIP_ER_OPNOTSUPP: text = "działanie nieobsługiwane"; break;
+    default: break;
+    }
+    if (!text) {
+        text = zip_error_strerror(error);
+        return text ? text : "nieznany błąd";
+    }
+    const int system = ZipSystemError(error);
+    return system ? std::string(text) + ": " + SystemErrorText(system) : std::string(text);
+}
+
+std::string ZipErrorText(zip_t* archive)
+{
+    return ZipErrorText(zip_get_error(archive));
 }
 
 int ZipSystemError(zip_error_t* error)

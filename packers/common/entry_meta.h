@@ -38,8 +38,12 @@ bool WriteEntryTime(zip_t* archive, zip_uint64_t index, std::time_t mtime);
 // compared at the resolution the archive keeps.
 bool NewerThanArchived(std::time_t fileTime, const EntryMeta& archived);
 
-// The text of libzip's error.
+// The Polish text of libzip's error, with the system's reason behind it.
 std::string ZipErrorText(zip_error_t* error);
+// That of the archive's last error.
+std::string ZipErrorText(zip_t* archive);
+// The Polish text of a system error number (strerror's own for a rare one).
+std::string SystemErrorText(int errnoValue);
 // The system error number behind libzip's error, or 0.
 int ZipSystemError(zip_error_t* error);
 

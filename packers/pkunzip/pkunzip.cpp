@@ -93,7 +93,7 @@ bool ReadEntry(zip_t* za, zip_uint64_t index, std::string& error, Sink sink)
 {
     ZipFile file(za, index);
     if (!file.get()) {
-        error = zip_strerror(za);
+        error = packers::ZipErrorText(za);
         return false;
     }
     std::vector<char> buffer(kChunk);
@@ -205,7 +205,7 @@ private:
                 error = (e == ELOOP || e == ENOTDIR)
                             ? "ścieżka prowadzi przez dowiązanie lub plik " + packers::JoinSegments(path, i + 1)
                             : "nie mogę utworzyć katalogu " + packers::JoinSegments(path, i + 1) + ": " +
-                                  std::strerror(e);
+                                  packers::SystemErrorText(e);
                 if (e == ENOSPC)
                     status_.Fail(kNoSpace);
             }
@@ -226,7 +226,7 @@ private:
             status_.Fail(kNoSpace);
             error = "brak miejsca na dysku";
         } else {
-            error = what + ": " + std::strerror(e);
+            error = what + ": " + packers::SystemErrorText(e);
         }
         return false;
     }

@@ -145,7 +145,7 @@ private:
         const std::string dirPath = folder.empty() ? "." : packers::JoinSegments(folder, folder.size());
         DIR* dir = opendir(dirPath.c_str());
         if (!dir) {
-            Complain("nie mogę odczytać katalogu " + dirPath + ": " + std::strerror(errno));
+            Complain("nie mogę odczytać katalogu " + dirPath + ": " + packers::SystemErrorText(errno));
             status_.Fail(kCannotOpen);
             return;
         }
@@ -248,7 +248,7 @@ public:
         for (zip_uint64_t index : earlier_) {
             const std::string name = packers::UnpackedName(za_, index, o_.codePage);
             if (zip_delete(za_, index) != 0) {
-                Complain(name + ": " + zip_strerror(za_));
+                Complain(name + ": " + packers::ZipErrorText(za_));
                 status_.Fail(kCannotOpen);
                 continue;
             }
@@ -305,7 +305,7 @@ public:
                 zip_source_free(source);
         }
         if (index < 0 || !Describe(zip_uint64_t(index), f, keepSystem)) {
-            Complain(f.path + ": " + zip_strerror(za_));
+            Complain(f.path + ": " + packers::ZipErrorText(za_));
             status_.Fail(kCannotOpen);
             return;
         }
@@ -340,7 +340,7 @@ private:
     std::map<std::string, zip_int64_t>::iterator RemoveEntry(std::map<std::string, zip_int64_t>::iterator it)
     {
         if (zip_delete(za_, zip_uint64_t(it->second)) != 0) {
-            Complain(it->first + ": " + zip_strerror(za_));
+            Complain(it->first + ": " + packers::ZipErrorText(za_));
             status_.Fail(kCannotOpen);
             return std::next(it);
         }
@@ -351,14 +351,14 @@ private:
     zip_source_t* SourceOf(const Found& f, bool keepSystem)
     {
         if (!Readable(f.path)) {
-            Complain("nie mogę odczytać pliku " + f.path + ": " + std::strerror(errno));
+            Complain("nie mogę odczytać pliku " + f.path + ": " + packers::SystemErrorText(errno));
             status_.Fail(kCannotOpen);
             return nullptr;
         }
         zip_source_t* source = keepSystem ? FileSourceWithoutAttributes(za_, f.path)
                                           : zip_source_file(za_, f.path.c_str(), 0, -1);
         if (!source) {
-            Complain("nie mogę odczytać pliku " + f.path + ": " + zip_strerror(za_));
+            Complain("nie mogę odczytać pliku " + f.path + ": " + packers::ZipErrorText(za_));
             status_.Fail(kCannotOpen);
         }
         return source;

@@ -51,11 +51,12 @@ TEST_F(FrontEndErrorTextsTest, PkunzipNamesTheEntryItCannotWrite)
 TEST_F(FrontEndErrorTextsTest, PkzipKeepsTheArchiveItCannotWrite)
 {
     Expect({
+        // The reasons in Polish too, libzip's and the system's.
         {"pkzip", "brak/x.zip prog.exe", {},
-         "  Dodaję: prog.exe\npkzip: nie mogę zapisać archiwum brak/x.zip: ", true,
-         "; archiwum brak/x.zip nie zostało zmienione\n"},
+         "  Dodaję: prog.exe\npkzip: nie mogę zapisać archiwum brak/x.zip: nie mogę utworzyć pliku tymczasowego: nie "
+         "ma takiego pliku ani katalogu; archiwum brak/x.zip nie zostało zmienione\n"},
         {"pkzip", "kat.zip prog.exe", [](const fs::path& app) { fs::create_directory(app / "kat.zip"); },
-         "pkzip: nie mogę otworzyć archiwum kat.zip: ", true, "; nic nie zostało zmienione\n"},
+         "pkzip: nie mogę otworzyć archiwum kat.zip: działanie nieobsługiwane; nic nie zostało zmienione\n"},
     });
     EXPECT_FALSE(fs::exists(app_ / "brak"));
     EXPECT_TRUE(fs::is_empty(app_ / "kat.zip"));
