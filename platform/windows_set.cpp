@@ -1,12 +1,12 @@
 #include "platform/windows_set.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <map>
 #include <sys/stat.h>
 
 #include "platform/conventions.h"
 #include "platform/files.h"
+#include "platform/set_files.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -18,8 +18,7 @@ constexpr std::string_view kWindowsAllFiles = "*.*";
 
 bool EndsWithExe(std::string_view program)
 {
-    constexpr std::string_view exe = ".exe";
-    return program.size() >= exe.size() && EqualsNoCase(program.substr(program.size() - exe.size()), exe);
+    return EqualsNoCase(LastExtension(program), ".exe");
 }
 
 // The next code point of UTF-8 text at pos; a byte that starts no valid
@@ -65,15 +64,8 @@ char32_t SmallLetter(char32_t c)
 std::vector<std::string> EntryNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    DIR* d = opendir(folder.c_str());
-    if (!d)
-        return names;
-    while (const dirent* entry = readdir(d)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    closedir(d);
+    for (const DirEntry& entry : FindFiles(folder, kAllFiles, kAttrAnyFile))
+        names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -164,8 +156,7 @@ bool IsDrivePath(std::string_view path)
 
 std::string ProgramOnADriveText(const std::string& program)
 {
-    const char letter = program.empty() ? ' ' : program[0];
-    const char drive = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const std::string drive = ToUpperAscii(program.substr(0, 1));
     return "Program " + program + " leży poza katalogiem archiwum, na dysku " + drive +
            ": systemu Windows.\r\nTakiego dysku tu nie ma, więc tego programu nie da się uruchomić.";
 }
