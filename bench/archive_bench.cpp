@@ -17,9 +17,9 @@
 #include "builder/archive/archive_work.h"
 #include "builder/archive/packer_progress_dialog.h"
 #include "builder/shell/state.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/process.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/process.h"
 #include "runner/deletion.h"
 #include "runner/runner_main.h"
 

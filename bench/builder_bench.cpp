@@ -7,7 +7,7 @@
 #include "builder/app/archiver_window.h"
 #include "builder/app/builder_app.h"
 #include "bench/paint_watch.h"
-#include "platform/look.h"
+#include "platform/qt/look.h"
 #include "ui/control_objects.h"
 #include "ui/standard_controls.h"
 

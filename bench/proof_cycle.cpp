@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/process.h"
-#include "platform/set_proof.h"
-#include "platform/text.h"
+#include "platform/core/files.h"
+#include "platform/core/process.h"
+#include "set/set_proof.h"
+#include "platform/core/text.h"
 #include "runner/cycle.h"
 #include "runner/deletion.h"
 #include "runner/descriptor.h"
@@ -24,9 +24,9 @@
 
 namespace {
 
-platform::UnpackerRun RunAndWait(const std::string& program, const std::string& params, const std::string& dir)
+set::UnpackerRun RunAndWait(const std::string& program, const std::string& params, const std::string& dir)
 {
-    platform::UnpackerRun run;
+    set::UnpackerRun run;
     const platform::Instance instance = platform::ShellExecute(program, params, dir, platform::SW_HIDE);
     if (instance < 32)
         return run;
@@ -68,7 +68,7 @@ double Cycle(const runner::RunnerSession& session, bool prove)
     if (prove) {
         const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.nonUpdated, RunAndWait);
         if (!proof.result.Proven() || !proof.changedNeverChanging.empty()) {
-            std::fprintf(stderr, "proof_cycle: %s\n", platform::ProofFailureText(proof.result).c_str());
+            std::fprintf(stderr, "proof_cycle: %s\n", set::ProofFailureText(proof.result).c_str());
             return -5;
         }
     }

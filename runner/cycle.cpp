@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/set_files.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "set/set_files.h"
 #include "runner/paths.h"
 #include "runner/proof.h"
 
@@ -24,14 +24,14 @@ class SetFilesGuard {
 public:
     explicit SetFilesGuard(const RunnerSession& session)
         : dir_(session.ArchiveDir), folder_(platform::JoinPath(dir_, session.ArchiveName + "~" +
-                                                                         std::string(platform::kNonUpdatedExt)))
+                                                                         std::string(set::kNonUpdatedExt)))
     {
         PutBack();  // left by a run that died while unpacking
         if (mkdir(folder_.c_str(), 0700) != 0)
             return;
         for (const platform::DirEntry& entry :
              platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
-            if (!(entry.attributes & platform::kAttrDirectory) && platform::IsLastingSetFile(entry.name))
+            if (!(entry.attributes & platform::kAttrDirectory) && set::IsLastingSetFile(entry.name))
                 link(platform::JoinPath(dir_, entry.name).c_str(),
                      platform::JoinPath(folder_, entry.name + kKeptMark).c_str());
     }
@@ -60,28 +60,28 @@ private:
 
 } // namespace
 
-UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker& run)
+UnpackResult UnpackSet(const RunnerSession& session, const set::RunUnpacker& run)
 {
     UnpackResult result;
     SetFilesGuard guard(session);
-    const std::string sk2 = ArchiveFileName(session, platform::kNonUpdatedExt);
-    if (!ArchiveExists(session, platform::kNonUpdatedExt) && !NonUpdatedMayBeMissing(session)) {
+    const std::string sk2 = ArchiveFileName(session, set::kNonUpdatedExt);
+    if (!ArchiveExists(session, set::kNonUpdatedExt) && !NonUpdatedMayBeMissing(session)) {
         result.archive = sk2;
         result.missing = true;
         return result;
     }
-    if (ArchiveExists(session, platform::kNonUpdatedExt)) {
-        result.run = run(session.UnpackerExe, UnpackParamsOf(session, platform::kNonUpdatedExt), session.ArchiveDir);
+    if (ArchiveExists(session, set::kNonUpdatedExt)) {
+        result.run = run(session.UnpackerExe, UnpackParamsOf(session, set::kNonUpdatedExt), session.ArchiveDir);
         if (!result.run.Succeeded()) {
             result.archive = sk2;
             return result;
         }
     }
     const Snapshot nonUpdated = TakeSnapshot(session.ArchiveDir);
-    if (ArchiveExists(session, platform::kUpdatedExt)) {
-        result.run = run(session.UnpackerExe, UnpackParamsOf(session, platform::kUpdatedExt), session.ArchiveDir);
+    if (ArchiveExists(session, set::kUpdatedExt)) {
+        result.run = run(session.UnpackerExe, UnpackParamsOf(session, set::kUpdatedExt), session.ArchiveDir);
         if (!result.run.Succeeded()) {
-            result.archive = ArchiveFileName(session, platform::kUpdatedExt);
+            result.archive = ArchiveFileName(session, set::kUpdatedExt);
             return result;
         }
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/set_proof.h"
+#include "set/set_proof.h"
 #include "runner/run_mark.h"
 #include "runner/session.h"
 #include "runner/unpacked_files.h"
@@ -21,13 +21,13 @@ struct UnpackResult {
     bool ok = false;
     std::string archive;  // the one that failed
     bool missing = false; // it is not there
-    platform::UnpackerRun run;
+    set::UnpackerRun run;
     RunRecord record;
 };
 
 // Unpacks NAME.sk2 (skipped when it is missing and NAME.sk1 is empty) and
 // NAME.sk3 (skipped when missing: a packer makes no archive of nothing)
 // into ArchiveDir, recording what each brought.
-UnpackResult UnpackSet(const RunnerSession& session, const platform::RunUnpacker& run);
+UnpackResult UnpackSet(const RunnerSession& session, const set::RunUnpacker& run);
 
 } // namespace runner

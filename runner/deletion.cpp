@@ -1,16 +1,16 @@
 #include "runner/deletion.h"
 
-#include "platform/conventions.h"
-#include "platform/deletion.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/set_files.h"
+#include "platform/core/conventions.h"
+#include "platform/core/deletion.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "set/set_files.h"
 
 namespace runner {
 
 bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep, const platform::ShowWork& shown)
 {
-    const auto kept = [&keep](const std::string& name) { return platform::IsLastingSetFile(name) || name == keep; };
+    const auto kept = [&keep](const std::string& name) { return set::IsLastingSetFile(name) || name == keep; };
     // The first file that could not be erased ends the deletion; the report
     // comes from this thread once it is over.
     int error = 0;

@@ -2,7 +2,7 @@
 // Deleting the unpacked copy of an archive.
 #include <string>
 
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
 namespace runner {
 

@@ -1,12 +1,12 @@
 #include "runner/descriptor.h"
 
-#include "platform/set_files.h"
+#include "set/set_files.h"
 
 #include <cerrno>
 
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/windows_set.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "set/windows_set.h"
 #include "runner/paths.h"
 
 namespace runner {
@@ -67,14 +67,14 @@ int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, boo
     session.UnpackerExe = reader.Next(kFieldLimit);
     session.UnpackParams = reader.Next(kFieldLimit);
     session.RunFile = reader.Next();
-    session.TerminalProgram = platform::IsTerminalLine(reader.Next(kFieldLimit));
-    session.WindowsMade = platform::IsWindowsMadeSet({session.ArchiveName, {}, session.PackerExe, packParams,
+    session.TerminalProgram = set::IsTerminalLine(reader.Next(kFieldLimit));
+    session.WindowsMade = set::IsWindowsMadeSet({session.ArchiveName, {}, session.PackerExe, packParams,
                                                       session.UnpackerExe, session.UnpackParams, session.RunFile});
     if (session.WindowsMade) {
-        session.PackerExe = platform::WindowsProgramName(session.PackerExe);
-        session.UnpackerExe = platform::WindowsProgramName(session.UnpackerExe);
+        session.PackerExe = set::WindowsProgramName(session.PackerExe);
+        session.UnpackerExe = set::WindowsProgramName(session.UnpackerExe);
     }
-    session.RepackParams = ReplaceExtension(session.WindowsMade ? platform::WithOurAllFiles(packParams) : packParams,
+    session.RepackParams = ReplaceExtension(session.WindowsMade ? set::WithOurAllFiles(packParams) : packParams,
                                             ".sk2", kNoLimit);
     FindProgramPath(session);
     return 0;
@@ -93,19 +93,19 @@ void FindSetFiles(RunnerSession& session)
 {
     if (!session.WindowsMade)
         return;
-    for (std::string_view ext : {platform::kListExt, platform::kNonUpdatedExt, platform::kUpdatedExt}) {
+    for (std::string_view ext : {set::kListExt, set::kNonUpdatedExt, set::kUpdatedExt}) {
         const std::string name = session.ArchiveName + std::string(ext);
-        const std::string lying = platform::FindNoCase(session.ArchiveDir, name);
+        const std::string lying = set::FindNoCase(session.ArchiveDir, name);
         if (lying != name && platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, lying)) >= 0)
             session.SetFileNames[std::string(ext)] = lying;
     }
     for (const auto& [ext, lying] : session.SetFileNames)
-        session.RepackParams = platform::WithSetFileNamedAsItLies(session.RepackParams, lying);
+        session.RepackParams = set::WithSetFileNamedAsItLies(session.RepackParams, lying);
 }
 
 bool RunFileOnADrive(const RunnerSession& session)
 {
-    return session.WindowsMade && platform::IsDrivePath(session.RunFile);
+    return session.WindowsMade && set::IsDrivePath(session.RunFile);
 }
 
 void FindProgramPath(RunnerSession& session)
@@ -116,7 +116,7 @@ void FindProgramPath(RunnerSession& session)
         session.ProgramPath = session.RunFile;
     else
         session.ProgramPath =
-            ProgramPathOf(platform::WindowsPathBelow(session.ArchiveDir, session.RunFile), session.ArchiveDir);
+            ProgramPathOf(set::WindowsPathBelow(session.ArchiveDir, session.RunFile), session.ArchiveDir);
 }
 
 } // namespace runner

@@ -2,7 +2,7 @@
 // The runner's reading of its descriptor (.sk0).
 #include <string>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "runner/session.h"
 
 namespace runner {
@@ -14,7 +14,7 @@ inline constexpr int kInvalidNumericFormat = 106;
 
 // I/O error number of a descriptor that is no plain file (a pipe, a device,
 // a link to one) or is larger than any descriptor (kDescriptorReadLimit of
-// platform/files.h): the disk read error. Nothing waits for such a file.
+// platform/core/files.h): the disk read error. Nothing waits for such a file.
 inline constexpr int kNoDescriptorFile = 100;
 
 // Opens the descriptor: its bytes, or the I/O error number (2 missing ...,

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/runner_main.h"
-#include "platform/look.h"
+#include "platform/qt/look.h"
 
 int main(int argc, char** argv)
 {

@@ -12,16 +12,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/dialog_units.h"
-#include "platform/window_placement.h"
-#include "platform/builtin_packers.h"
-#include "platform/exit_watch.h"
-#include "platform/packer_output.h"
-#include "platform/packer_progress.h"
-#include "platform/packer_quirks.h"
-#include "platform/process.h"
-#include "platform/profile.h"
-#include "platform/wait_progress.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/window_placement.h"
+#include "set/builtin_packers.h"
+#include "platform/qt/exit_watch.h"
+#include "platform/core/packer_output.h"
+#include "set/packer_progress.h"
+#include "set/packer_quirks.h"
+#include "platform/core/process.h"
+#include "platform/core/profile.h"
+#include "platform/qt/wait_progress.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
 
@@ -38,12 +38,13 @@ constexpr std::size_t kProgramCapacity = 80;
 class PackerDialog : public QDialog {
 public:
     // The wait for the packer started as instance.
-    PackerDialog(QWidget* owner, platform::Instance instance, platform::ProgressPlan plan)
+    PackerDialog(QWidget* owner, platform::Instance instance, set::ProgressPlan plan)
         : QDialog(owner), instance_(instance)
     {
         Build(owner, kPackerWorksText);
         progress_ = std::make_unique<platform::WaitProgress>(
-            instance, std::move(plan), [this](const platform::ProgressShown& shown) { Show(shown); });
+            instance, [instance, plan = std::move(plan)] { return set::ReadPackerProgress(instance, plan); },
+            [this](const platform::ProgressShown& shown) { Show(shown); });
         watch_ = std::make_unique<platform::ExitWatch>(instance, [this] { EndWhenGone(); });
         // Polled only where the system cannot tell the end at once.
         connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });
@@ -181,9 +182,9 @@ private:
 
 // Starts file with what plan gives of params.
 platform::Instance StartPacker(const RunnerSession& session, const std::string& file, const std::string& params,
-                               platform::ProgressPlan& plan)
+                               set::ProgressPlan& plan)
 {
-    plan = platform::PlanProgress(file, params, session.ArchiveDir);
+    plan = set::PlanProgress(file, params, session.ArchiveDir);
     return platform::ShellExecute(file, plan.params, session.ArchiveDir, platform::SW_SHOWMINIMIZED);
 }
 
@@ -199,7 +200,7 @@ std::string ConfiguredPacker(const RunnerSession& session, const std::string& fi
 
 std::string PackerSectionName(int packerIndex)
 {
-    const platform::BuiltInPacker* packer = platform::BuiltInPackerNumber(packerIndex);
+    const set::BuiltInPacker* packer = set::BuiltInPackerNumber(packerIndex);
     return packer ? packer->section : std::string();
 }
 
@@ -207,7 +208,7 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program)
 {
     if (platform::ProgramFileToStart(program, session.ArchiveDir).empty())
         return true;  // nothing of it starts: the settings file's packer runs in its place
-    for (const platform::BuiltInPacker& packer : platform::kBuiltInPackers) {
+    for (const set::BuiltInPacker& packer : set::kBuiltInPackers) {
         const std::vector<std::string> known{
             packer.packer, packer.unpacker,
             platform::GetPrivateProfileString(packer.section, "PlikPakowarki", "", kProgramCapacity, "Sakwator.ini"),
@@ -223,7 +224,7 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program)
 PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
                               const std::string& params)
 {
-    platform::ProgressPlan plan;
+    set::ProgressPlan plan;
     platform::Instance instance = StartPacker(session, file, params, plan);
     if (instance < 32 && !PackerSectionName(session.PackerIndex).empty())
         instance = StartPacker(session, ConfiguredPacker(session, file), params, plan);

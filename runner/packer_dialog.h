@@ -4,7 +4,7 @@
 // runner's own counted work (the proof's comparison, the deletion).
 #include <string>
 
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 #include "runner/packer_outcome.h"
 #include "runner/session.h"
 

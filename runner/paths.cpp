@@ -1,8 +1,8 @@
 #include "runner/paths.h"
 
-#include "platform/conventions.h"
-#include "platform/set_files.h"
-#include "platform/text.h"
+#include "platform/core/conventions.h"
+#include "set/set_files.h"
+#include "platform/core/text.h"
 
 namespace runner {
 
@@ -14,7 +14,7 @@ std::string_view FileNamePart(std::string_view path)
 
 std::size_t ExtensionStart(std::string_view text)
 {
-    return text.size() - platform::LastExtension(text).size();
+    return text.size() - set::LastExtension(text).size();
 }
 
 std::string ReplaceExtension(std::string_view text, std::string_view ext, std::size_t limit)

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/set_files.h"
-#include "platform/windows_set.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "set/set_files.h"
+#include "set/windows_set.h"
 #include "runner/paths.h"
 #include "runner/repack.h"
 
@@ -34,7 +34,7 @@ std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
 
 std::string UnpackParamsOf(const RunnerSession& session, std::string_view ext)
 {
-    return platform::WithSetFileNamedAsItLies(ReplaceExtension(session.UnpackParams, ext),
+    return set::WithSetFileNamedAsItLies(ReplaceExtension(session.UnpackParams, ext),
                                               ArchiveFileName(session, ext));
 }
 
@@ -50,22 +50,22 @@ bool ArchiveExists(const RunnerSession& session, std::string_view ext)
 
 bool NonUpdatedMayBeMissing(const RunnerSession& session)
 {
-    return IsEmptyFile(ArchivePath(session, platform::kListExt));
+    return IsEmptyFile(ArchivePath(session, set::kListExt));
 }
 
-std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const platform::RunUnpacker& run,
-                                         platform::ProofResult& failure)
+std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set::RunUnpacker& run,
+                                         set::ProofResult& failure)
 {
     const Snapshot now = TakeSnapshot(session.ArchiveDir);
-    if (!ArchiveExists(session, platform::kNonUpdatedExt) && NonUpdatedMayBeMissing(session))
+    if (!ArchiveExists(session, set::kNonUpdatedExt) && NonUpdatedMayBeMissing(session))
         return Snapshot{};
-    const platform::ProofRequest request{session.ArchiveDir,
-                                         {ArchiveFileName(session, platform::kNonUpdatedExt)},
+    const set::ProofRequest request{session.ArchiveDir,
+                                         {ArchiveFileName(session, set::kNonUpdatedExt)},
                                          session.UnpackerExe,
                                          session.UnpackParams,
                                          PathsOf(now)};
-    const platform::ProofResult result = platform::ProveArchiveSet(request, run);
-    if (!result.Proven() && result.outcome != platform::ProofResult::Outcome::FilesDiffer) {
+    const set::ProofResult result = set::ProveArchiveSet(request, run);
+    if (!result.Proven() && result.outcome != set::ProofResult::Outcome::FilesDiffer) {
         failure = result;
         return std::nullopt;
     }
@@ -79,7 +79,7 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const pla
 }
 
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
-                                const platform::RunUnpacker& run, const platform::ShowWork& compare)
+                                const set::RunUnpacker& run, const platform::ShowWork& compare)
 {
     RunnerProof proof;
     if (nonUpdated) {
@@ -89,7 +89,7 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
     } else {
         return proof;
     }
-    platform::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
+    set::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
     for (const auto& [path, state] : TakeSnapshot(session.ArchiveDir)) {
         auto unpacked = proof.nonUpdated.find(path);
         if (unpacked == proof.nonUpdated.end())
@@ -100,14 +100,14 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
     }
     if (request.files.empty())
         return proof;
-    request.archives.push_back(ArchiveFileName(session, platform::kUpdatedExt));
-    proof.result = platform::ProveArchiveSet(request, run, compare);
+    request.archives.push_back(ArchiveFileName(session, set::kUpdatedExt));
+    proof.result = set::ProveArchiveSet(request, run, compare);
     return proof;
 }
 
-std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result)
+std::string ProofFailedText(const RunnerSession& session, const set::ProofResult& result)
 {
-    return platform::ProofFailureText(result, session.ArchiveDir) + KeptFilesTail(session);
+    return set::ProofFailureText(result, session.ArchiveDir) + KeptFilesTail(session);
 }
 
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
@@ -120,19 +120,19 @@ std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
 }
 
 std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const platform::UnpackerRun& run, bool missing)
+                             const set::UnpackerRun& run, bool missing)
 {
-    std::string text = missing ? "Brak archiwum " + archive + "." : platform::UnpackFailureText(archive, run);
+    std::string text = missing ? "Brak archiwum " + archive + "." : set::UnpackFailureText(archive, run);
     const std::string backup = BackupFileName(session.ArchiveName);
-    if (!missing && run.test == platform::ArchiveTest::Damaged) {
+    if (!missing && run.test == set::ArchiveTest::Damaged) {
         // What the user can still do with it.
-        if (archive == ArchiveFileName(session, platform::kUpdatedExt) &&
+        if (archive == ArchiveFileName(session, set::kUpdatedExt) &&
             platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, backup)) >= 0)
             text += "\r\nW katalogu jest starsza kopia tego archiwum, " + backup + ": zmień jej nazwę na " + archive +
                     ", żeby otworzyć archiwum w poprzedniej postaci.";
         else
             text += "\r\nOdtwórz je z kopii zapasowej, jeśli ją masz.";
-    } else if (!missing && run.test == platform::ArchiveTest::Sound) {
+    } else if (!missing && run.test == set::ArchiveTest::Sound) {
         text += "\r\nSprawdź, czy w katalogu " + session.ArchiveDir + " jest miejsce i prawo zapisu.";
     }
     return text + "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
@@ -170,7 +170,7 @@ std::string OtherSetUnfinishedText(const std::string& otherSet)
 
 std::string MarkNotWrittenText(const RunnerSession& session)
 {
-    return "Nie mogę zapisać pliku " + ArchiveFileName(session, platform::kPatternExt) + " w katalogu " +
+    return "Nie mogę zapisać pliku " + ArchiveFileName(session, set::kPatternExt) + " w katalogu " +
            session.ArchiveDir + ".\r\nArchiwum nie zostanie rozpakowane.";
 }
 

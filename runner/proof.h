@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/set_proof.h"
+#include "set/set_proof.h"
 #include "runner/session.h"
 #include "runner/unpacked_files.h"
 
 namespace runner {
 
 struct RunnerProof {
-    platform::ProofResult result;
+    set::ProofResult result;
     // Files of the never-changing archive that the program changed: no
     // archive holds their new content.
     std::vector<std::string> changedNeverChanging;
@@ -41,8 +41,8 @@ bool NonUpdatedMayBeMissing(const RunnerSession& session);
 // a run that has none (a recovered run). A file that it holds in another
 // form is recorded as changed. Nothing, with failure set, when NAME.sk2
 // cannot be unpacked.
-std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const platform::RunUnpacker& run,
-                                         platform::ProofResult& failure);
+std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set::RunUnpacker& run,
+                                         set::ProofResult& failure);
 
 // Proves the files in ArchiveDir against the set. nonUpdated: the .sk2
 // files as they were right after their unpacking; those still the same are
@@ -51,19 +51,19 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const pla
 // RecordNonUpdated.
 // The comparison runs through compare, which may show it and stop it.
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
-                                const platform::RunUnpacker& run, const platform::ShowWork& compare = {});
+                                const set::RunUnpacker& run, const platform::ShowWork& compare = {});
 
 // "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu DIR.",
 // the end of every message of a run whose files stay.
 std::string KeptFilesTail(const RunnerSession& session);
 
 // Texts of the proof and of the unfinished run.
-std::string ProofFailedText(const RunnerSession& session, const platform::ProofResult& result);
+std::string ProofFailedText(const RunnerSession& session, const set::ProofResult& result);
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
 // A failed unpack at the opening, with what the user can still do when the
 // archive's own test has told why.
 std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const platform::UnpackerRun& run, bool missing);
+                             const set::UnpackerRun& run, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
 // After a Nie to it, and to the question about changed never-changing files.
 std::string LeftAsTheyAreText(const RunnerSession& session);

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/set_files.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "set/set_files.h"
 #include "runner/proof.h"
 
 namespace runner {
 
 std::string BackupFileName(const std::string& archiveName)
 {
-    return archiveName + "~" + std::string(platform::kUpdatedExt);
+    return archiveName + "~" + std::string(set::kUpdatedExt);
 }
 
 ArchiveBackup::ArchiveBackup(const RunnerSession& session) : session_(session) {}
@@ -39,7 +39,7 @@ bool CopyAside(const std::string& from, const std::string& to)
 bool ArchiveBackup::Keep()
 {
     // The names once the descriptor is read.
-    archive_ = ArchivePath(session_, platform::kUpdatedExt);
+    archive_ = ArchivePath(session_, set::kUpdatedExt);
     backup_ = platform::JoinPath(session_.ArchiveDir, BackupFileName(session_.ArchiveName));
     hadArchive_ = platform::GetFileAttributes(archive_) >= 0;
     // A backup left by a re-pack that did not finish is older: it stays.

@@ -1,12 +1,12 @@
 #include "runner/run.h"
 
-#include "platform/builtin_packers.h"
-#include "platform/arj_steps.h"
-#include "platform/messagebox.h"
-#include "platform/packer_output.h"
-#include "platform/packer_quirks.h"
-#include "platform/set_files.h"
-#include "platform/windows_set.h"
+#include "set/builtin_packers.h"
+#include "set/arj_steps.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/packer_output.h"
+#include "set/packer_quirks.h"
+#include "set/set_files.h"
+#include "set/windows_set.h"
 #include "runner/deletion.h"
 #include "runner/unpacked_files.h"
 
@@ -33,7 +33,7 @@ std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& out
 std::string NoBackupText(const RunnerSession& session)
 {
     return "Archiwum " + session.ArchiveName + " nie zostało uaktualnione: nie mogę zrobić kopii archiwum " +
-           ArchiveFileName(session, platform::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
+           ArchiveFileName(session, set::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
            KeptFilesTail(session);
 }
 
@@ -62,11 +62,11 @@ int Run::Ask(const std::string& text, unsigned type, const char* caption)
     return answer;
 }
 
-platform::RunUnpacker Run::Unpacker()
+set::RunUnpacker Run::Unpacker()
 {
     return [this](const std::string& program, const std::string& params, const std::string& directory) {
         const PackerOutcome outcome = host_.RunPacker(program, params, directory, false);
-        platform::UnpackerRun run;
+        set::UnpackerRun run;
         run.started = outcome.started;
         run.exitStatus = outcome.exitStatus;
         run.signal = outcome.signal;
@@ -112,7 +112,7 @@ bool Run::Recover(RunMark& mark)
     // time would be skipped by the re-pack.
     const RunnerProof before = Prove();
     recoveredNonUpdated_ = before.nonUpdated;
-    DateAfterArchive(session_.ArchiveDir, before.result.different, ArchivePath(session_, platform::kUpdatedExt));
+    DateAfterArchive(session_.ArchiveDir, before.result.different, ArchivePath(session_, set::kUpdatedExt));
     RunnerProof proof;
     if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
         return false;
@@ -148,7 +148,7 @@ bool Run::UnpackFresh(RunMark& mark)
     UnpackResult unpacked = UnpackSet(session_, Unpacker());
     if (!unpacked.ok) {
         DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
-        unpacked.run.test = platform::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe,
+        unpacked.run.test = set::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe,
                                                   unpacked.archive, session_.ArchiveDir, Unpacker());
         mark.Remove();
         Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.missing), kError, "Błąd");
@@ -227,7 +227,7 @@ PackerOutcome Run::Repack(const Snapshot* now)
     // list file, which the packer would miss in it.
     if (mark_) {
         if (session_.WindowsMade)
-            mark_->ExcludeAlso(platform::TranslatedListLines(session_.ArchiveDir, ArchivePath(session_, platform::kListExt)));
+            mark_->ExcludeAlso(set::TranslatedListLines(session_.ArchiveDir, ArchivePath(session_, set::kListExt)));
         mark_->SetPhase(RunPhase::Running);
     }
     return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
@@ -236,11 +236,11 @@ PackerOutcome Run::Repack(const Snapshot* now)
 PackerOutcome Run::DropChangedKinds()
 {
     PackerOutcome outcome{true, 0};
-    if (!ArchiveExists(session_, platform::kUpdatedExt))
+    if (!ArchiveExists(session_, set::kUpdatedExt))
         return outcome;
-    const platform::ArjKindChanges changes(session_.PackerExe, ArchiveFileName(session_, platform::kUpdatedExt),
+    const set::ArjKindChanges changes(session_.PackerExe, ArchiveFileName(session_, set::kUpdatedExt),
                                            session_.ArchiveDir);
-    for (const platform::PackerStep& step : changes.steps())
+    for (const set::PackerStep& step : changes.steps())
         if (outcome = host_.RunPacker(session_.PackerExe, step.params, step.directory, true); !outcome.Succeeded())
             break;
     return outcome;
@@ -266,7 +266,7 @@ bool Run::RepackAndProve(RunnerProof& proof)
         for (const auto& [path, state] : *never)
             if (state.kind == EntryState::Kind::Folder)
                 neverChangingFolders.push_back(path);
-    const platform::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, neverChangingFolders);
+    const set::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, neverChangingFolders);
     // With a record of the unpack, the archive is looked into only when an
     // entry changed kind since.
     std::optional<Snapshot> now;
@@ -283,8 +283,8 @@ bool Run::RepackAndProve(RunnerProof& proof)
     proof = Prove();
     if (!proof.result.Proven()) {
         // Before the new archive goes: whether it is damaged, or the unpack failed on where it wrote.
-        if (proof.result.outcome == platform::ProofResult::Outcome::UnpackFailed)
-            proof.result.run.test = platform::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
+        if (proof.result.outcome == set::ProofResult::Outcome::UnpackFailed)
+            proof.result.run.test = set::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
                                                           proof.result.archive, session_.ArchiveDir, Unpacker());
         backup_.Restore();
         Ask(ProofFailedText(session_, proof.result), kError, "Błąd");

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_users.h"
-#include "platform/set_proof.h"
+#include "platform/core/folder_users.h"
+#include "set/set_proof.h"
 #include "runner/cycle.h"
 #include "runner/packer_outcome.h"
 #include "runner/proof.h"
@@ -82,7 +82,7 @@ public:
 
 private:
     int Ask(const std::string& text, unsigned type, const char* caption = "Odwijacz");
-    platform::RunUnpacker Unpacker();
+    set::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     PackerOutcome DropChangedKinds();
     // now: the directory's snapshot, taken when the run has a record of

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/set_files.h"
-#include "platform/text.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "set/set_files.h"
+#include "platform/core/text.h"
 #include "runner/repack.h"
 
 namespace runner {
@@ -18,19 +18,19 @@ namespace {
 
 std::string MarkFileName(const std::string& name)
 {
-    return name + std::string(platform::kPatternExt);
+    return name + std::string(set::kPatternExt);
 }
 
 std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,
                       RunPhase phase, const std::vector<std::string>& alsoExcluded)
 {
     const std::string end(platform::kLineEnd);
-    std::string bytes = platform::MarkHead(fileName, phase == RunPhase::Unpacking ? platform::MarkState::Unpacking
-                                                                                    : platform::MarkState::Running) +
+    std::string bytes = set::MarkHead(fileName, phase == RunPhase::Unpacking ? set::MarkState::Unpacking
+                                                                                    : set::MarkState::Running) +
                         backup + end;
     // Every set's files stay out of this set's archive.
     for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))
-        if (platform::IsSetFile(entry.name) && entry.name != fileName && entry.name != backup)
+        if (set::IsSetFile(entry.name) && entry.name != fileName && entry.name != backup)
             bytes += entry.name + end;
     for (const std::string& entry : alsoExcluded) {
         if (bytes.size() + entry.size() + end.size() > platform::kMarkReadLimit)
@@ -71,7 +71,7 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
     // is no mark.
     std::string bytes;
     if (found != Found::Nothing && platform::ReadOpenFileBytes(fd, bytes, platform::kMarkReadLimit) == 0)
-        found = platform::ReadMark(fileName, bytes);
+        found = set::ReadMark(fileName, bytes);
     return std::unique_ptr<RunMark>(new RunMark(dir, fileName, BackupFileName(name), fd, found));
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_marks.h"
+#include "set/run_marks.h"
 
 namespace runner {
 
@@ -27,7 +27,7 @@ enum class RunPhase {
 class RunMark {
 public:
     // What NAME.sk4 held when the mark was claimed.
-    using Found = platform::MarkState;
+    using Found = set::MarkState;
 
     // Takes the directory for the set `name`: opens NAME.sk4 (without
     // changing it) and locks it. Nothing when it cannot be locked, or when
@@ -69,9 +69,9 @@ private:
 };
 
 // The marks of sets other than `name` in dir.
-inline std::vector<platform::SetMark> OtherSetMarks(const std::string& dir, const std::string& name)
+inline std::vector<set::SetMark> OtherSetMarks(const std::string& dir, const std::string& name)
 {
-    return platform::SetMarksIn(dir, name);
+    return set::SetMarksIn(dir, name);
 }
 
 } // namespace runner

@@ -8,15 +8,15 @@
 #include <optional>
 #include <thread>
 
-#include "platform/conventions.h"
-#include "platform/descendants.h"
-#include "platform/files.h"
-#include "platform/foreign_programs.h"
-#include "platform/messagebox.h"
-#include "platform/runner_windows.h"
-#include "platform/terminal_emulator.h"
-#include "platform/windows_set.h"
-#include "platform/process.h"
+#include "platform/core/conventions.h"
+#include "platform/core/descendants.h"
+#include "platform/core/files.h"
+#include "platform/core/foreign_programs.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/runner_windows.h"
+#include "platform/core/terminal_emulator.h"
+#include "set/windows_set.h"
+#include "platform/core/process.h"
 #include "runner/descriptor.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
@@ -76,7 +76,7 @@ std::string WindowDirectoryText(const std::string& path, platform::DirectoryProb
 // mark is claimed.
 Role ClaimDirectory(const RunnerSession& session, std::unique_ptr<RunMark>& mark, std::string& otherSet)
 {
-    for (const platform::SetMark& other : OtherSetMarks(session.ArchiveDir, session.ArchiveName)) {
+    for (const set::SetMark& other : OtherSetMarks(session.ArchiveDir, session.ArchiveName)) {
         otherSet = other.archiveName;
         return other.open ? Role::OtherSetOpen : Role::OtherSetUnfinished;
     }
@@ -194,7 +194,7 @@ bool ProgramAtHand(const RunnerSession& session)
 {
     if (!RunFileOnADrive(session))
         return true;
-    platform::MessageBox(platform::ProgramOnADriveText(session.RunFile) + "\r\nArchiwum nie zostało rozpakowane.",
+    platform::MessageBox(set::ProgramOnADriveText(session.RunFile) + "\r\nArchiwum nie zostało rozpakowane.",
                          kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }

@@ -6,9 +6,9 @@
 
 #include <atomic>
 
-#include "platform/arj_steps.h"
-#include "platform/messagebox.h"
-#include "platform/terminal_emulator.h"
+#include "set/arj_steps.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/terminal_emulator.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
@@ -154,11 +154,11 @@ PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::s
     // The runs that do the command's work (arj: never on a top-level
     // dot-name), each in PRACA, which starts its program in the session's
     // directory; the first that fails ends them.
-    const platform::ArjSteps steps(program, params, directory);
+    const set::ArjSteps steps(program, params, directory);
     if (steps.failed())
         return {};
-    return platform::RunArjSteps(steps, PackerOutcome{true, 0}, session_.ArchiveDir,
-                                 [&](const platform::PackerStep& step) {
+    return set::RunArjSteps(steps, PackerOutcome{true, 0}, session_.ArchiveDir,
+                                 [&](const set::PackerStep& step) {
                                      RunnerSession there = session_;
                                      there.ArchiveDir = step.directory;
                                      return RunPackerDialog(this, there, program, step.params);

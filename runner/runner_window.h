@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/descendants.h"
-#include "platform/exit_watch.h"
-#include "platform/process.h"
+#include "platform/core/descendants.h"
+#include "platform/qt/exit_watch.h"
+#include "platform/core/process.h"
 #include "runner/run.h"
 #include "runner/session.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/association.h"
-#include "platform/foreign_programs.h"
-#include "platform/messagebox.h"
-#include "platform/terminal_emulator.h"
+#include "platform/core/association.h"
+#include "platform/core/foreign_programs.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/terminal_emulator.h"
 
 namespace runner {
 

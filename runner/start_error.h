@@ -2,7 +2,7 @@
 // The message shown when a packer or a program cannot be started.
 #include <string>
 
-#include "platform/program_kind.h"
+#include "platform/core/program_kind.h"
 
 namespace runner {
 

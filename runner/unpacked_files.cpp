@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/conventions.h"
-#include "platform/folder_entries.h"
-#include "platform/parallel.h"
-#include "platform/set_files.h"
+#include "platform/core/conventions.h"
+#include "platform/core/folder_entries.h"
+#include "platform/core/parallel.h"
+#include "set/set_files.h"
 
 namespace runner {
 
@@ -73,7 +73,7 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
     scan->fd = dirFd;
     scan->prefix = std::move(prefix);
     const platform::FolderEntries listed =
-        platform::ListOpenFolder(dirFd, [top](const char* name) { return top && platform::IsSetFile(name); });
+        platform::ListOpenFolder(dirFd, [top](const char* name) { return top && set::IsSetFile(name); });
     scan->names = listed.folders;
     scan->names.insert(scan->names.end(), listed.others.begin(), listed.others.end());
     scan->states.resize(scan->names.size());

@@ -1,6 +1,6 @@
 #include "ui/dialog.h"
 
-#include "platform/window_placement.h"
+#include "platform/qt/window_placement.h"
 #include "ui/accessibility.h"
 #include "ui/bwcc.h"
 #include "ui/qt_text.h"

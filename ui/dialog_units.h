@@ -1,6 +1,6 @@
 #pragma once
 // Dialog units for the dialog layer: the platform's, under the names of ui.
-#include "platform/dialog_units.h"
+#include "platform/qt/dialog_units.h"
 
 namespace ui {
 

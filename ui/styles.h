@@ -2,7 +2,7 @@
 // Style bits, notification codes, dialog codes and command identifiers of the
 // dialog layer. The values are those that dialog templates carry, so that a
 // template can be written down as the resource tables give it.
-#include "platform/dialog_results.h"
+#include "platform/core/dialog_results.h"
 
 #include <cstdint>
 

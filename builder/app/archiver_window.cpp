@@ -13,9 +13,9 @@
 #include "builder/app/remove_run_file_dialog.h"
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
-#include "platform/conventions.h"
-#include "platform/dir_list.h"
-#include "platform/files.h"
+#include "platform/core/conventions.h"
+#include "platform/core/dir_list.h"
+#include "platform/core/files.h"
 #include "buttons/guzikbox.h"
 #include "ui/images.h"
 

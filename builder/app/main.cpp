@@ -2,7 +2,7 @@
 // set files so), it works in that file's folder, or in that folder.
 #include "builder/app/builder_app.h"
 #include "builder/app/start_folder.h"
-#include "platform/look.h"
+#include "platform/qt/look.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #include "builder/app/start_folder.h"
 
 #include "buttons/guzikbox.h"
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
 
 #include <filesystem>
 

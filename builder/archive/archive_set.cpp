@@ -1,12 +1,12 @@
 #include "builder/archive/archive_set.h"
 
-#include "platform/set_files.h"
+#include "set/set_files.h"
 
 #include "builder/shell/path_helpers.h"
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/text.h"
-#include "platform/windows_set.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
+#include "set/windows_set.h"
 
 namespace builder {
 
@@ -103,7 +103,7 @@ bool WriteDescriptor(const std::string& path, std::string_view archiveName, int 
         line7,
     };
     if (terminalProgram)
-        lines.emplace_back(platform::kTerminalLine);
+        lines.emplace_back(set::kTerminalLine);
     return platform::WriteTextLines(path, lines);
 }
 
@@ -147,11 +147,11 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
     out.UnpackerExe = lines.Next(kPathLimit);
     out.UnpackParams = lines.Next(kUnpackParamsLimit);
     out.RunFile = lines.Next();  // a path: kept whole
-    out.TerminalProgram = platform::IsTerminalLine(lines.Next());
-    out.WindowsMade = platform::IsWindowsMadeSet(
+    out.TerminalProgram = set::IsTerminalLine(lines.Next());
+    out.WindowsMade = set::IsWindowsMadeSet(
         {out.ArchiveName, packerIndex, packer, packParams, out.UnpackerExe, out.UnpackParams, out.RunFile});
     if (out.WindowsMade)
-        out.UnpackerExe = platform::WindowsProgramName(out.UnpackerExe);
+        out.UnpackerExe = set::WindowsProgramName(out.UnpackerExe);
     return true;
 }
 

@@ -2,7 +2,7 @@
 // The files of one archive set and the strings handed to the packers.
 #include "builder/shell/file_lists.h"
 #include "builder/shell/settings.h"
-#include "platform/set_files.h"
+#include "set/set_files.h"
 
 #include <string>
 #include <string_view>
@@ -10,11 +10,11 @@
 
 namespace builder {
 
-using platform::kDescriptorExt;
-using platform::kListExt;
-using platform::kNonUpdatedExt;
-using platform::kPatternExt;
-using platform::kUpdatedExt;
+using set::kDescriptorExt;
+using set::kListExt;
+using set::kNonUpdatedExt;
+using set::kPatternExt;
+using set::kUpdatedExt;
 
 inline constexpr std::size_t kArchiveNameCapacity = 8;
 inline constexpr std::size_t kArchiveNameReadLimit = 12;

@@ -3,20 +3,20 @@
 #include "builder/archive/archive_set.h"
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
-#include "platform/arj_steps.h"
-#include "platform/builtin_packers.h"
-#include "platform/conventions.h"
-#include "platform/deletion.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/packer_output.h"
-#include "platform/packer_quirks.h"
-#include "platform/process.h"
-#include "platform/run_marks.h"
-#include "platform/set_files.h"
-#include "platform/set_proof.h"
-#include "platform/text.h"
-#include "platform/windows_set.h"
+#include "set/arj_steps.h"
+#include "set/builtin_packers.h"
+#include "platform/core/conventions.h"
+#include "platform/core/deletion.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/packer_output.h"
+#include "set/packer_quirks.h"
+#include "platform/core/process.h"
+#include "set/run_marks.h"
+#include "set/set_files.h"
+#include "set/set_proof.h"
+#include "platform/core/text.h"
+#include "set/windows_set.h"
 
 #include <sys/stat.h>
 
@@ -50,7 +50,7 @@ std::vector<std::string> DescriptorFilesHere()
     // PROG.SK0, as a FAT disk shows it, is one too.
     for (const platform::DirEntry& entry : platform::FindFiles(".", platform::kAllFiles, platform::kAttrAnyFile))
         if (!(entry.attributes & platform::kAttrDirectory) &&
-            platform::EqualsNoCase(platform::LastExtension(entry.name), kDescriptorExt))
+            platform::EqualsNoCase(set::LastExtension(entry.name), kDescriptorExt))
             files.push_back(entry.name);
     return files;
 }
@@ -97,13 +97,13 @@ void RemoveStaleDescriptors(const std::string& name)
 PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const std::string& params,
                          const std::string& directory)
 {
-    const platform::ArjSteps steps(program, params, directory);
+    const set::ArjSteps steps(program, params, directory);
     if (steps.failed())
         return {};
     PackerRun none;
     none.result = 1;
     none.exitStatus = 0;
-    return platform::RunArjSteps(steps, none, State().PackedDir, [&](const platform::PackerStep& step) {
+    return set::RunArjSteps(steps, none, State().PackedDir, [&](const set::PackerStep& step) {
         State().PackerProgram = program;
         State().PackerParams = step.params;
         return step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
@@ -167,9 +167,9 @@ bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerR
 }
 
 // A packer wait's outcome as the proof and its messages read it.
-platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
+set::UnpackerRun AsUnpackerRun(const PackerRun& run)
 {
-    platform::UnpackerRun result;
+    set::UnpackerRun result;
     result.started = run.result == 1;
     result.exitStatus = run.exitStatus;
     result.signal = run.signal;
@@ -179,7 +179,7 @@ platform::UnpackerRun AsUnpackerRun(const PackerRun& run)
 }
 
 // The unpacker's run of the proof, waited for in the packer wait.
-platform::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
+set::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
                                           const std::string& directory)
 {
     return AsUnpackerRun(RunPackerSteps(host, program, params, directory));
@@ -191,7 +191,7 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
                       const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated)
 {
     const std::string& dir = State().PackedDir;
-    platform::ProofRequest request;
+    set::ProofRequest request;
     request.archiveDir = dir;
     request.unpacker = profile.PlikRozpakowarki;
     request.unpackStem = UnpackStem(profile, name);
@@ -205,19 +205,19 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
         request.files.insert(request.files.end(), taken.begin(), taken.end());
     }
 
-    const platform::RunUnpacker run = [&host](const std::string& program, const std::string& params,
+    const set::RunUnpacker run = [&host](const std::string& program, const std::string& params,
                                               const std::string& directory) {
         return RunUnpackerForProof(host, program, params, directory);
     };
-    platform::ProofResult proof = platform::ProveArchiveSet(
+    set::ProofResult proof = set::ProveArchiveSet(
         request, run, [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); });
     if (proof.Proven())
         return true;
     // Whether the new archive is damaged, or the unpack failed on where it wrote.
-    if (proof.outcome == platform::ProofResult::Outcome::UnpackFailed)
+    if (proof.outcome == set::ProofResult::Outcome::UnpackFailed)
         proof.run.test =
-            platform::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
-    host.Ask(FailedProofText(platform::ProofFailureText(proof, dir)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
+            set::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
+    host.Ask(FailedProofText(set::ProofFailureText(proof, dir)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -225,7 +225,7 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
 // was to be done there is not.
 bool RefusedForOpenSet(ArchiveHost& host, const std::string& dir, const char* withheld)
 {
-    const std::vector<std::string> open = platform::OpenSetsIn(dir);
+    const std::vector<std::string> open = set::OpenSetsIn(dir);
     if (open.empty())
         return false;
     host.Ask(OpenSetText(open, withheld), "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -237,7 +237,7 @@ bool RefusedForOpenSet(ArchiveHost& host, const std::string& dir, const char* wi
 void ErasePatternFile(const std::string& file)
 {
     std::string bytes;
-    if (platform::ReadWholeFile(file, bytes) && platform::ReadMark(file, bytes) != platform::MarkState::Other)
+    if (platform::ReadWholeFile(file, bytes) && set::ReadMark(file, bytes) != set::MarkState::Other)
         return;
     EraseFile(file);
 }
@@ -261,11 +261,11 @@ int AskDeletion(ArchiveHost& host, const std::string& folder)
 std::vector<ListEntry> HiddenEntries(const std::string& dir, const std::string& packer)
 {
     std::vector<ListEntry> entries;
-    if (!platform::IsArj(platform::ProgramFileToStart(packer, dir)))
+    if (!set::IsArj(platform::ProgramFileToStart(packer, dir)))
         return entries;
-    for (const std::string& name : platform::NamesArjHangsOn(dir)) {
+    for (const std::string& name : set::NamesArjHangsOn(dir)) {
         const int attributes = platform::GetFileAttributes(platform::JoinPath(dir, name));
-        if (attributes >= 0 && !platform::IsSetFile(name))
+        if (attributes >= 0 && !set::IsSetFile(name))
             entries.push_back({name, (attributes & platform::kAttrDirectory) != 0});
     }
     return entries;
@@ -297,7 +297,7 @@ struct FoundArchive {
 std::string ArchiveFileAsItLies(const FoundArchive& archive, std::string_view ext)
 {
     const std::string name = ArchiveFileName(archive.name, ext);
-    return archive.windowsMade ? platform::FindNoCase(State().PackedDir, name) : name;
+    return archive.windowsMade ? set::FindNoCase(State().PackedDir, name) : name;
 }
 
 // An opening's unpacker runs that did not end with 0, on archives that are
@@ -307,7 +307,7 @@ void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const Pac
                          const PackerRun& updated)
 {
     const std::string& unpacker = found.unpacker;
-    const platform::RunUnpacker runUnpacker = [&host](const std::string& program, const std::string& params,
+    const set::RunUnpacker runUnpacker = [&host](const std::string& program, const std::string& params,
                                                       const std::string& directory) {
         return RunUnpackerForProof(host, program, params, directory);
     };
@@ -318,9 +318,9 @@ void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const Pac
         if (run->Succeeded() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) < 0)
             continue;
         // Whether the archive is damaged, or the unpack failed on where it wrote.
-        platform::UnpackerRun failed = AsUnpackerRun(*run);
-        failed.test = platform::TestArchive(failed, State().PackerIndex, unpacker, archive, dir, runUnpacker);
-        text += platform::UnpackFailureText(archive, failed) + "\r\n";
+        set::UnpackerRun failed = AsUnpackerRun(*run);
+        failed.test = set::TestArchive(failed, State().PackerIndex, unpacker, archive, dir, runUnpacker);
+        text += set::UnpackFailureText(archive, failed) + "\r\n";
     }
     if (!text.empty())
         host.Ask(text + kIncompleteUnpackText, "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -361,12 +361,12 @@ std::string TakeRunFiles(const FoundArchive& archive)
     BuilderState& s = State();
     std::string onDrives;
     for (const FoundArchive::RunFile& runFile : archive.runFiles) {
-        if (runFile.windowsMade && platform::IsDrivePath(runFile.line7)) {
-            onDrives += platform::ProgramOnADriveText(runFile.line7) + "\r\n";
+        if (runFile.windowsMade && set::IsDrivePath(runFile.line7)) {
+            onDrives += set::ProgramOnADriveText(runFile.line7) + "\r\n";
             continue;
         }
         const std::string path = DecodeRunFile(
-            runFile.windowsMade ? platform::WindowsPathBelow(s.PackedDir, runFile.line7) : runFile.line7, s.PackedDir);
+            runFile.windowsMade ? set::WindowsPathBelow(s.PackedDir, runFile.line7) : runFile.line7, s.PackedDir);
         s.RunFiles.Insert(path);
         // A program that the set runs in a terminal keeps its mark, also one
         // that was a run file before.
@@ -391,13 +391,13 @@ void UnpackChosenArchive(ArchiveHost& host)
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
     const PackerRun nonUpdated = RunPackerSteps(
         host, archive.unpacker,
-        platform::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
+        set::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
         s.PackedDir);
     const PackerRun updated =
         nonUpdated.stopped
             ? NotRunAfterAStop()
             : RunPackerSteps(host, archive.unpacker,
-                             platform::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
+                             set::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
                                                                 ArchiveFileAsItLies(archive, kUpdatedExt)),
                              s.PackedDir);
     // The run files once the files are there, to be found as they lie.
@@ -524,7 +524,7 @@ void CreateArchive(ArchiveHost& host)
     EraseFile(ArchiveFileName(name, kUpdatedExt));
 
     // Empty folders go into the archives by a mark each until the deletion.
-    const platform::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
+    const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
     // The archive of what changes first, while NAME.sk2 does not exist.
     const PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
     const PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()

@@ -1,8 +1,8 @@
 #pragma once
 // Creating an archive set from the two lists and unpacking one again.
 #include "builder/shell/file_lists.h"
-#include "platform/folder_users.h"
-#include "platform/progress.h"
+#include "platform/core/folder_users.h"
+#include "platform/core/progress.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
-#include "platform/messagebox.h"
-#include "platform/text.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/text.h"
 
 namespace builder {
 

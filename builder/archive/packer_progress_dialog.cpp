@@ -3,10 +3,10 @@
 #include "builder/resources/archive_templates.h"
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
-#include "platform/association.h"
-#include "platform/messagebox.h"
-#include "platform/packer_output.h"
-#include "platform/packer_progress.h"
+#include "platform/core/association.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/packer_output.h"
+#include "set/packer_progress.h"
 #include "ui/progress_control.h"
 
 #include <memory>
@@ -60,7 +60,7 @@ std::string PackerStartErrorText(const std::string& program, unsigned code)
 void TPackerProgressDialog::StartPacker()
 {
     const BuilderState& s = State();
-    platform::ProgressPlan plan = platform::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir);
+    set::ProgressPlan plan = set::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir);
     started_ = platform::ShellExecute(s.PackerProgram, plan.params, s.PackedDir, platform::SW_SHOWMINIMIZED);
     if (started_ < 32) {
         MESSAGEBOX(this, PackerStartErrorText(s.PackerProgram, static_cast<unsigned>(started_)).c_str(), "Błąd",
@@ -68,7 +68,8 @@ void TPackerProgressDialog::StartPacker()
         EndDialog(ui::IDCANCEL);
         return;
     }
-    progress_ = std::make_unique<platform::WaitProgress>(started_, std::move(plan),
+    progress_ = std::make_unique<platform::WaitProgress>(
+        started_, [instance = started_, plan = std::move(plan)] { return set::ReadPackerProgress(instance, plan); },
                                                          [this](const platform::ProgressShown& shown) { Show(shown); });
     progress_->Start();
     watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });

@@ -5,10 +5,10 @@
 // The same wait shows the builder's own counted work (the proof's
 // comparison, the deletion).
 #include "builder/archive/archive_work.h"
-#include "platform/exit_watch.h"
-#include "platform/process.h"
-#include "platform/progress.h"
-#include "platform/wait_progress.h"
+#include "platform/qt/exit_watch.h"
+#include "platform/core/process.h"
+#include "platform/core/progress.h"
+#include "platform/qt/wait_progress.h"
 #include "ui/dialog.h"
 
 #include <memory>

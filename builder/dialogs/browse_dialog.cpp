@@ -4,9 +4,9 @@
 #include "builder/dialogs/browse_logic.h"
 #include "builder/resources/templates.h"
 #include "builder/shell/state.h"
-#include "platform/conventions.h"
-#include "platform/dir_list.h"
-#include "platform/messagebox.h"
+#include "platform/core/conventions.h"
+#include "platform/core/dir_list.h"
+#include "platform/qt/messagebox.h"
 
 #include <climits>
 

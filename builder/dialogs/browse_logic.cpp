@@ -2,11 +2,11 @@
 
 #include "builder/shell/path_helpers.h"
 #include "builder/shell/state.h"
-#include "platform/conventions.h"
-#include "platform/dir_list.h"
-#include "platform/files.h"
-#include "platform/set_files.h"
-#include "platform/text.h"
+#include "platform/core/conventions.h"
+#include "platform/core/dir_list.h"
+#include "platform/core/files.h"
+#include "set/set_files.h"
+#include "platform/core/text.h"
 
 #include <filesystem>
 
@@ -93,7 +93,7 @@ FileQuestion ChooseFileQuestion(std::string_view path)
     const std::string_view ext = path.substr(ExtensionStart(path));
     const std::string name = FileName(path);
     using namespace platform;
-    if (EqualsNoCase(ext, kListExt) || EqualsNoCase(ext, kNonUpdatedExt) || EqualsNoCase(ext, kUpdatedExt))
+    if (EqualsNoCase(ext, set::kListExt) || EqualsNoCase(ext, set::kNonUpdatedExt) || EqualsNoCase(ext, set::kUpdatedExt))
         return {true, "Czy rozpakować archiwum " + name + " ?"};
     return {false, "Czy dodać " + name + " do listy plików uruchamianych ?"};
 }

@@ -6,10 +6,10 @@
 #include "builder/shell/help.h"
 #include "builder/shell/state.h"
 #include "buttons/guzikbox.h"
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/process.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/process.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "builder/dialogs/install_script.h"
 
-#include "platform/conventions.h"
+#include "platform/core/conventions.h"
 
 #include <fstream>
 

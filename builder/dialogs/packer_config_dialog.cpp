@@ -4,7 +4,7 @@
 #include "builder/shell/help.h"
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace builder {
 

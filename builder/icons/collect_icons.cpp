@@ -1,8 +1,8 @@
 #include "builder/icons/icon_reader.h"
 
 #include "buttons/guzikbox.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
 
 #include <cerrno>
 

@@ -1,11 +1,11 @@
 #include "builder/icons/icon_library.h"
 
 #include "builder/icons/ne_templates.h"
-#include "platform/association.h"
-#include "platform/conventions.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/text.h"
+#include "platform/core/association.h"
+#include "platform/core/conventions.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/text.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "builder/shell/file_lists.h"
 
 #include "builder/shell/path_helpers.h"
-#include "platform/set_files.h"
+#include "set/set_files.h"
 
 namespace builder {
 
@@ -14,7 +14,7 @@ bool IsExcludedEntry(const ListEntry& entry)
 {
     if (entry.folder)
         return entry.name == "..";
-    return platform::IsSetExtension(std::string_view(entry.name).substr(ExtensionStart(entry.name)));
+    return set::IsSetExtension(std::string_view(entry.name).substr(ExtensionStart(entry.name)));
 }
 
 std::vector<ListEntry> EntryList::TakeAll()

@@ -1,7 +1,7 @@
 #pragma once
 // The two lists of the main window: which entries they leave out and how
 // entries move between them.
-#include "platform/dir_list.h"
+#include "platform/core/dir_list.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "builder/shell/help.h"
 
-#include "platform/help.h"
+#include "platform/qt/help.h"
 
 namespace builder {
 

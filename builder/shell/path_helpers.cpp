@@ -1,6 +1,6 @@
 #include "builder/shell/path_helpers.h"
 
-#include "platform/conventions.h"
+#include "platform/core/conventions.h"
 
 namespace builder {
 

@@ -1,8 +1,8 @@
 #include "builder/shell/settings.h"
 
 #include "builder/shell/state.h"
-#include "platform/builtin_packers.h"
-#include "platform/profile.h"
+#include "set/builtin_packers.h"
+#include "platform/core/profile.h"
 
 namespace builder {
 
@@ -23,9 +23,9 @@ const std::array<ProfileKey, 11> kProfileKeys = {{
 namespace {
 
 // The names and programs of a built-in profile.
-const platform::BuiltInPacker& Arj = platform::kBuiltInPackers[0];
-const platform::BuiltInPacker& Zip = platform::kBuiltInPackers[1];
-const platform::BuiltInPacker& Rar = platform::kBuiltInPackers[2];
+const set::BuiltInPacker& Arj = set::kBuiltInPackers[0];
+const set::BuiltInPacker& Zip = set::kBuiltInPackers[1];
+const set::BuiltInPacker& Rar = set::kBuiltInPackers[2];
 
 } // namespace
 

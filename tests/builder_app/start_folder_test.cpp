@@ -2,7 +2,7 @@
 #include "builder/app/start_folder.h"
 
 #include "buttons/message_box_hook.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "builder/archive/archive_set.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "builder/archive/archive_set.h"
 #include "builder/shell/state.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/run_marks.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "set/run_marks.h"
 #include "support/arj.h"
 #include "support/held_process.h"
 #include "support/scoped_env.h"
@@ -120,7 +120,7 @@ std::vector<std::string> DirListing(const fs::path& dir)
 // The mark of set as a runner's: first its head, then what a runner lists.
 std::string MarkBytes(const std::string& set)
 {
-    return platform::MarkHead(set + ".sk4", platform::MarkState::Running) + set + ".sk3.bak\n";
+    return set::MarkHead(set + ".sk4", set::MarkState::Running) + set + ".sk3.bak\n";
 }
 
 // A set's mark in dir held as a live runner holds it: open and locked while

@@ -5,7 +5,7 @@
 #include "builder/resources/archive_templates.h"
 #include "builder/shell/state.h"
 #include "buttons/message_box_hook.h"
-#include "platform/wait_progress.h"
+#include "platform/qt/wait_progress.h"
 #include "support/arj.h"
 #include "support/dialog_driver.h"
 #include "support/message_boxes.h"

@@ -1,7 +1,7 @@
 #include "builder/dialogs/browse_logic.h"
 
 #include "builder/shell/state.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

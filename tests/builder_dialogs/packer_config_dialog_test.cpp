@@ -10,10 +10,10 @@
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"
 #include "buttons/message_box_hook.h"
-#include "platform/conventions.h"
-#include "platform/help.h"
-#include "platform/messagebox.h"
-#include "platform/profile.h"
+#include "platform/core/conventions.h"
+#include "platform/qt/help.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/profile.h"
 #include "ui/standard_controls.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "builder/icons/icon_reader.h"
 
 #include "support/ne_fixture.h"
-#include "platform/messagebox.h"
+#include "platform/qt/messagebox.h"
 #include "buttons/message_box_hook.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"

@@ -2,8 +2,8 @@
 
 #include "builder/icons/ne_templates.h"
 #include "support/ne_fixture.h"
-#include "platform/conventions.h"
-#include "platform/messagebox.h"
+#include "platform/core/conventions.h"
+#include "platform/qt/messagebox.h"
 #include "buttons/message_box_hook.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 // builder state, and a helper for reading list boxes.
 #include "builder/resources/templates.h"
 #include "builder/shell/state.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "support/temp_dir.h"
 #include "ui/control_objects.h"
 #include "ui/dialog.h"

@@ -1,8 +1,8 @@
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
 
-#include "platform/conventions.h"
-#include "platform/profile.h"
+#include "platform/core/conventions.h"
+#include "platform/core/profile.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The road of one archive through the builder's window with the real arj,
 // then through the runner.
-#include "platform/arj_steps.h"
+#include "set/arj_steps.h"
 #include "builder/app/archiver_window.h"
 #include "builder/resources/archive_templates.h"
 
@@ -9,9 +9,9 @@
 #include "builder/shell/settings.h"
 #include "buttons/guzikbox.h"
 #include "support/ne_fixture.h"
-#include "platform/messagebox.h"
-#include "platform/profile.h"
-#include "platform/run_marks.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/profile.h"
+#include "set/run_marks.h"
 #include "road_fixture.h"
 #include "support/arj.h"
 #include "support/stand_in_packer.h"
@@ -129,8 +129,8 @@ TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThe
     std::string mark;
     ASSERT_TRUE(sktest::WaitUntil([&] {
         mark = sktest::ReadFile(dir_ / "GRA.sk4");
-        return platform::ReadMark("GRA.sk4", mark) == platform::MarkState::Running &&
-               platform::OpenSetsIn(dir_.str()) == Entries{"GRA"};
+        return set::ReadMark("GRA.sk4", mark) == set::MarkState::Running &&
+               set::OpenSetsIn(dir_.str()) == Entries{"GRA"};
     }));
     const Entries during = TreeOf(dir_.path());
 
@@ -180,8 +180,8 @@ TEST_F(BuilderRoadTest, TopLevelDotNamesAndEmptyFoldersArePackedAndTheRunnerBrin
     sktest::TempDir out;
     for (const char* archive : {"prog.sk2", "prog.sk3"}) {
         fs::copy_file(dir_ / archive, out / archive);
-        const platform::ArjSteps steps("arj", std::string("x -r -y ") + archive, out.str());
-        for (const platform::PackerStep& step : steps.steps())
+        const set::ArjSteps steps("arj", std::string("x -r -y ") + archive, out.str());
+        for (const set::PackerStep& step : steps.steps())
             ASSERT_EQ(sktest::RunIn(step.directory, "arj", sktest::SplitParams(step.params), nullptr, 10000), 0);
     }
     EXPECT_EQ(sktest::ReadFile(out / ".directory"), "[Desktop Entry]\nIcon=folder\n");

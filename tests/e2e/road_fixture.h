@@ -6,9 +6,9 @@
 #include "builder/shell/state.h"
 #include "builder_shell/gui_fixture.h"
 #include "buttons/message_box_hook.h"
-#include "platform/conventions.h"
-#include "platform/messagebox.h"
-#include "platform/profile.h"
+#include "platform/core/conventions.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/profile.h"
 #include "support/message_boxes.h"
 
 #include <QProcess>

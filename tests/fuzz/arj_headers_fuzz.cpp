@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as an arj archive whose names are read from its headers.
 #include "fuzz_check.h"
-#include "platform/arj_headers.h"
+#include "set/arj_headers.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::size_t reads = 0;
-    const platform::ReadAt readAt = [&](std::uint64_t offset, std::size_t n, std::string& out) {
+    const set::ReadAt readAt = [&](std::uint64_t offset, std::size_t n, std::string& out) {
         ++reads;
         // Every read lies inside the archive.
         FUZZ_CHECK(offset <= bytes.size() && n <= bytes.size() - offset);
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     };
     std::vector<std::string> names;
-    platform::ReadArjNames(readAt, bytes.size(), names);
+    set::ReadArjNames(readAt, bytes.size(), names);
     // Each header takes at least four bytes, each name at least one more.
     FUZZ_CHECK(names.size() * 5 <= bytes.size() + 5);
     FUZZ_CHECK(reads <= bytes.size() + 2);

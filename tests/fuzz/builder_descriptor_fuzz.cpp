@@ -6,8 +6,8 @@
 // line comes back as the path it stands for.
 #include "builder/archive/archive_set.h"
 #include "fuzz_check.h"
-#include "platform/conventions.h"
-#include "platform/text.h"
+#include "platform/core/conventions.h"
+#include "platform/core/text.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as the descriptor that the runner reads.
 #include "fuzz_check.h"
-#include "platform/conventions.h"
-#include "platform/text.h"
+#include "platform/core/conventions.h"
+#include "platform/core/text.h"
 #include "runner/descriptor.h"
 
 #include <cstdint>

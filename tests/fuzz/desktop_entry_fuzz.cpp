@@ -2,7 +2,7 @@
 // the association of a document reads it: the main group, then the Exec
 // line expanded for one file.
 #include "fuzz_check.h"
-#include "platform/desktop_entry.h"
+#include "platform/core/desktop_entry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,10 +11,10 @@
 #include "mark_seeds.h"
 #include "builder/shell/settings.h"
 #include "packers/common/entry_meta.h"
-#include "platform/profile.h"
-#include "platform/runner_message.h"
-#include "platform/runner_windows.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/runner_message.h"
+#include "platform/core/runner_windows.h"
+#include "platform/core/text.h"
 
 #include <zip.h>
 

@@ -1,13 +1,13 @@
 // libFuzzer target: any bytes as a .sk4 file in an archive directory, read
-// as the runner's mark (platform::ReadMark) and through the directory's
-// look for marks (platform::SetMarksIn), which reads the file with the
+// as the runner's mark (set::ReadMark) and through the directory's
+// look for marks (set::SetMarksIn), which reads the file with the
 // platform's one bounded reader. A mark is one whose first two lines say
 // so; the head a runner writes is always read back as its phase, whatever
 // follows it and whatever bytes the name holds.
 #include "fuzz_check.h"
-#include "platform/files.h"
-#include "platform/run_marks.h"
-#include "platform/text.h"
+#include "platform/core/files.h"
+#include "set/run_marks.h"
+#include "platform/core/text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,7 @@ namespace {
 
 std::string g_dir, g_file;  // g_file = g_dir/TEST.sk4
 
-constexpr platform::MarkState kPhases[] = {platform::MarkState::Unpacking, platform::MarkState::Running};
+constexpr set::MarkState kPhases[] = {set::MarkState::Unpacking, set::MarkState::Running};
 
 void Write(const std::string& bytes)
 {
@@ -30,11 +30,11 @@ void Write(const std::string& bytes)
 }
 
 // What ReadMark says of bytes for name, checked against its two lines.
-platform::MarkState CheckedRead(const std::string& name, const std::string& bytes)
+set::MarkState CheckedRead(const std::string& name, const std::string& bytes)
 {
-    const platform::MarkState state = platform::ReadMark(name, bytes);
-    FUZZ_CHECK(state != platform::MarkState::Nothing);
-    if (state != platform::MarkState::Other) {
+    const set::MarkState state = set::ReadMark(name, bytes);
+    FUZZ_CHECK(state != set::MarkState::Nothing);
+    if (state != set::MarkState::Other) {
         platform::LineReader lines(bytes);
         FUZZ_CHECK(lines.Next() == name);
         FUZZ_CHECK(lines.Next().rfind(name + "/odwijacz-", 0) == 0);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const platform::MarkState state = CheckedRead("TEST.sk4", bytes);
+    const set::MarkState state = CheckedRead("TEST.sk4", bytes);
 
     // The file as the directory holds it: a mark of set TEST exactly when
     // its bytes are one, never open (nobody holds it), and none but for the
@@ -72,27 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(bytes);
     std::string read;
     FUZZ_CHECK(platform::ReadFileBytes(g_file, read, platform::kMarkReadLimit) == 0 && read == bytes);
-    const std::vector<platform::SetMark> marks = platform::SetMarksIn(g_dir);
-    FUZZ_CHECK(marks.size() == (state == platform::MarkState::Other ? 0u : 1u));
-    for (const platform::SetMark& mark : marks)
+    const std::vector<set::SetMark> marks = set::SetMarksIn(g_dir);
+    FUZZ_CHECK(marks.size() == (state == set::MarkState::Other ? 0u : 1u));
+    for (const set::SetMark& mark : marks)
         FUZZ_CHECK(mark.archiveName == "TEST" && !mark.open);
-    FUZZ_CHECK(platform::SetMarksIn(g_dir, "TEST").empty());
-    FUZZ_CHECK(platform::OpenSetsIn(g_dir).empty());
+    FUZZ_CHECK(set::SetMarksIn(g_dir, "TEST").empty());
+    FUZZ_CHECK(set::OpenSetsIn(g_dir).empty());
 
     // The head that a runner writes for a name made of the input's first
     // line reads back as its phase, whatever follows it.
     const std::size_t lf = bytes.find('\n');
     const std::string name = AsFileName(bytes.substr(0, lf));
     const std::string tail = lf == std::string::npos ? std::string() : bytes.substr(lf + 1);
-    for (platform::MarkState phase : kPhases) {
-        const std::string head = platform::MarkHead(name, phase);
+    for (set::MarkState phase : kPhases) {
+        const std::string head = set::MarkHead(name, phase);
         FUZZ_CHECK(CheckedRead(name, head) == phase);
         FUZZ_CHECK(CheckedRead(name, head + tail) == phase);
         // Cut after its first line, or within its second, it is no mark.
         const std::size_t second = head.rfind(name + "/odwijacz-");
         FUZZ_CHECK(second != std::string::npos);
-        FUZZ_CHECK(CheckedRead(name, head.substr(0, second)) == platform::MarkState::Other);
-        FUZZ_CHECK(CheckedRead(name, head.substr(0, second + name.size() + 2)) == platform::MarkState::Other);
+        FUZZ_CHECK(CheckedRead(name, head.substr(0, second)) == set::MarkState::Other);
+        FUZZ_CHECK(CheckedRead(name, head.substr(0, second + name.size() + 2)) == set::MarkState::Other);
     }
     return 0;
 }

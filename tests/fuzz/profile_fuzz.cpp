@@ -2,8 +2,8 @@
 // the profile functions. A write sets its one key and leaves every other
 // value as it was; the file functions give what the byte functions give.
 #include "fuzz_check.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // Both reads agree; only "MZ" makes a Windows program, and a file is a DOS
 // program only by "MZ" or a .com or .bat name.
 #include "fuzz_check.h"
-#include "platform/program_kind.h"
+#include "platform/core/program_kind.h"
 
 #include <array>
 #include <cstdint>

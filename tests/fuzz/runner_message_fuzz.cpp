@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as the request one runner window receives
 // from another. What is taken is exactly what a sender would have sent.
 #include "fuzz_check.h"
-#include "platform/runner_message.h"
+#include "platform/core/runner_message.h"
 
 #include <cstdint>
 #include <string>

@@ -6,14 +6,14 @@
 #include <map>
 #include <sstream>
 
-#include "platform/arj_headers.h"
-#include "platform/arj_steps.h"
-#include "platform/process.h"
+#include "set/arj_headers.h"
+#include "set/arj_steps.h"
+#include "platform/core/process.h"
 #include "support/arj.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using platform::ArjSteps;
+using set::ArjSteps;
 
 namespace {
 
@@ -38,7 +38,7 @@ bool RunSteps(const std::string& params, const fs::path& dir, const std::string&
 {
     const ArjSteps steps(program, params, dir.string());
     const std::string arj = platform::ProgramFileToStart(program, dir.string());
-    for (const platform::PackerStep& step : steps.steps()) {
+    for (const set::PackerStep& step : steps.steps()) {
         std::string output;
         if (sktest::RunIn(step.directory, arj, sktest::SplitParams(step.params), &output, kLimitMs) != 0) {
             ADD_FAILURE() << "arj " << step.params << " in " << step.directory << ":\n" << output;
@@ -161,13 +161,13 @@ TEST_F(ArjStepsTest, TheHeadersNameWhatArjListsWithoutRunningIt)
     for (std::string line; std::getline(lines, line);)
         if (line.size() > 5 && line[3] == ')' && line[4] == ' ')
             listed.push_back(line.substr(5));
-    ASSERT_TRUE(platform::ReadArjNamesOf((app / "TEST.sk3").string(), read));
+    ASSERT_TRUE(set::ReadArjNamesOf((app / "TEST.sk3").string(), read));
     EXPECT_EQ(read, listed);
     EXPECT_EQ(read.size(), 7u);
     // A file that is no arj archive, or one cut short, is not read.
     sktest::WriteFile(app / "cut.arj", sktest::ReadFile(app / "TEST.sk3").substr(0, 200));
     for (const char* file : {"data.txt", "cut.arj"})
-        EXPECT_FALSE(platform::ReadArjNamesOf((app / file).string(), read)) << file;
+        EXPECT_FALSE(set::ReadArjNamesOf((app / file).string(), read)) << file;
 }
 
 TEST(ArjStepsOther, AnotherPackerOrAPlainFolderIsOneRunAsItStands)

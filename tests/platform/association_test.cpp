@@ -1,5 +1,5 @@
-#include "platform/association.h"
-#include "platform/desktop_entry.h"
+#include "platform/core/association.h"
+#include "platform/core/desktop_entry.h"
 
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/conventions.h"
+#include "platform/core/conventions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/deletion.h"
-#include "platform/set_files.h"
+#include "platform/core/deletion.h"
+#include "set/set_files.h"
 
 #include "support/temp_dir.h"
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using namespace set;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/dir_list.h"
+#include "platform/core/dir_list.h"
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/folder_users.h"
+#include "platform/core/folder_users.h"
 #include "support/held_process.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"

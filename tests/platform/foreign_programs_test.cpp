@@ -1,8 +1,8 @@
-#include "platform/foreign_programs.h"
-#include "platform/executables.h"
-#include "platform/folder_users.h"
-#include "platform/process.h"
-#include "platform/program_kind.h"
+#include "platform/core/foreign_programs.h"
+#include "platform/core/executables.h"
+#include "platform/core/folder_users.h"
+#include "platform/core/process.h"
+#include "platform/core/program_kind.h"
 
 #include <gtest/gtest.h>
 

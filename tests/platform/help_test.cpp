@@ -1,6 +1,6 @@
-#include "platform/help.h"
+#include "platform/qt/help.h"
 
-#include "platform/messagebox.h"
+#include "platform/qt/messagebox.h"
 #include "support/help_recorder.h"
 #include "support/message_boxes.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/look.h"
+#include "platform/qt/look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/messagebox.h"
+#include "platform/qt/messagebox.h"
 
 #include "support/message_boxes.h"
 

@@ -1,5 +1,5 @@
-#include "platform/packer_quirks.h"
-#include "platform/process.h"
+#include "set/packer_quirks.h"
+#include "platform/core/process.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace set;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/process.h"
-#include "platform/exit_watch.h"
-#include "platform/packer_output.h"
-#include "platform/terminal_emulator.h"
+#include "platform/core/process.h"
+#include "platform/qt/exit_watch.h"
+#include "platform/core/packer_output.h"
+#include "platform/core/terminal_emulator.h"
 
 #include <gtest/gtest.h>
 

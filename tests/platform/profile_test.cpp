@@ -1,6 +1,6 @@
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
-#include "platform/conventions.h"
+#include "platform/core/conventions.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

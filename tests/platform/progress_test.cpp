@@ -1,12 +1,12 @@
 // How far a packer or the system's own work has come: what the packers'
 // output tells, the totals taken before a run, what a wait shows, and the
 // stop of a started packer.
-#include "platform/deletion.h"
-#include "platform/packer_output.h"
-#include "platform/packer_progress.h"
-#include "platform/process.h"
-#include "platform/progress.h"
-#include "platform/set_proof.h"
+#include "platform/core/deletion.h"
+#include "platform/core/packer_output.h"
+#include "set/packer_progress.h"
+#include "platform/core/process.h"
+#include "platform/core/progress.h"
+#include "set/set_proof.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace set;
 using sktest::WaitUntil;
 
 using sktest::WriteScript;

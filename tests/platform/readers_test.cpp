@@ -6,13 +6,13 @@
 #include "builder/archive/archive_set.h"
 #include "builder/archive/archive_work.h"
 #include "builder/shell/state.h"
-#include "platform/desktop_entry.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/packer_quirks.h"
-#include "platform/profile.h"
-#include "platform/run_marks.h"
-#include "platform/text.h"
+#include "platform/core/desktop_entry.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "set/packer_quirks.h"
+#include "platform/core/profile.h"
+#include "set/run_marks.h"
+#include "platform/core/text.h"
 #include "runner/descriptor.h"
 #include "runner/run_mark.h"
 #include "support/temp_dir.h"
@@ -232,11 +232,11 @@ const std::vector<Reader>& Readers()
         // A foreign .sk4 that is no plain file is no mark; a real one beside it still is.
         {"SetMarksIn", "other.sk4",
          [](const Hostile&, const fs::path& dir, const fs::path&) {
-             sktest::WriteFile(dir / "INNE.sk4", platform::MarkHead("INNE.sk4", platform::MarkState::Running));
-             const std::vector<platform::SetMark> marks = platform::SetMarksIn(dir.string());
+             sktest::WriteFile(dir / "INNE.sk4", set::MarkHead("INNE.sk4", set::MarkState::Running));
+             const std::vector<set::SetMark> marks = set::SetMarksIn(dir.string());
              ASSERT_EQ(marks.size(), 1u);
              EXPECT_EQ(marks[0].archiveName, "INNE");
-             EXPECT_TRUE(platform::OpenSetsIn(dir.string()).empty());
+             EXPECT_TRUE(set::OpenSetsIn(dir.string()).empty());
          }},
         // The runner's own mark: a pipe or a link is refused (the runner says
         // that it cannot write the mark); a plain file larger than any mark
@@ -283,7 +283,7 @@ const std::vector<Reader>& Readers()
          }},
         // The banner check of a packer program reads no such file.
         {"IsArj", "pakowarka",
-         [](const Hostile&, const fs::path&, const fs::path& file) { EXPECT_FALSE(platform::IsArj(file.string())); }},
+         [](const Hostile&, const fs::path&, const fs::path& file) { EXPECT_FALSE(set::IsArj(file.string())); }},
         // The builder's opening skips such descriptors and finds the real one.
         {"builder OpenArchive", "x.sk0",
          [](const Hostile&, const fs::path& dir, const fs::path&) {

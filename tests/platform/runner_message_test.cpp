@@ -1,4 +1,4 @@
-#include "platform/runner_message.h"
+#include "platform/core/runner_message.h"
 
 #include <gtest/gtest.h>
 

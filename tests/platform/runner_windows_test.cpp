@@ -1,4 +1,4 @@
-#include "platform/runner_windows.h"
+#include "platform/core/runner_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/process.h"
-#include "platform/runner_message.h"
+#include "platform/core/process.h"
+#include "platform/core/runner_message.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"

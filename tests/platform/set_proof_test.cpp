@@ -1,6 +1,6 @@
 // The proof of an archive set, with the real arj and the stand-in packer.
-#include "platform/set_proof.h"
-#include "platform/process.h"
+#include "set/set_proof.h"
+#include "platform/core/process.h"
 
 #include "support/arj.h"
 #include "support/stand_in_packer.h"
@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace platform;
+using namespace set;
 namespace fs = std::filesystem;
 
 namespace {

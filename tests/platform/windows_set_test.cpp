@@ -1,10 +1,10 @@
 // Reading sets made on Windows in the Windows sense.
 #include <gtest/gtest.h>
 
-#include "platform/windows_set.h"
+#include "set/windows_set.h"
 #include "support/temp_dir.h"
 
-using namespace platform;
+using namespace set;
 
 namespace {
 

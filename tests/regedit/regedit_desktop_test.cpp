@@ -5,8 +5,8 @@
 #include "builder/dialogs/install_script.h"
 #include "regedit/desktop_files.h"
 #include "regedit/registry_script.h"
-#include "platform/association.h"
-#include "platform/process.h"
+#include "platform/core/association.h"
+#include "platform/core/process.h"
 #include "support/arj.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include "builder/archive/archive_set.h"
 #include "builder/shell/settings.h"
-#include "platform/process.h"
+#include "platform/core/process.h"
 #include "runner/deletion.h"
 #include "support/temp_dir.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "platform/association.h"
-#include "platform/executables.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/program_kind.h"
+#include "platform/core/association.h"
+#include "platform/core/executables.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/program_kind.h"
 #include "runner/runner_main.h"
 #include "runner/runner_window.h"
 #include "runner/start_error.h"

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "archive_fixture.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
 #include "runner/runner_main.h"
 #include "support/message_boxes.h"
 #include "support/stand_in_packer.h"

@@ -30,7 +30,7 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
         {"", RunMark::Found::Other},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::ReadMark("TEST.sk4", c.bytes), c.found) << c.bytes;
+        EXPECT_EQ(set::ReadMark("TEST.sk4", c.bytes), c.found) << c.bytes;
 
     // A mark written lists itself first, so the re-pack leaves it out, and
     // the set files of the directory after it.
@@ -44,14 +44,14 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
         EXPECT_EQ(sktest::ReadFile(dir / "TEST.sk4"), "TEST.sk4\nTEST.sk4/odwijacz-praca\nTEST~.sk3\nINNE.SK3\n");
         // While it is held, another set sees it open; a second claim fails.
         EXPECT_EQ(RunMark::Claim(dir.str(), "TEST"), nullptr);
-        const std::vector<platform::SetMark> seen = OtherSetMarks(dir.str(), "INNE");
+        const std::vector<set::SetMark> seen = OtherSetMarks(dir.str(), "INNE");
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].archiveName, "TEST");
         EXPECT_TRUE(seen[0].open);
     }
     // Left by a dead runner: unfinished, not open; a pattern file is no mark.
     sktest::WriteFile(dir / "STARY.SK4", "lib/*\n");
-    const std::vector<platform::SetMark> seen = OtherSetMarks(dir.str(), "INNE");
+    const std::vector<set::SetMark> seen = OtherSetMarks(dir.str(), "INNE");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].open);
     EXPECT_EQ(RunMark::Claim(dir.str(), "TEST")->found(), RunMark::Found::Running);
@@ -126,7 +126,7 @@ TEST(RunMark, OneThatCouldNotBeWrittenGoesWithTheAbandonedRun)
         mark->Abandon();
     }
     const std::string whole = sktest::ReadFile(dir / "TEST.sk4");
-    EXPECT_EQ(platform::ReadMark("TEST.sk4", whole), RunMark::Found::Running);
+    EXPECT_EQ(set::ReadMark("TEST.sk4", whole), RunMark::Found::Running);
 
     // Found and left unwritten: as it was.
     auto found = RunMark::Claim(dir.str(), "TEST");

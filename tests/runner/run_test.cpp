@@ -10,9 +10,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/dialog_results.h"
-#include "platform/messagebox.h"
-#include "platform/set_files.h"
+#include "platform/core/dialog_results.h"
+#include "platform/qt/messagebox.h"
+#include "set/set_files.h"
 #include "runner/run.h"
 #include "runner/unpacked_files.h"
 #include "support/message_boxes.h"

@@ -13,8 +13,8 @@
 
 #include "archive_fixture.h"
 #include "end_checks.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
 #include "runner/runner_main.h"
 #include "support/held_process.h"
 #include "support/message_boxes.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "runner/descriptor.h"
 #include "runner/paths.h"
 #include "runner/start_error.h"

@@ -24,10 +24,10 @@
 #include "end_checks.h"
 #include "builder/archive/archive_set.h"
 #include "builder/shell/settings.h"
-#include "platform/arj_steps.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/runner_windows.h"
+#include "set/arj_steps.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "platform/core/runner_windows.h"
 #include "runner/run_mark.h"
 #include "runner/runner_main.h"
 #include "runner/runner_window.h"
@@ -317,8 +317,8 @@ TEST_F(RunnerMainTest, TopLevelDotNamesThatTheProgramLeavesArePackedAndComeBack)
     const fs::path check = root / "check";
     fs::create_directories(check);
     fs::copy_file(arch() / "TEST.sk3", check / "TEST.sk3");
-    const platform::ArjSteps steps("arj", "x -r -y TEST.sk3", check.string());
-    for (const platform::PackerStep& step : steps.steps())
+    const set::ArjSteps steps("arj", "x -r -y TEST.sk3", check.string());
+    for (const set::PackerStep& step : steps.steps())
         ASSERT_EQ(sktest::RunIn(step.directory, "arj", sktest::SplitParams(step.params), nullptr, 10000), 0);
     EXPECT_EQ(sktest::ReadFile(check / "data.txt"), "start\nran\nran\n");
     EXPECT_EQ(sktest::ReadFile(check / ".data.txt.swp"), "swap\nswap\n");
@@ -1132,8 +1132,8 @@ TEST_F(RunnerMainTest, MarkThatCannotBeWrittenIsReportedAndLeavesNoFile)
 
 // A descriptor names its packers; one that is no packer of the profiles
 // could run anything, so it is asked about before anything starts.
-#include "platform/conventions.h"
-#include "platform/process.h"
+#include "platform/core/conventions.h"
+#include "platform/core/process.h"
 
 namespace {
 

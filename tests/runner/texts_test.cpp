@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "archive_fixture.h"
-#include "platform/files.h"
-#include "platform/messagebox.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
 #include "runner/runner_main.h"
 #include "support/file_size_limit.h"
 #include "support/message_boxes.h"

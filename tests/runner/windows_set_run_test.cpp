@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/messagebox.h"
-#include "platform/windows_set.h"
+#include "platform/core/files.h"
+#include "platform/qt/messagebox.h"
+#include "set/windows_set.h"
 #include "archive_fixture.h"
 #include "runner/runner_main.h"
 #include "support/arj.h"

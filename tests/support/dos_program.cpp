@@ -1,6 +1,6 @@
 #include "support/dos_program.h"
 
-#include "platform/executables.h"
+#include "platform/core/executables.h"
 
 namespace sktest {
 

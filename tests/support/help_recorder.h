@@ -2,7 +2,7 @@
 // The help opener answered in place of the desktop: a recorder keeps the
 // URLs that help would open, for as long as it lives, so that a failed
 // assertion cannot leave the desktop's opener replaced.
-#include "platform/help.h"
+#include "platform/qt/help.h"
 
 #include <string>
 #include <vector>

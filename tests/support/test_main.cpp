@@ -1,4 +1,4 @@
-#include "platform/look.h"
+#include "platform/qt/look.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 

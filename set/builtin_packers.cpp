@@ -1,0 +1,33 @@
+#include "set/builtin_packers.h"
+
+namespace set {
+
+const BuiltInPacker* BuiltInPackerNumber(int packerIndex)
+{
+    if (packerIndex < 1 || packerIndex > static_cast<int>(kBuiltInPackers.size()))
+        return nullptr;
+    return &kBuiltInPackers[static_cast<std::size_t>(packerIndex - 1)];
+}
+
+std::string ArchiveTestParams(int packerIndex, const std::string& archive)
+{
+    const BuiltInPacker* packer = BuiltInPackerNumber(packerIndex);
+    if (!packer || *packer->test == '\0')
+        return {};
+    return std::string(packer->test) + " " + archive;
+}
+
+ArchiveTest TestArchive(const UnpackerRun& unpack, int packerIndex, const std::string& unpacker,
+                        const std::string& archive, const std::string& directory, const RunUnpacker& run)
+{
+    const std::string params = ArchiveTestParams(packerIndex, archive);
+    // A run that the user stopped says nothing of the archive.
+    if (!unpack.started || unpack.Succeeded() || unpack.stopped || params.empty())
+        return ArchiveTest::NotRun;
+    const UnpackerRun test = run(unpacker, params, directory);
+    if (test.Succeeded())
+        return ArchiveTest::Sound;
+    return test.started && test.exitStatus ? ArchiveTest::Damaged : ArchiveTest::NotRun;
+}
+
+} // namespace set
