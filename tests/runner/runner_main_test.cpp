@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +39,7 @@
 #include "support/scoped_env.h"
 #include "support/standard_input.h"
 #include "support/message_boxes.h"
+#include "support/painted_texts.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 
@@ -126,6 +130,15 @@ protected:
         closer_.reset(timer);
     }
 
+    // The texts of a window's labels, in the order they were made.
+    static std::vector<std::string> LabelTexts(const QWidget& window)
+    {
+        std::vector<std::string> texts;
+        for (const QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            texts.push_back(label->text().toStdString());
+        return texts;
+    }
+
     // Presses "Przerwij" in PRACA once the stand-in holds its run.
     void StopWhenHeld(const sktest::StandInPacker& stand)
     {
@@ -144,7 +157,12 @@ protected:
                         QApplication::sendEvent(stop, &press);
                     }
                     EXPECT_TRUE(stop->isEnabled() && widget->isVisible());
+                    EXPECT_EQ(LabelTexts(*widget).at(0), "Pakowarka pracuje... poczekaj chwilkę...");
+                    EXPECT_EQ(widget->findChild<QProgressBar*>()->accessibleName().toStdString(), "Postęp pracy");
+                    EXPECT_EQ(stop->accessibleDescription().toStdString(), "Przerywa pracę przed jej końcem");
                     stop->click();
+                    EXPECT_EQ(LabelTexts(*widget).at(0), "Przerywam pracę... poczekaj chwilkę...");
+                    EXPECT_FALSE(stop->isEnabled());
                 }
         });
         timer->start(20);
@@ -505,6 +523,7 @@ TEST_F(RunnerMainTest, IdleWindowWithoutExactlyOneArgumentClosesWithoutQuestion)
         std::string title;
         bool minimized = false;
         bool iconPainted = false;
+        std::vector<std::string> painted;
         QTimer::singleShot(300, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (widget->objectName() != "Odwijacz")
@@ -515,6 +534,7 @@ TEST_F(RunnerMainTest, IdleWindowWithoutExactlyOneArgumentClosesWithoutQuestion)
                 // The icon is painted at (5, 20) on the white background.
                 const QImage image = widget->grab().toImage();
                 iconPainted = image.pixelColor(21, 45) != QColor(Qt::white);
+                painted = sktest::PaintedTexts(*widget);
                 widget->close();
             }
         });
@@ -522,6 +542,7 @@ TEST_F(RunnerMainTest, IdleWindowWithoutExactlyOneArgumentClosesWithoutQuestion)
         EXPECT_EQ(title, "Odwijacz");
         EXPECT_TRUE(minimized);
         EXPECT_TRUE(iconPainted);
+        EXPECT_EQ(painted, (std::vector<std::string>{"Odwijacz 2.0", "Uruchamia programy", "z archiwów Sakwator"}));
     }
     EXPECT_EQ(boxes, std::vector<Box>{});
 }
@@ -533,6 +554,33 @@ TEST_F(RunnerMainTest, ArchiveBeingUnpackedRefusesASecondRunner)
     auto unpacking = RunnerWindow::Create(*directory, "OZ - TEST -pracuje", archDir(), nullptr);
     EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
     EXPECT_EQ(boxes, (std::vector<Box>{{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
+}
+
+TEST_F(RunnerMainTest, ArchiveBeingRepackedRefusesASecondRunner)
+{
+    // The first runner, a process of its own, holds in its final re-pack.
+    sktest::StandInPacker stand(flags.path());
+    stand.SetMode("u:hold");
+    MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 2, stand.str());
+    QProcess first;
+    first.setWorkingDirectory(QString::fromStdString(archDir()));
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(SK_BIN_DIR "/odwijacz", {QString::fromStdString((arch() / "prog.sk0").string())});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(sktest::WaitUntil([&] { return stand.Holding(); }, 60000));
+
+    EXPECT_EQ(RunOn("prog.sk0"), runner::kExitHandedOver);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"Pliku nie można uruchomić podczas pracy pakowarki.\r\n"
+                                        "Poczekaj aż pakowarka przestanie pracować !",
+                                        "Odwijacz", MB_OK | MB_ICONSTOP}}));
+    // Refused: its program did not run a second time.
+    EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+
+    stand.Release();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
 
@@ -963,6 +1011,7 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
         elsewhere.str());
     std::string told;
     QImage shown;
+    std::vector<std::string> painted;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -970,6 +1019,7 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
                 told = widget->toolTip().toStdString();
                 widget->showNormal();
                 shown = widget->grab().toImage();
+                painted = sktest::PaintedTexts(*widget);
                 holder.reset();  // it leaves: the run ends
             }
     });
@@ -985,6 +1035,10 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
         for (int y = 52; y < 64 && !inked; ++y)
             inked = shown.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(inked);
+    ASSERT_EQ(painted.size(), 3u);
+    EXPECT_EQ(painted[0], "Odwijacz 2.0");
+    EXPECT_EQ(painted[1], "Czeka, aż skończy:");
+    EXPECT_EQ(painted[2].rfind("cat (", 0), 0u) << painted[2];
     EXPECT_EQ(boxes, std::vector<Box>{});
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
 }
