@@ -5,6 +5,7 @@
 
 #include "support/arj.h"
 #include "support/file_size_limit.h"
+#include "support/scoped_env.h"
 #include "support/zip_tools.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,23 @@ TEST_F(FrontEndErrorTextsTest, FullDiskIsNamedAndNothingHalfWrittenStays)
     EXPECT_EQ(packCode, 14);
     EXPECT_EQ(packed, "  Dodaję: szum.dat\npkzip: brak miejsca na dysku; archiwum nowe.zip nie zostało zmienione\n");
     EXPECT_EQ(TreeOf(app_.path()), before);
+}
+
+// A disk that fails under pkunzip's write: the entry is named, the file
+// that lay there stays, and no temporary file is left.
+TEST_F(FrontEndErrorTextsTest, FailingDiskIsNamedAndTheOldFileStays)
+{
+    WriteZip(app_ / "a.zip", {{"plik.txt", "nowy"}});
+    const TempDir out;
+    WriteFile(out / "plik.txt", "stary");
+    std::string output;
+    {
+        const ScopedEnv failing("LD_PRELOAD", SK_WRITE_FAILS);
+        EXPECT_NE(Pkunzip(out.path(), "-o " + Archive("a.zip"), &output), 0);
+    }
+    EXPECT_EQ(output, "pkunzip: plik.txt: błąd zapisu: błąd wejścia-wyjścia\n");
+    EXPECT_EQ(TreeOf(out.path()), std::vector<std::string>{"plik.txt"});
+    EXPECT_EQ(ReadFile(out / "plik.txt"), "stary");
 }
 
 // What the front ends print on the way: the entries they write and drop,
