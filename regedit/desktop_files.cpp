@@ -1,18 +1,11 @@
 #include "regedit/desktop_files.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/core/files.h"
+#include "platform/core/helper_programs.h"
 
-extern char** environ;
+#include <algorithm>
+#include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -62,19 +55,18 @@ class Replacement {
 public:
     Replacement(fs::path file, std::string text) : file_(std::move(file)), text_(std::move(text)) {}
 
-    // Writes the new text as NAME.new and keeps a copy of the old file as NAME.old.
+    // Writes the new text beside the file and keeps a copy of the old file as NAME.old.
     bool Prepare(std::ostream& err)
     {
         std::error_code ec;
         fs::create_directories(file_.parent_path(), ec);
-        std::ofstream out(Beside(kNew), std::ios::binary | std::ios::trunc);
-        out << text_;
-        out.close();
-        if (!out) {
-            err << "Nie można zapisać pliku " << Beside(kNew).string() << "\n";
+        platform::Result<std::string> written = platform::WriteFileBeside(file_.string(), text_);
+        if (!written) {
+            err << "Nie można zapisać pliku " << file_.string() << "\n";
             Discard();
             return false;
         }
+        written_ = std::move(written).Value();
         hadOld_ = fs::exists(file_, ec);
         if (hadOld_ && !fs::copy_file(file_, Beside(kOld), fs::copy_options::overwrite_existing, ec)) {
             err << "Nie można zachować pliku " << file_.string() << ": " << ec.message() << "\n";
@@ -88,12 +80,13 @@ public:
     bool Install(std::ostream& err)
     {
         std::error_code ec;
-        fs::rename(Beside(kNew), file_, ec);
+        fs::rename(written_, file_, ec);
         if (ec) {
             err << "Nie można zapisać pliku " << file_.string() << ": " << ec.message() << "\n";
             return false;
         }
         installed_ = true;
+        written_.clear();
         return true;
     }
 
@@ -113,18 +106,20 @@ public:
     void Discard()
     {
         std::error_code ec;
-        fs::remove(Beside(kNew), ec);
+        if (!written_.empty())
+            fs::remove(written_, ec);
+        written_.clear();
         fs::remove(Beside(kOld), ec);
     }
 
 private:
-    static constexpr const char* kNew = ".new";
     static constexpr const char* kOld = ".old";
 
     fs::path Beside(const char* suffix) const { return file_.string() + suffix; }
 
     fs::path file_;
     std::string text_;
+    std::string written_;  // the new text beside the file, until it is in place
     bool hadOld_ = false;
     bool installed_ = false;
 };
@@ -132,26 +127,12 @@ private:
 // Runs a tool without a shell, its output on our standard error; true for exit status 0.
 bool RunTool(const std::vector<std::string>& args, std::ostream& err)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 2, 1);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const platform::Result<int> status = platform::RunHelper(args);
+    if (!status) {
         err << "Nie można uruchomić programu " << args[0] << "\n";
         return false;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (*status == 0)
         return true;
     err << "Program " << args[0] << " zakończył się błędem\n";
     return false;
@@ -251,15 +232,6 @@ std::vector<DesktopEntry> DesktopEntries(const std::vector<FileType>& types)
         entry.text += "\n";
     }
     return entries;
-}
-
-std::string UserDataDirectory()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return data;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share";
 }
 
 bool RegisterTypes(const std::vector<FileType>& types, const std::string& dataDir, std::ostream& err)

@@ -31,9 +31,6 @@ std::vector<DesktopEntry> DesktopEntries(const std::vector<FileType>& types);
 // The Exec value for a program, quoted and escaped as desktop entries want.
 std::string ExecValue(const std::string& program, bool takesFile);
 
-// $XDG_DATA_HOME when it is a full path, else ~/.local/share.
-std::string UserDataDirectory();
-
 // Writes the MIME package and the desktop entries below dataDir, updates
 // both databases there and makes each entry the default of its types
 // (xdg-mime default). A step that fails is told on err; false then, with

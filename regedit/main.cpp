@@ -11,6 +11,7 @@
 // before stay as they were).
 #include "regedit/desktop_files.h"
 #include "regedit/registry_script.h"
+#include "platform/core/conventions.h"
 
 #include <fstream>
 #include <iostream>
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
             std::cerr << file << ":" << problem.line << ": " << problem.reason << ": " << problem.text << "\n";
         return kNotUnderstood;
     }
-    if (!regedit::RegisterTypes(script.types, regedit::UserDataDirectory(), std::cerr))
+    if (!regedit::RegisterTypes(script.types, platform::UserDataHome(), std::cerr))
         return kDesktopFailed;
     if (!silent)
         std::cout << "Zarejestrowano typy plików z " << file << "\n";

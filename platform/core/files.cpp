@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -164,6 +166,59 @@ bool RenameOver(const std::string& from, const std::string& to)
     if (lstat(from.c_str(), &a) == 0 && lstat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return unlink(from.c_str()) == 0;
     return rename(from.c_str(), to.c_str()) == 0;
+}
+
+namespace {
+
+// The pattern for mkstemp of a file beside path: path + ".XXXXXX", its own
+// name cut where the whole would be too long for a file name.
+std::string TemporaryPatternBeside(const std::string& path)
+{
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    const std::size_t nameStart = path.rfind(kPathSeparator) + 1;  // 0 when it has none
+    std::string pattern = path;
+    if (pattern.size() - nameStart + kSuffix.size() > NAME_MAX)
+        pattern.resize(nameStart + NAME_MAX - kSuffix.size());
+    return pattern.append(kSuffix);
+}
+
+} // namespace
+
+Result<std::string> WriteFileBeside(const std::string& path, std::string_view bytes)
+{
+    std::string temp = TemporaryPatternBeside(path);
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return SystemFailure(path);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    // mkstemp makes the file private; give it the mode a new file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    ok = ok && fchmod(fd, 0666 & ~mask) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok)
+        return temp;
+    const Failure failure = SystemFailure(path);
+    unlink(temp.c_str());
+    return failure;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    const Result<std::string> temp = WriteFileBeside(path, bytes);
+    if (!temp)
+        return false;
+    if (std::rename(temp->c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temp->c_str());
+    return false;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 // File services with DOS-style attributes.
+#include "platform/core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +60,14 @@ bool SetCurrentDir(const std::string& path);
 // Renames from to `to`, replacing it. When both already name one file (links
 // of it), rename() would leave both names: from is removed then.
 bool RenameOver(const std::string& from, const std::string& to);
+
+// Writes bytes to a new file beside path (path + ".XXXXXX", its name cut
+// when that would be too long), on the disk and with the mode a new file gets; its name, for the caller to rename over
+// path. Nothing is left behind when it fails.
+Result<std::string> WriteFileBeside(const std::string& path, std::string_view bytes);
+// Writes bytes to a file beside path and renames it over path, so that path
+// holds either its old bytes or the new ones whole.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // The one reader of a file that someone else may have written (a set file,
 // a mark, a descriptor, a settings file, a desktop entry, a /proc file):

@@ -1,6 +1,7 @@
 #include "platform/core/helper_programs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,34 @@
 extern char** environ;
 
 namespace platform {
+
+namespace {
+
+// Starts args[0] from PATH with the descriptors that `actions` sets up; its
+// process id.
+Result<pid_t> StartHelper(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (rc != 0)
+        return Failure{rc, args[0]};
+    return pid;
+}
+
+// Waits for the end of pid: its exit status, 128 + signal number for a signal.
+int WaitForEnd(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
 
 std::optional<std::string> RunHelperAndRead(const std::vector<std::string>& args)
 {
@@ -20,15 +49,10 @@ std::optional<std::string> RunHelperAndRead(const std::vector<std::string>& args
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const Result<pid_t> pid = StartHelper(args, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
-    if (rc != 0) {
+    if (!pid) {
         close(pipeFds[0]);
         return std::nullopt;
     }
@@ -42,12 +66,24 @@ std::optional<std::string> RunHelperAndRead(const std::vector<std::string>& args
             break;
     }
     close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (WaitForEnd(*pid) != 0)
         return std::nullopt;
     return output;
+}
+
+Result<int> RunHelper(const std::vector<std::string>& args)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    // What this process has written so far comes before the helper's own.
+    std::fflush(nullptr);
+    const Result<pid_t> pid = StartHelper(args, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!pid)
+        return pid.Error();
+    return WaitForEnd(*pid);
 }
 
 } // namespace platform

@@ -44,7 +44,5 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxB
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 // The pieces of bytes between separators (none after a last separator).
 std::vector<std::string> SplitAt(const std::string& bytes, char separator);
-// Writes bytes to a temporary file beside path and renames it over path.
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace platform

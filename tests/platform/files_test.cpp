@@ -149,4 +149,28 @@ TEST(RenameOver, ReplacesTheTargetOrDropsASecondLinkOfIt)
     EXPECT_FALSE(RenameOver((dir / "missing").string(), (dir / "file").string()));
 }
 
+TEST(ReplaceFileAtomically, ReplacesEvenTheLongestNameWithTheModeOfANewFile)
+{
+    sktest::TempDir dir;
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const std::string& name : {std::string("settings.ini"), std::string(255, 'n')}) {
+        const fs::path file = dir / name;
+        sktest::WriteFile(file, "old");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        EXPECT_TRUE(ReplaceFileAtomically(file.string(), "new")) << name.size();
+        EXPECT_EQ(sktest::ReadFile(file), "new");
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0666 & ~mask)) << name.size();
+        fs::remove(file);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    // No folder to write in: a failure that names the file.
+    const std::string lost = (dir / "missing" / "x.ini").string();
+    const Result<std::string> written = WriteFileBeside(lost, "new");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.Error().code, ENOENT);
+    EXPECT_EQ(written.Error().text, lost);
+}
+
 } // namespace
