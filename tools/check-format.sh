@@ -33,6 +33,10 @@ report() {
   exit 1
 }
 
+if [ ! -e .git ]; then
+  echo "check-format: not a git checkout, no changes to check: skipped"
+  exit 0
+fi
 base=$1
 if [ -z "$base" ]; then
   base=$(git log -1 --format=%H -- .clang-format)
