@@ -20,6 +20,7 @@ dosbox
 icoutils
 clang
 libclang-rt-dev
+clang-format
 xdg-utils
 shared-mime-info
 desktop-file-utils
