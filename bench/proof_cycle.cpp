@@ -16,7 +16,7 @@
 #include "platform/core/process.h"
 #include "set/set_proof.h"
 #include "platform/core/text.h"
-#include "runner/cycle.h"
+#include "runner/unpack.h"
 #include "runner/deletion.h"
 #include "runner/descriptor.h"
 #include "runner/proof.h"

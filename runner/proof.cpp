@@ -7,7 +7,7 @@
 #include "set/set_files.h"
 #include "set/windows_set.h"
 #include "runner/paths.h"
-#include "runner/repack.h"
+#include "runner/backup.h"
 
 namespace runner {
 

@@ -10,10 +10,10 @@
 
 #include "platform/core/folder_users.h"
 #include "set/set_proof.h"
-#include "runner/cycle.h"
+#include "runner/unpack.h"
 #include "runner/packer_outcome.h"
 #include "runner/proof.h"
-#include "runner/repack.h"
+#include "runner/backup.h"
 #include "runner/run_mark.h"
 #include "runner/session.h"
 

@@ -10,7 +10,7 @@
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "platform/core/text.h"
-#include "runner/repack.h"
+#include "runner/backup.h"
 
 namespace runner {
 

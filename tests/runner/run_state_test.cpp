@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "runner/repack.h"
+#include "runner/backup.h"
 #include "runner/run_mark.h"
 #include "runner/unpacked_files.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "runner/cycle.h"
+#include "runner/unpack.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "runner/repack.h"
+#include "runner/backup.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
-// The steps of a run that keep the user's files safe: unpacking with a
-// record of what came out, and the recovery of a run that did not finish.
+// The unpack of a set into its archive directory, with a record of what
+// each archive brought.
 #include <optional>
 #include <string>
 
