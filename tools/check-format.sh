@@ -27,9 +27,10 @@ parent_missing() {
     grep -qx "$(git rev-parse "$1")" "$(git rev-parse --git-path shallow)"
 }
 
+# Fails, saying what to run ($1) to format the lines shown.
 report() {
   echo "check-format: the lines above are not formatted as .clang-format says;" >&2
-  echo "check-format: run 'git clang-format $(git rev-parse --short "$1")' and commit the result." >&2
+  echo "check-format: run '$1' and commit the result." >&2
   exit 1
 }
 
@@ -46,7 +47,7 @@ if [ -z "$base" ]; then
   fi
   if parent_missing "$base"; then
     echo "check-format: shallow clone, the whole tree is checked"
-    check_whole_tree || report "$base"
+    check_whole_tree || report "clang-format -i FILE..."
     echo "check-format: every C++ file is formatted"
     exit 0
   fi
@@ -60,6 +61,6 @@ git rev-parse --verify -q "$base^{commit}" >/dev/null || {
 # diff tells.
 out=$(GIT_PAGER=cat git -c color.ui=never clang-format --diff --extensions "$extensions" "$base")
 case $out in
-  *"diff --git"*) printf '%s\n' "$out"; report "$base" ;;
+  *"diff --git"*) printf '%s\n' "$out"; report "git clang-format $(git rev-parse --short "$base")" ;;
   *) echo "check-format: the lines changed since $(git rev-parse --short "$base") are formatted" ;;
 esac
