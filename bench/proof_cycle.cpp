@@ -41,10 +41,10 @@ bool ReadSession(const std::string& descriptor, runner::RunnerSession& session)
     const std::size_t slash = descriptor.rfind('/');
     session.ArchiveDir = slash == std::string::npos ? platform::GetCurrentDir() : descriptor.substr(0, slash);
     session.DescriptorPath = descriptor;
-    std::string bytes;
-    if (runner::LoadDescriptor(descriptor, bytes) != 0)
+    platform::Result<std::string> bytes = runner::LoadDescriptor(descriptor);
+    if (!bytes)
         return false;
-    platform::LineReader reader(std::move(bytes));
+    platform::LineReader reader(std::move(bytes).Value());
     runner::ReadArchiveName(reader, session);
     return runner::ReadDescriptorRest(reader, session, true) == 0;
 }

@@ -2,26 +2,16 @@
 
 #include "set/set_files.h"
 
-#include <cerrno>
-
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
+#include "set/set_names.h"
 #include "set/windows_set.h"
-#include "runner/paths.h"
 
 namespace runner {
 
-int LoadDescriptor(const std::string& path, std::string& bytes)
-{
-    const int error = platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit);
-    if (error == EINVAL || error == EFBIG)
-        return kNoDescriptorFile;
-    return error == 0 ? 0 : platform::IoErrorNumber(error);
-}
-
 void ReadArchiveName(platform::LineReader& reader, RunnerSession& session)
 {
-    session.ArchiveName = reader.Next(kArchiveNameLimit);
+    session.ArchiveName = set::ReadArchiveName(reader, kRunnerReading);
 }
 
 bool ArchiveNameIsBroken(const std::string& archiveName)
@@ -29,53 +19,23 @@ bool ArchiveNameIsBroken(const std::string& archiveName)
     return archiveName.find(platform::kPathSeparator) != std::string::npos;
 }
 
-bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index)
-{
-    std::string line;
-    std::size_t pos = 0;
-    for (;;) {
-        if (reader.AtEnd())
-            return false;
-        line = reader.Next();
-        pos = line.find_first_not_of(" \t");
-        if (pos != std::string::npos)
-            break;
-    }
-    bool negative = false;
-    if (line[pos] == '+' || line[pos] == '-')
-        negative = line[pos++] == '-';
-    std::size_t digits = pos;
-    long value = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
-        value = (value * 10 + (line[digits++] - '0')) & 0xFFFF;
-    if (digits == pos || (digits < line.size() && line[digits] != ' ' && line[digits] != '\t'))
-        return false;
-    index = static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? -value : value));
-    return true;
-}
-
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex)
 {
-    if (readPackerIndex) {
-        if (!ReadPackerIndex(reader, session.PackerIndex))
-            return kInvalidNumericFormat;
-    } else {
-        reader.Skip();
-    }
-    session.PackerExe = reader.Next(kFieldLimit);
-    const std::string packParams = reader.Next();
-    session.UnpackerExe = reader.Next(kFieldLimit);
-    session.UnpackParams = reader.Next(kFieldLimit);
-    session.RunFile = reader.Next();
-    session.TerminalProgram = set::IsTerminalLine(reader.Next(kFieldLimit));
-    session.WindowsMade = set::IsWindowsMadeSet({session.ArchiveName, {}, session.PackerExe, packParams,
-                                                      session.UnpackerExe, session.UnpackParams, session.RunFile});
-    if (session.WindowsMade) {
-        session.PackerExe = set::WindowsProgramName(session.PackerExe);
-        session.UnpackerExe = set::WindowsProgramName(session.UnpackerExe);
-    }
-    session.RepackParams = ReplaceExtension(session.WindowsMade ? set::WithOurAllFiles(packParams) : packParams,
-                                            ".sk2", kNoLimit);
+    const platform::Result<set::Descriptor> read =
+        set::ReadDescriptorRest(reader, session.ArchiveName, readPackerIndex ? kRunnerReading : kHandOverReading);
+    if (!read)
+        return read.Error().code;
+    const set::Descriptor& d = *read;
+    if (readPackerIndex)
+        session.PackerIndex = static_cast<std::int16_t>(d.packerIndex);
+    session.PackerExe = d.packerExe;
+    session.UnpackerExe = d.unpackerExe;
+    session.UnpackParams = d.unpackParams;
+    session.RunFile = d.runFile;
+    session.TerminalProgram = d.terminalProgram;
+    session.WindowsMade = d.windowsMade;
+    session.RepackParams = set::ReplaceExtension(d.windowsMade ? set::WithOurAllFiles(d.packParams) : d.packParams,
+                                                 set::kNonUpdatedExt, set::ExtensionDot::Last, set::kWhole);
     FindProgramPath(session);
     return 0;
 }
@@ -94,7 +54,7 @@ void FindSetFiles(RunnerSession& session)
     if (!session.WindowsMade)
         return;
     for (std::string_view ext : {set::kListExt, set::kNonUpdatedExt, set::kUpdatedExt}) {
-        const std::string name = session.ArchiveName + std::string(ext);
+        const std::string name = set::SetFileName(session.ArchiveName, ext);
         const std::string lying = set::FindNoCase(session.ArchiveDir, name);
         if (lying != name && platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, lying)) >= 0)
             session.SetFileNames[std::string(ext)] = lying;

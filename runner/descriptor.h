@@ -2,24 +2,38 @@
 // The runner's reading of its descriptor (.sk0).
 #include <string>
 
+#include "platform/core/result.h"
 #include "platform/core/text.h"
+#include "set/descriptor.h"
 #include "runner/session.h"
 
 namespace runner {
 
 inline constexpr std::size_t kArchiveNameLimit = 12;
 inline constexpr std::size_t kFieldLimit = 79;
-// I/O error number of a line 2 that is no number.
-inline constexpr int kInvalidNumericFormat = 106;
+// I/O error numbers of a line 2 that is no number, and of a descriptor
+// that is no plain file or is too large.
+using set::kInvalidNumericFormat;
+using set::kNoDescriptorFile;
 
-// I/O error number of a descriptor that is no plain file (a pipe, a device,
-// a link to one) or is larger than any descriptor (kDescriptorReadLimit of
-// platform/core/files.h): the disk read error. Nothing waits for such a file.
-inline constexpr int kNoDescriptorFile = 100;
+// How the runner reads its descriptor; at a hand-over line 2 is skipped.
+inline constexpr set::DescriptorReading kRunnerReading{
+    .archiveName = kArchiveNameLimit,
+    .packerNumber = set::PackerNumberRule::DosNumber,
+    .packerExe = kFieldLimit,
+    .unpackerExe = kFieldLimit,
+    .unpackParams = kFieldLimit,
+    .terminalLine = kFieldLimit,
+};
+inline constexpr set::DescriptorReading kHandOverReading = [] {
+    set::DescriptorReading reading = kRunnerReading;
+    reading.packerNumber = set::PackerNumberRule::Skipped;
+    return reading;
+}();
 
 // Opens the descriptor: its bytes, or the I/O error number (2 missing ...,
-// kNoDescriptorFile).
-int LoadDescriptor(const std::string& path, std::string& bytes);
+// kNoDescriptorFile) as the failure's code.
+using set::LoadDescriptor;
 
 // Line 1 into ArchiveName.
 void ReadArchiveName(platform::LineReader& reader, RunnerSession& session);
@@ -33,10 +47,6 @@ inline constexpr const char* kBrokenDescriptorText =
 // Lines 2 to 8 (line 2 only skipped when readPackerIndex is false), then
 // RepackParams and ProgramPath. 0, or the I/O error number of line 2.
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex);
-
-// Line 2: a decimal number after blanks and empty lines; the rest of its
-// line is skipped. False when there is none.
-bool ReadPackerIndex(platform::LineReader& reader, std::int16_t& index);
 
 // The program of line 7: empty, the full path itself, or ArchiveDir/RunFile.
 std::string ProgramPathOf(const std::string& runFile, const std::string& archiveDir);

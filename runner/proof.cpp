@@ -6,7 +6,7 @@
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "set/windows_set.h"
-#include "runner/paths.h"
+#include "set/set_names.h"
 #include "runner/backup.h"
 
 namespace runner {
@@ -29,12 +29,12 @@ std::string KeptFilesTail(const RunnerSession& session)
 std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
 {
     const auto lying = session.SetFileNames.find(ext);
-    return lying != session.SetFileNames.end() ? lying->second : session.ArchiveName + std::string(ext);
+    return lying != session.SetFileNames.end() ? lying->second : set::SetFileName(session.ArchiveName, ext);
 }
 
 std::string UnpackParamsOf(const RunnerSession& session, std::string_view ext)
 {
-    return set::WithSetFileNamedAsItLies(ReplaceExtension(session.UnpackParams, ext),
+    return set::WithSetFileNamedAsItLies(set::ReplaceExtension(session.UnpackParams, ext, set::ExtensionDot::Last),
                                               ArchiveFileName(session, ext));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
+#include "set/set_names.h"
 #include "platform/core/text.h"
 #include "runner/backup.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 std::string MarkFileName(const std::string& name)
 {
-    return name + std::string(set::kPatternExt);
+    return set::SetFileName(name, set::kPatternExt);
 }
 
 std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,

@@ -93,10 +93,10 @@ platform::LineReader OpenDescriptor(RunnerSession& session, const std::string& a
     // The directory as the system names it, whatever ".." or links led here,
     // so that runners of one archive meet.
     session.ArchiveDir = platform::GetCurrentDir();
-    std::string bytes;
-    if (int error = LoadDescriptor(session.DescriptorPath, bytes))
-        platform::FatalIoError(error);
-    platform::LineReader reader(std::move(bytes));
+    platform::Result<std::string> bytes = LoadDescriptor(session.DescriptorPath);
+    if (!bytes)
+        platform::FatalIoError(bytes.Error().code);
+    platform::LineReader reader(std::move(bytes).Value());
     ReadArchiveName(reader, session);
     return reader;
 }

@@ -6,7 +6,6 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
-#include "runner/paths.h"
 #include "runner/proof.h"
 
 namespace runner {

@@ -8,6 +8,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
+#include "set/set_names.h"
 #include "platform/core/text.h"
 
 namespace set {
@@ -54,7 +55,7 @@ MarkState ReadMark(const std::string& fileName, const std::string& bytes)
 std::vector<SetMark> SetMarksIn(const std::string& dir, const std::string& except)
 {
     std::vector<SetMark> marks;
-    const std::string own = except.empty() ? std::string() : except + std::string(kPatternExt);
+    const std::string own = except.empty() ? std::string() : SetFileName(except, kPatternExt);
     for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile)) {
         if ((entry.attributes & platform::kAttrDirectory) || entry.name == own ||
             !platform::EqualsNoCase(LastExtension(entry.name), kPatternExt))

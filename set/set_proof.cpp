@@ -14,6 +14,7 @@
 #include "platform/core/parallel.h"
 #include "platform/core/scoped_fd.h"
 #include "set/set_files.h"
+#include "set/set_names.h"
 #include "platform/core/text.h"
 #include "set/windows_set.h"
 
@@ -21,7 +22,6 @@ namespace set {
 
 namespace {
 
-constexpr std::size_t kParamsCapacity = 79;
 constexpr std::size_t kChunk = 1 << 18;
 
 // Where the work directory is made: $TMPDIR when it is a full path, else /tmp.
@@ -176,7 +176,7 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
         }
         const std::string ext(LastExtension(archive));
         result.run = run(UnpackerFrom(request),
-                         WithSetFileNamedAsItLies(ProofUnpackParams(request.unpackStem, ext), archive), work);
+                         WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, ext, ExtensionDot::Last), archive), work);
         unlink(link.c_str());
         if (!result.run.Succeeded()) {
             result.outcome = ProofResult::Outcome::UnpackFailed;
@@ -189,12 +189,6 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
 }
 
 } // namespace
-
-std::string ProofUnpackParams(const std::string& stem, const std::string& ext)
-{
-    const std::string_view kept = std::string_view(stem).substr(0, stem.size() - LastExtension(stem).size());
-    return platform::CutToChars(std::string(kept) + ext, kParamsCapacity);
-}
 
 bool SameAsCopy(const std::string& path, const std::string& copy)
 {

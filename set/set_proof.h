@@ -72,11 +72,6 @@ struct ProofResult {
     bool Proven() const { return outcome == Outcome::Proven; }
 };
 
-// The unpacker's parameters for one archive as the runner makes them: the
-// stem up to its last "." after the last separator (whole when there is
-// none), then ext, cut to 79 characters.
-std::string ProofUnpackParams(const std::string& stem, const std::string& ext);
-
 // Links the archives under their own names into a fresh directory below
 // the temporary directory ($TMPDIR, else /tmp), which the unpacker's
 // parameters therefore never name, unpacks them there one after the other

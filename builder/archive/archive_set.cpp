@@ -6,7 +6,8 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
-#include "set/windows_set.h"
+#include "set/descriptor.h"
+#include "set/set_names.h"
 
 namespace builder {
 
@@ -14,6 +15,17 @@ namespace {
 
 constexpr std::size_t kPathLimit = 79;
 constexpr std::size_t kUnpackParamsLimit = 120;
+
+// What the builder keeps of each line when it opens an archive again (lines
+// 3 and 4 only tell whether the set was made on Windows; line 7, a path, is
+// kept whole), and when it removes stale descriptors.
+constexpr set::DescriptorReading kOpeningReading{
+    .archiveName = kArchiveNameReadLimit,
+    .packerExe = kPathLimit,
+    .unpackerExe = kPathLimit,
+    .unpackParams = kUnpackParamsLimit,
+};
+constexpr set::DescriptorReading kStaleRemovalReading{.archiveName = kPathLimit};
 
 // Pakuj, Jakosc, InnePak and Podkatalogi, each followed by a blank.
 std::string PackSwitches(const PackerProfile& p)
@@ -23,39 +35,24 @@ std::string PackSwitches(const PackerProfile& p)
 
 } // namespace
 
-std::string ArchiveFileName(std::string_view archiveName, std::string_view ext)
-{
-    return std::string(archiveName) + std::string(ext);
-}
-
-std::string DescriptorFileName(std::string_view runFile)
-{
-    return ReplaceExtension(FileName(runFile), kDescriptorExt);
-}
-
-std::string DescriptorFileNameForArchive(std::string_view archiveName)
-{
-    return ArchiveFileName(archiveName, kDescriptorExt);
-}
-
 std::string UpdatedArchiveParams(const PackerProfile& p, std::string_view archiveName)
 {
     const std::string name(archiveName);
     std::string params = PackSwitches(p);
-    params += name + std::string(kUpdatedExt) + " " + std::string(platform::kAllFiles) + " ";
-    params += p.WylaczPliki + p.ZnakListy + name + std::string(kListExt) + " ";
-    params += p.WylaczPliki + p.ZnakListy + name + std::string(kPatternExt) + " ";
-    params += p.WylaczPliki + "*" + std::string(kDescriptorExt) + " ";
-    params += p.WylaczPliki + name + std::string(kListExt) + " ";
-    params += p.WylaczPliki + name + std::string(kPatternExt) + " ";
+    params += set::SetFileName(name, kUpdatedExt) + " " + std::string(platform::kAllFiles) + " ";
+    params += p.WylaczPliki + p.ZnakListy + set::SetFileName(name, kListExt) + " ";
+    params += p.WylaczPliki + p.ZnakListy + set::SetFileName(name, kPatternExt) + " ";
+    params += p.WylaczPliki + set::SetFileName("*", kDescriptorExt) + " ";
+    params += p.WylaczPliki + set::SetFileName(name, kListExt) + " ";
+    params += p.WylaczPliki + set::SetFileName(name, kPatternExt) + " ";
     return params;
 }
 
 std::string NonUpdatedArchiveParams(const PackerProfile& p, std::string_view archiveName)
 {
     const std::string name(archiveName);
-    return PackSwitches(p) + name + std::string(kNonUpdatedExt) + " " + p.ZnakListy + name +
-           std::string(kPatternExt);
+    return PackSwitches(p) + set::SetFileName(name, kNonUpdatedExt) + " " + p.ZnakListy +
+           set::SetFileName(name, kPatternExt);
 }
 
 std::string UnpackStem(const PackerProfile& p, std::string_view archiveName)
@@ -92,121 +89,44 @@ bool WriteDescriptor(const std::string& path, std::string_view archiveName, int 
                      const PackerProfile& profile, std::string_view packParams,
                      std::string_view runFile, std::string_view archiveDir, bool terminalProgram)
 {
-    const std::string line7 = runFile.empty() ? std::string() : EncodeRunFile(runFile, archiveDir);
-    std::vector<std::string> lines{
-        std::string(archiveName),
-        std::to_string(packerIndex),
-        profile.PlikPakowarki,
-        std::string(packParams),
-        profile.PlikRozpakowarki,
-        UnpackStem(profile, archiveName),
-        line7,
-    };
-    if (terminalProgram)
-        lines.emplace_back(set::kTerminalLine);
-    return platform::WriteTextLines(path, lines);
+    set::Descriptor d;
+    d.archiveName = std::string(archiveName);
+    d.packerIndex = packerIndex;
+    d.packerExe = profile.PlikPakowarki;
+    d.packParams = std::string(packParams);
+    d.unpackerExe = profile.PlikRozpakowarki;
+    d.unpackParams = UnpackStem(profile, archiveName);
+    d.runFile = runFile.empty() ? std::string() : EncodeRunFile(runFile, archiveDir);
+    d.terminalProgram = terminalProgram;
+    return set::WriteDescriptor(path, d).Ok();
 }
-
-int ParsePackerIndex(std::string_view line)
-{
-    if (line.empty() || line.size() > 4)
-        return 0;
-    int number = 0;
-    for (char c : line) {
-        if (c < '0' || c > '9')
-            return 0;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
-namespace {
 
 // A descriptor of the folder may be anything that someone put there: what
 // is no plain file (a pipe, a device) or larger than any descriptor is not
 // read, and nothing waits for it.
-bool ReadDescriptorBytes(const std::string& path, std::string& bytes)
-{
-    return platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit) == 0;
-}
-
-} // namespace
-
 bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out)
 {
-    std::string bytes;
-    if (!ReadDescriptorBytes(path, bytes))
+    const platform::Result<set::Descriptor> read = set::ReadDescriptor(path, kOpeningReading);
+    if (!read)
         return false;
-    platform::LineReader lines(std::move(bytes));
-    out.ArchiveName = lines.Next(kArchiveNameReadLimit);
-    const std::string packerIndex = lines.Next(8);
-    out.PackerIndex = ParsePackerIndex(packerIndex);
-    // Lines 3 and 4 only tell whether the set was made on Windows.
-    const std::string packer = lines.Next(kPathLimit);
-    const std::string packParams = lines.Next();
-    out.UnpackerExe = lines.Next(kPathLimit);
-    out.UnpackParams = lines.Next(kUnpackParamsLimit);
-    out.RunFile = lines.Next();  // a path: kept whole
-    out.TerminalProgram = set::IsTerminalLine(lines.Next());
-    out.WindowsMade = set::IsWindowsMadeSet(
-        {out.ArchiveName, packerIndex, packer, packParams, out.UnpackerExe, out.UnpackParams, out.RunFile});
-    if (out.WindowsMade)
-        out.UnpackerExe = set::WindowsProgramName(out.UnpackerExe);
+    out.ArchiveName = read->archiveName;
+    out.PackerIndex = read->packerIndex;
+    out.UnpackerExe = read->unpackerExe;
+    out.UnpackParams = read->unpackParams;
+    out.RunFile = read->runFile;
+    out.TerminalProgram = read->terminalProgram;
+    out.WindowsMade = read->windowsMade;
     return true;
 }
 
 bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out)
 {
-    std::string bytes;
-    if (!ReadDescriptorBytes(path, bytes))
+    const platform::Result<set::Descriptor> read = set::ReadDescriptor(path, kStaleRemovalReading);
+    if (!read)
         return false;
-    platform::LineReader lines(std::move(bytes));
-    out.ArchiveName = lines.Next(kPathLimit);
-    for (int i = 2; i <= 6; ++i)
-        lines.Skip();
-    out.RunFile = lines.Next();  // a path: kept whole
+    out.ArchiveName = read->archiveName;
+    out.RunFile = read->runFile;
     return true;
-}
-
-namespace {
-
-std::string ListFileName(const std::string& name, ListNames names)
-{
-    if (names == ListNames::AsTheyAre)
-        return name;
-    std::string line;
-    for (char c : name) {
-        if (c == '[' || c == '*' || c == '?')
-            line.append(1, '[').append(1, c).append(1, ']');
-        else
-            line.push_back(c);
-    }
-    return line;
-}
-
-} // namespace
-
-ListNames ListNamesFor(int packerIndex)
-{
-    return packerIndex == 1 ? ListNames::ArjPatterns : ListNames::AsTheyAre;
-}
-
-bool WriteListFile(const std::string& path, const std::vector<ListEntry>& entries, ListForm form, ListNames names)
-{
-    // A folder line is a path, which arj takes as it is.
-    std::vector<std::string> folders, lines;
-    for (const ListEntry& entry : entries) {
-        if (!entry.folder) {
-            lines.push_back(ListFileName(entry.name, names));
-            continue;
-        }
-        std::string line = entry.name + platform::kPathSeparator;
-        if (form == ListForm::Patterns)
-            line += platform::kAllFiles;
-        (form == ListForm::Patterns ? folders : lines).push_back(line);
-    }
-    lines.insert(lines.begin(), folders.begin(), folders.end());
-    return platform::WriteTextLines(path, lines);
 }
 
 } // namespace builder

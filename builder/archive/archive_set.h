@@ -2,7 +2,10 @@
 // The files of one archive set and the strings handed to the packers.
 #include "builder/shell/file_lists.h"
 #include "builder/shell/settings.h"
+#include "set/descriptor.h"
+#include "set/list_files.h"
 #include "set/set_files.h"
+#include "set/set_names.h"
 
 #include <string>
 #include <string_view>
@@ -19,13 +22,9 @@ using set::kUpdatedExt;
 inline constexpr std::size_t kArchiveNameCapacity = 8;
 inline constexpr std::size_t kArchiveNameReadLimit = 12;
 
-// NAME + ext.
-std::string ArchiveFileName(std::string_view archiveName, std::string_view ext);
-
-// Descriptor of a run file: its file-name part with ".sk0" for its extension.
-std::string DescriptorFileName(std::string_view runFile);
-// Descriptor of an archive without run files: NAME.sk0.
-std::string DescriptorFileNameForArchive(std::string_view archiveName);
+// The names of the set's files (set/set_names.h).
+using set::DescriptorFileName;
+using set::DescriptorFileNameForArchive;
 
 // The updated-archive parameters (first packer run, descriptor line 4).
 std::string UpdatedArchiveParams(const PackerProfile& profile, std::string_view archiveName);
@@ -41,9 +40,6 @@ std::string UnpackParams(std::string_view stem, std::string_view ext);
 std::string EncodeRunFile(std::string_view runFile, std::string_view archiveDir);
 // Line 7 back to a path; empty when there is no program.
 std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir);
-
-// Line 8 of the descriptor of a terminal program; readers of seven lines
-// stop before it.
 
 // Writes the seven descriptor lines, and kTerminalLine as an eighth for a
 // terminal program; false when the file cannot be written.
@@ -63,7 +59,7 @@ struct DescriptorForOpening {
 };
 // False when the file cannot be read, is no plain file (a pipe, a device:
 // never waited for) or holds more than platform::kDescriptorReadLimit;
-// missing lines read as empty.
+// missing lines read as empty (set::ReadDescriptor).
 bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out);
 
 // What the builder reads of a descriptor when it removes stale ones; false
@@ -74,25 +70,13 @@ struct DescriptorForStaleRemoval {
 };
 bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out);
 
-// How folders stand in a list file.
-enum class ListForm {
-    Folders,   // .sk1: "data/", in list order
-    Patterns,  // .sk4: "data/*", folder lines first (arj walks into no
-               // folder's subfolders once a file line stands before it)
-};
-// How a packer reads the file names of a list file.
-enum class ListNames {
-    AsTheyAre,
-    ArjPatterns,  // arj takes "[", "*" and "?" in them for wildcards: each
-                  // is written as a class of its own ("[[]x]" for "[x]")
-};
-// The rule of packer number 1..3 (ARJ is 1).
-ListNames ListNamesFor(int packerIndex);
-// One line per entry of the never-changing list.
-bool WriteListFile(const std::string& path, const std::vector<ListEntry>& entries, ListForm form,
-                   ListNames names = ListNames::AsTheyAre);
+// The list files (set/list_files.h).
+using set::ListForm;
+using set::ListNames;
+using set::ListNamesFor;
+using set::WriteListFile;
 
 // Line 2 read as a number: decimal digits only, else 0.
-int ParsePackerIndex(std::string_view line);
+using set::ParsePackerIndex;
 
 } // namespace builder

@@ -2,6 +2,7 @@
 
 #include "builder/archive/archive_set.h"
 #include "builder/shell/path_helpers.h"
+#include "set/set_names.h"
 #include "builder/shell/state.h"
 #include "set/arj_steps.h"
 #include "set/builtin_packers.h"
@@ -159,7 +160,7 @@ bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerR
     std::vector<FailedRun> failed;
     for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdated, kNonUpdatedExt}})
         if (!run->Succeeded())
-            failed.push_back({ArchiveFileName(name, ext), *run});
+            failed.push_back({set::SetFileName(name, ext), *run});
     if (failed.empty())
         return true;
     host.Ask(FailedPackerRunsText(failed), "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -199,7 +200,7 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     // of the files and is not there is not asked for.
     for (const auto& [entries, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
         const std::vector<std::string> taken = EntriesTaken(dir, *entries);
-        const std::string archive = ArchiveFileName(name, ext);
+        const std::string archive = set::SetFileName(name, ext);
         if (!taken.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
             request.archives.push_back(archive);
         request.files.insert(request.files.end(), taken.begin(), taken.end());
@@ -296,7 +297,7 @@ struct FoundArchive {
 // NAME + ext; a Windows-made set's file as it lies (GRA.SK2 for Gra.sk2).
 std::string ArchiveFileAsItLies(const FoundArchive& archive, std::string_view ext)
 {
-    const std::string name = ArchiveFileName(archive.name, ext);
+    const std::string name = set::SetFileName(archive.name, ext);
     return archive.windowsMade ? set::FindNoCase(State().PackedDir, name) : name;
 }
 
@@ -498,7 +499,7 @@ void CreateArchive(ArchiveHost& host)
         return;
     const std::string folder = platform::GetCurrentDir();
 
-    const std::string listFile = ArchiveFileName(name, kListExt);
+    const std::string listFile = set::SetFileName(name, kListExt);
     switch (SetFileAt(listFile)) {
     case SetFileThere::Other:
         host.Ask(NoPlainSetFileText(listFile), "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -512,16 +513,17 @@ void CreateArchive(ArchiveHost& host)
 
     const std::vector<ListEntry> nonUpdated = host.NonUpdatedEntries();
     const ListNames listNames = ListNamesFor(s.PackerIndex);
-    WriteListFile(listFile, nonUpdated, ListForm::Folders, listNames);
+    // Not reported: the packing goes on, as without any list.
+    static_cast<void>(WriteListFile(listFile, nonUpdated, ListForm::Folders, listNames));
 
     const PackerProfile& profile = ProfileRow(s.Profiles, s.PackerIndex);
     const std::string updatedParams = UpdatedArchiveParams(profile, name);
     const std::vector<std::string> descriptors = WriteDescriptors(name, profile, updatedParams);
-    const std::string patternFile = ArchiveFileName(name, kPatternExt);
-    WriteListFile(patternFile, nonUpdated, ListForm::Patterns, listNames);
+    const std::string patternFile = set::SetFileName(name, kPatternExt);
+    static_cast<void>(WriteListFile(patternFile, nonUpdated, ListForm::Patterns, listNames));
     RemoveStaleDescriptors(name);
-    EraseFile(ArchiveFileName(name, kNonUpdatedExt));
-    EraseFile(ArchiveFileName(name, kUpdatedExt));
+    EraseFile(set::SetFileName(name, kNonUpdatedExt));
+    EraseFile(set::SetFileName(name, kUpdatedExt));
 
     // Empty folders go into the archives by a mark each until the deletion.
     const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);

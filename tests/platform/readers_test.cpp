@@ -253,8 +253,9 @@ const std::vector<Reader>& Readers()
          }},
         {"runner::LoadDescriptor", "prog.sk0",
          [](const Hostile&, const fs::path&, const fs::path& file) {
-             std::string bytes;
-             EXPECT_EQ(runner::LoadDescriptor(file.string(), bytes), runner::kNoDescriptorFile);
+             const platform::Result<std::string> bytes = runner::LoadDescriptor(file.string());
+             ASSERT_FALSE(bytes.Ok());
+             EXPECT_EQ(bytes.Error().code, runner::kNoDescriptorFile);
          }},
         {"builder::ReadDescriptorForOpening", "prog.sk0",
          [](const Hostile&, const fs::path&, const fs::path& file) {

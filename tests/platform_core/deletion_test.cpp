@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 using namespace platform;
-using namespace set;
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,7 +117,7 @@ TEST(DeleteFolderEntries, TakesEverythingButTheKeptAndNeverFollowsALink)
 
     std::vector<Failure> failures;
     EXPECT_TRUE(DeleteFolderEntries(
-        dir.string(), [](const std::string& name) { return IsLastingSetFile(name); },
+        dir.string(), [](const std::string& name) { return set::IsLastingSetFile(name); },
         [&](const std::string& path, DeletionStep step, int) { failures.push_back({path, step}); }));
     EXPECT_EQ(failures, std::vector<Failure>{});
     std::vector<std::string> left;
@@ -150,7 +149,7 @@ TEST(DeleteFolderEntries, AWideTreeGoesWholeAndAStuckFileKeepsOnlyItsFolders)
 
     std::vector<Failure> failures;
     auto record = [&](const std::string& path, DeletionStep step, int) { failures.push_back({path, step}); };
-    const auto keep = [](const std::string& name) { return IsLastingSetFile(name); };
+    const auto keep = [](const std::string& name) { return set::IsLastingSetFile(name); };
     EXPECT_TRUE(DeleteFolderEntries(dir.string(), keep, record));
     EXPECT_EQ(failures, std::vector<Failure>{});
     std::vector<std::string> left;
@@ -192,26 +191,4 @@ TEST(DeleteFolderEntries, ADeepWideTreeGoesWithFewDescriptors)
     }
     EXPECT_EQ(failures, std::vector<Failure>{});
     EXPECT_TRUE(fs::is_empty(dir));
-}
-
-TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
-{
-    struct Case {
-        const char* name;
-        bool set, lasting;
-    } cases[] = {
-        {"TEST.sk0", true, true},   {"TEST.SK0", true, true},   {"old.Sk3", true, true},
-        {"a.b.SK2", true, true},    {"TEST.sk4", true, false},  {"OLD.SK4", true, false},
-        {"TEST.sk0.bak", false, false}, {"a.sk00", false, false}, {"sk0", false, false},
-        {"dir.sk2/file", false, false}, {".sk1", true, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsSetFile(c.name), c.set) << c.name;
-        EXPECT_EQ(IsLastingSetFile(c.name), c.lasting) << c.name;
-    }
-    EXPECT_TRUE(IsSetExtension(".SK1"));
-    EXPECT_FALSE(IsSetExtension(".sk5"));
-    EXPECT_EQ(LastExtension("x -r -y TEST"), "");
-    EXPECT_EQ(LastExtension("a.b/c"), "");
-    EXPECT_EQ(LastExtension("u -r TEST.sk3 -xTEST.sk4"), ".sk4");
 }

@@ -42,7 +42,8 @@ void MakeArchiveSet(const fs::path& dir, const ArchiveSpec& spec)
     const builder::PackerProfile& arj = builder::DefaultProfiles[0];
     const std::string name = spec.name;
     const std::string packParams = builder::UpdatedArchiveParams(arj, name);
-    builder::WriteListFile((dir / (name + ".sk1")).string(), spec.nonUpdated, builder::ListForm::Folders);
+    if (!builder::WriteListFile((dir / (name + ".sk1")).string(), spec.nonUpdated, builder::ListForm::Folders))
+        throw std::runtime_error("the fixture's .sk1 could not be written");
     if (spec.runFiles.empty()) {
         builder::WriteDescriptor((dir / (name + ".sk0")).string(), name, 1, arj, packParams, "", dir.string());
     }
@@ -51,7 +52,8 @@ void MakeArchiveSet(const fs::path& dir, const ArchiveSpec& spec)
         builder::WriteDescriptor((dir / builder::DescriptorFileName(full)).string(), name, 1, arj, packParams,
                                  full, dir.string());
     }
-    builder::WriteListFile((dir / (name + ".sk4")).string(), spec.nonUpdated, builder::ListForm::Patterns);
+    if (!builder::WriteListFile((dir / (name + ".sk4")).string(), spec.nonUpdated, builder::ListForm::Patterns))
+        throw std::runtime_error("the fixture's .sk4 could not be written");
     if (RunAndWait(arj.PlikPakowarki, packParams, dir) != 0 ||
         RunAndWait(arj.PlikPakowarki, builder::NonUpdatedArchiveParams(arj, name), dir) != 0)
         throw std::runtime_error("arj failed on the fixture");

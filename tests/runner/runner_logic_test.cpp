@@ -4,40 +4,9 @@
 
 #include "platform/core/text.h"
 #include "runner/descriptor.h"
-#include "runner/paths.h"
 #include "runner/start_error.h"
 
 using namespace runner;
-
-TEST(RunnerPaths, ExtensionStartsAtTheLastDotOfTheFileNamePart)
-{
-    struct Case {
-        std::string text, ext, expected;
-    } cases[] = {
-        {"x -r -y TEST", ".sk2", "x -r -y TEST.sk2"},
-        {"x -y NAME", ".sk3", "x -y NAME.sk3"},
-        {"prog.tar.gz", ".sk0", "prog.tar.sk0"},
-        {"/a.b/NAME", ".sk2", "/a.b/NAME.sk2"},   // the dot is in a folder, not in the name
-        {"/a.b/c.d", ".sk2", "/a.b/c.sk2"},
-        {"", ".sk2", ".sk2"},
-        {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ", ".sk2",
-         "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk2"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReplaceExtension(c.text, c.ext, kNoLimit), c.expected) << c.text;
-    EXPECT_EQ(FileNamePart("/a/b/c.exe"), "c.exe");
-    EXPECT_EQ(FileNamePart("c.exe"), "c.exe");
-}
-
-TEST(RunnerPaths, UnpackParametersAreCutAt79Characters)
-{
-    const std::string stem(76, 'x');
-    EXPECT_EQ(ReplaceExtension(stem, ".sk2"), stem + ".sk");
-    EXPECT_EQ(platform::CharCount(ReplaceExtension(std::string(90, 'y'), ".sk2")), 79u);
-    // The cut counts characters, not bytes.
-    const std::string polish = std::string(74, 'a') + "ąę";
-    EXPECT_EQ(ReplaceExtension(polish, ".sk2"), polish + ".sk");
-}
 
 namespace {
 

@@ -261,14 +261,6 @@ TEST_F(SetProofTest, APackerThatListsInsteadOfPackingLeavesTheChangeUnproven)
     EXPECT_TRUE(ProveArchiveSet(Request(), Runner()).Proven());
 }
 
-TEST(ProofUnpackParams, PutsTheExtensionInAsTheRunnerDoes)
-{
-    EXPECT_EQ(ProofUnpackParams("x -r -y TEST", ".sk2"), "x -r -y TEST.sk2");
-    EXPECT_EQ(ProofUnpackParams("x -r -y TEST.old", ".sk3"), "x -r -y TEST.sk3");
-    EXPECT_EQ(ProofUnpackParams("x -y /a.b/TEST", ".sk2"), "x -y /a.b/TEST.sk2");
-    EXPECT_EQ(ProofUnpackParams(std::string(78, 'a'), ".sk2"), std::string(78, 'a') + ".");
-}
-
 TEST(ProofFailureText, TellsTheFirstFileAndHowManyFail)
 {
     ProofResult result;
