@@ -13,7 +13,9 @@ namespace runner {
 
 int LoadDescriptor(const std::string& path, std::string& bytes)
 {
-    const int error = platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit);
+    platform::Result<std::string> read = platform::ReadFileBytes(path, platform::kDescriptorReadLimit);
+    bytes = read ? std::move(read).Value() : std::string();
+    const int error = read ? 0 : read.Error().code;
     if (error == EINVAL || error == EFBIG)
         return kNoDescriptorFile;
     return error == 0 ? 0 : platform::IoErrorNumber(error);

@@ -127,7 +127,11 @@ namespace {
 // read, and nothing waits for it.
 bool ReadDescriptorBytes(const std::string& path, std::string& bytes)
 {
-    return platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit) == 0;
+    platform::Result<std::string> read = platform::ReadFileBytes(path, platform::kDescriptorReadLimit);
+    if (!read)
+        return false;
+    bytes = std::move(read).Value();
+    return true;
 }
 
 } // namespace

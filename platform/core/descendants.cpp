@@ -24,9 +24,10 @@ struct ProcessState {
 // blanks and parentheses itself, so the fields are read after its last ")".
 bool ReadState(const std::string& pid, ProcessState& out)
 {
-    std::string bytes;
-    if (!ReadWholeFile("/proc/" + pid + "/stat", bytes, kProcStatReadLimit))
+    const Result<std::string> read = ReadFileBytes("/proc/" + pid + "/stat", kProcStatReadLimit);
+    if (!read)
         return false;
+    const std::string& bytes = *read;
     const std::size_t close = bytes.rfind(')');
     if (close == std::string::npos || close + 4 >= bytes.size())
         return false;

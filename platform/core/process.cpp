@@ -328,10 +328,10 @@ void Reap(StartedProcess& started)
 
 std::vector<std::string> CmdlineOf(const std::string& procDir)
 {
-    std::string bytes;
-    if (!ReadWholeFile(procDir + "/cmdline", bytes, kProcCmdlineReadLimit))
+    const Result<std::string> bytes = ReadFileBytes(procDir + "/cmdline", kProcCmdlineReadLimit);
+    if (!bytes)
         return {};
-    return SplitAt(bytes, '\0');
+    return SplitAt(*bytes, '\0');
 }
 
 // The program argument of an interpreter's command line: its first
@@ -585,13 +585,13 @@ std::uint64_t WrittenBytes(Instance instance)
     auto it = Started().find(instance);
     if (it == Started().end() || it->second.exitStatus)
         return 0;
-    std::string io;
     // /proc/PID/io: seven counters, a line each.
     constexpr std::size_t kProcIoReadLimit = 4096;
-    if (!ReadWholeFile("/proc/" + std::to_string(it->second.pid) + "/io", io, kProcIoReadLimit))
+    const Result<std::string> io = ReadFileBytes("/proc/" + std::to_string(it->second.pid) + "/io", kProcIoReadLimit);
+    if (!io)
         return 0;
-    const std::size_t at = io.find("wchar:");
-    return at == std::string::npos ? 0 : std::strtoull(io.c_str() + at + 6, nullptr, 10);
+    const std::size_t at = io->find("wchar:");
+    return at == std::string::npos ? 0 : std::strtoull(io->c_str() + at + 6, nullptr, 10);
 }
 
 std::shared_ptr<const PackerOutput> OutputOf(Instance instance)

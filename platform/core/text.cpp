@@ -108,11 +108,6 @@ std::string LineReader::Next(std::size_t limit)
     return line;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
-{
-    return ReadFileBytes(path, bytes, maxBytes) == 0;
-}
-
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
