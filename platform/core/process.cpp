@@ -38,13 +38,12 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-bool IdOf(const std::string& path, FileId& id)
+Result<FileId> IdOf(const std::string& path)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
-        return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+        return SystemFailure(path);
+    return FileId{st.st_dev, st.st_ino};
 }
 
 // What a started instance is: its process and the module it counts by.
@@ -195,10 +194,12 @@ std::optional<FileId> InterpreterOf(const std::string& script)
             if (words[i][0] != '-' && words[i].find('=') == std::string::npos)
                 program = words[i].find(kPathSeparator) == std::string::npos ? FindOnPath(words[i]) : words[i];
     }
-    FileId id;
-    if (program.empty() || !IdOf(program, id))
+    if (program.empty())
         return std::nullopt;
-    return id;
+    const Result<FileId> id = IdOf(program);
+    if (!id)
+        return std::nullopt;
+    return *id;
 }
 
 // Runs program with argv in directory; the instance, or a start error. Its
@@ -208,8 +209,10 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
                const std::string& directory, int show, const std::string& module = {})
 {
     StartedProcess started;
-    if (!IdOf(module.empty() ? program : module, started.module))
+    const Result<FileId> moduleId = IdOf(module.empty() ? program : module);
+    if (!moduleId)
         return SE_ERR_FNF;
+    started.module = *moduleId;
     started.script = module.empty() && StartsWithShebang(program);
     if (started.script)
         started.interpreter = InterpreterOf(program);
@@ -353,8 +356,8 @@ bool RunsScript(const std::string& procDir, const StartedProcess& started)
     if (!program)
         return false;
     std::string path = IsFullPath(*program) ? *program : procDir + "/cwd/" + *program;
-    FileId id;
-    return IdOf(path, id) && id == started.module;
+    const Result<FileId> id = IdOf(path);
+    return id && *id == started.module;
 }
 
 // Another user's programs are no instances of ours.
@@ -436,8 +439,10 @@ bool StartsSameProgram(const std::string& file, const std::string& other, const 
 {
     const std::string a = ProgramFileToStart(file, directory);
     const std::string b = ProgramFileToStart(other, directory);
-    FileId idA, idB;
-    return !a.empty() && !b.empty() && IdOf(a, idA) && IdOf(b, idB) && idA == idB;
+    if (a.empty() || b.empty())
+        return false;
+    const Result<FileId> idA = IdOf(a), idB = IdOf(b);
+    return idA && idB && *idA == *idB;
 }
 
 namespace {
