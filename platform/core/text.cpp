@@ -3,10 +3,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 
-#include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
