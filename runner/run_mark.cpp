@@ -70,9 +70,9 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
     }
     // Read through the descriptor held, within a mark's bound: one larger
     // is no mark.
-    std::string bytes;
-    if (found != Found::Nothing && platform::ReadOpenFileBytes(fd, bytes, platform::kMarkReadLimit) == 0)
-        found = set::ReadMark(fileName, bytes);
+    if (found != Found::Nothing)
+        if (const platform::Result<std::string> bytes = platform::ReadOpenFileBytes(fd, platform::kMarkReadLimit))
+            found = set::ReadMark(fileName, *bytes);
     return std::unique_ptr<RunMark>(new RunMark(dir, fileName, BackupFileName(name), fd, found));
 }
 

@@ -72,10 +72,11 @@ std::string FirstComponent(const std::string& path)
 // The lines of a list file (relative to directory).
 std::vector<std::string> ListLines(const std::string& directory, const std::string& list)
 {
-    std::string bytes;
+    platform::Result<std::string> bytes = platform::ReadFileBytes(
+        platform::IsFullPath(list) ? list : platform::JoinPath(directory, list), platform::kWholeFileReadLimit);
     std::vector<std::string> lines;
-    if (platform::ReadWholeFile(platform::IsFullPath(list) ? list : platform::JoinPath(directory, list), bytes)) {
-        platform::LineReader reader(std::move(bytes));
+    if (bytes) {
+        platform::LineReader reader(std::move(bytes).Value());
         while (!reader.AtEnd())
             if (std::string line = reader.Next(); !line.empty())
                 lines.push_back(line);

@@ -53,10 +53,10 @@ platform::Status WriteDescriptor(const std::string& path, const Descriptor& d)
 
 platform::Result<std::string> LoadDescriptor(const std::string& path)
 {
-    std::string bytes;
-    const int error = platform::ReadFileBytes(path, bytes, platform::kDescriptorReadLimit);
-    if (error == 0)
-        return bytes;
+    platform::Result<std::string> read = platform::ReadFileBytes(path, platform::kDescriptorReadLimit);
+    if (read)
+        return std::move(read).Value();
+    const int error = read.Error().code;
     if (error == EINVAL || error == EFBIG)
         return platform::Failure{kNoDescriptorFile, path};
     return platform::Failure{platform::IoErrorNumber(error), path};

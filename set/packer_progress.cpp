@@ -63,11 +63,11 @@ std::string InDirectory(const std::string& directory, const std::string& path)
 
 std::vector<std::string> LinesOfList(const std::string& directory, const std::string& list)
 {
-    std::string bytes;
+    platform::Result<std::string> bytes = platform::ReadFileBytes(InDirectory(directory, list), platform::kWholeFileReadLimit);
     std::vector<std::string> lines;
-    if (!platform::ReadWholeFile(InDirectory(directory, list), bytes))
+    if (!bytes)
         return lines;
-    for (platform::LineReader reader(std::move(bytes)); !reader.AtEnd();)
+    for (platform::LineReader reader(std::move(bytes).Value()); !reader.AtEnd();)
         if (std::string line = reader.Next(); !line.empty())
             lines.push_back(std::move(line));
     return lines;

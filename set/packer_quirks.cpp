@@ -41,9 +41,10 @@ bool CarriesArjBanner(const std::string& path)
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kArjSizeLimit)
         return false;
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, static_cast<std::size_t>(kArjSizeLimit)))
+    const platform::Result<std::string> read = platform::ReadFileBytes(path, static_cast<std::size_t>(kArjSizeLimit));
+    if (!read)
         return false;
+    const std::string& bytes = *read;
     for (std::size_t at = bytes.find(kArjBannerHead); at != std::string::npos; at = bytes.find(kArjBannerHead, at + 1))
         if (bytes.compare(at + kArjBannerHead.size(), kArjBannerTail.size(), kArjBannerTail) == 0)
             return true;

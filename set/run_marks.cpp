@@ -61,9 +61,9 @@ std::vector<SetMark> SetMarksIn(const std::string& dir, const std::string& excep
             !platform::EqualsNoCase(LastExtension(entry.name), kPatternExt))
             continue;
         const std::string path = platform::JoinPath(dir, entry.name);
-        std::string bytes;
         // What is no plain file, or more than a mark holds, is no mark.
-        if (platform::ReadFileBytes(path, bytes, platform::kMarkReadLimit) != 0 || ReadMark(entry.name, bytes) == MarkState::Other)
+        const platform::Result<std::string> bytes = platform::ReadFileBytes(path, platform::kMarkReadLimit);
+        if (!bytes || ReadMark(entry.name, *bytes) == MarkState::Other)
             continue;
         marks.push_back({entry.name.substr(0, entry.name.size() - kPatternExt.size()), HeldByOther(path)});
     }

@@ -218,9 +218,10 @@ std::string WindowsPathBelow(const std::string& dir, std::string_view path)
 
 std::vector<std::string> TranslatedListLines(const std::string& dir, const std::string& listFile)
 {
-    std::string bytes;
-    if (platform::ReadFileBytes(listFile, bytes, platform::kListFileReadLimit) != 0)
+    platform::Result<std::string> read = platform::ReadFileBytes(listFile, platform::kListFileReadLimit);
+    if (!read)
         return {};
+    std::string bytes = std::move(read).Value();
     // A packer here keeps the CR of a CR LF line end in the name.
     const bool crLineEnds = bytes.find('\r') != std::string::npos;
     NoCaseFinder finder(dir);

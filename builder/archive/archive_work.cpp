@@ -237,8 +237,8 @@ bool RefusedForOpenSet(ArchiveHost& host, const std::string& dir, const char* wi
 // meanwhile has put its mark in its place.
 void ErasePatternFile(const std::string& file)
 {
-    std::string bytes;
-    if (platform::ReadWholeFile(file, bytes) && set::ReadMark(file, bytes) != set::MarkState::Other)
+    const platform::Result<std::string> bytes = platform::ReadFileBytes(file, platform::kWholeFileReadLimit);
+    if (bytes && set::ReadMark(file, *bytes) != set::MarkState::Other)
         return;
     EraseFile(file);
 }

@@ -22,13 +22,10 @@ enum class ReadResult { Read, CannotRead, TooLarge };
 // A file that grows while it is read is still held to the limit.
 ReadResult ReadFileImage(const std::string& file, FileImage& image)
 {
-    std::string bytes;
-    const int error = platform::ReadFileBytes(file, bytes, FileImage::kMaxLength);
-    if (error == EFBIG)
-        return ReadResult::TooLarge;
-    if (error != 0)
-        return ReadResult::CannotRead;
-    image.Append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const platform::Result<std::string> bytes = platform::ReadFileBytes(file, FileImage::kMaxLength);
+    if (!bytes)
+        return bytes.Error().code == EFBIG ? ReadResult::TooLarge : ReadResult::CannotRead;
+    image.Append(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     return ReadResult::Read;
 }
 

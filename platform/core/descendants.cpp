@@ -22,17 +22,20 @@ struct ProcessState {
 
 // Parent and state from /proc/PID/stat; the name in parentheses may hold
 // blanks and parentheses itself, so the fields are read after its last ")".
-bool ReadState(const std::string& pid, ProcessState& out)
+Result<ProcessState> ReadState(const std::string& pid)
 {
-    std::string bytes;
-    if (!ReadWholeFile("/proc/" + pid + "/stat", bytes, kProcStatReadLimit))
-        return false;
+    const std::string file = "/proc/" + pid + "/stat";
+    const Result<std::string> read = ReadFileBytes(file, kProcStatReadLimit);
+    if (!read)
+        return read.Error();
+    const std::string& bytes = *read;
     const std::size_t close = bytes.rfind(')');
     if (close == std::string::npos || close + 4 >= bytes.size())
-        return false;
-    out.state = bytes[close + 2];
-    out.parent = static_cast<pid_t>(std::strtol(bytes.c_str() + close + 4, nullptr, 10));
-    return true;
+        return Failure{EINVAL, file};
+    ProcessState state;
+    state.state = bytes[close + 2];
+    state.parent = static_cast<pid_t>(std::strtol(bytes.c_str() + close + 4, nullptr, 10));
+    return state;
 }
 
 // Calls f with the pid and state of every child of this process.
@@ -48,9 +51,9 @@ void ForEachChild(F f)
         const long pid = std::strtol(d->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        ProcessState st;
-        if (ReadState(d->d_name, st) && st.parent == self)
-            f(static_cast<pid_t>(pid), st.state);
+        const Result<ProcessState> st = ReadState(d->d_name);
+        if (st && st->parent == self)
+            f(static_cast<pid_t>(pid), st->state);
     }
     closedir(proc);
 }

@@ -70,11 +70,11 @@ DesktopEntry ReadDesktopEntry(const fs::path& path)
 {
     DesktopEntry entry;
     // Another program's file: no pipe or device is waited for, nothing past the bound is read.
-    std::string bytes;
-    if (ReadFileBytes(path.string(), bytes, kDesktopEntryReadLimit) != 0)
+    const Result<std::string> bytes = ReadFileBytes(path.string(), kDesktopEntryReadLimit);
+    if (!bytes)
         return entry;
     bool inMainGroup = false;
-    for (std::string line : SplitAt(bytes, '\n')) {
+    for (std::string line : SplitAt(*bytes, '\n')) {
         line = TrimSpace(line);
         if (line.empty() || line[0] == '#')
             continue;

@@ -235,21 +235,20 @@ int PlainFileError(const struct stat& st)
 
 } // namespace
 
-int ReadOpenFileBytes(int fd, std::string& bytes, std::size_t maxBytes)
+Result<std::string> ReadOpenFileBytes(int fd, std::size_t maxBytes)
 {
-    bytes.clear();
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return errno;
+        return SystemFailure({});
     if (int error = PlainFileError(st))
-        return error;
+        return Failure{error, {}};
     // A size above the bound refuses the file unread; a file of /proc tells
     // none and is read to its end.
     if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return EFBIG;
+        return Failure{EFBIG, {}};
+    std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];
-    int error = 0;
     for (;;) {
         // One byte more than the bound may hold tells a file that grew past it.
         const std::size_t room = maxBytes - bytes.size();
@@ -257,42 +256,34 @@ int ReadOpenFileBytes(int fd, std::string& bytes, std::size_t maxBytes)
         const ssize_t got = pread(fd, block, want, static_cast<off_t>(bytes.size()));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            error = errno;
-            break;
-        }
+        if (got < 0)
+            return SystemFailure({});
         if (got == 0)
-            break;
-        if (static_cast<std::size_t>(got) > room) {
-            error = EFBIG;
-            break;
-        }
+            return bytes;
+        if (static_cast<std::size_t>(got) > room)
+            return Failure{EFBIG, {}};
         bytes.append(block, static_cast<std::size_t>(got));
     }
-    if (error != 0) {
-        bytes.clear();
-        bytes.shrink_to_fit();
-    }
-    return error;
 }
 
-int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
+Result<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes)
 {
-    bytes.clear();
     // What is no plain file is not even opened (opening a device may do
     // something); the look at the opened descriptor below is what counts.
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
-        return errno;
+        return SystemFailure(path);
     if (int error = PlainFileError(st))
-        return error;
+        return Failure{error, path};
     // Without blocking, so that a pipe swapped in meanwhile is refused rather than waited for.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return errno;
-    const int error = ReadOpenFileBytes(fd, bytes, maxBytes);
+        return SystemFailure(path);
+    Result<std::string> bytes = ReadOpenFileBytes(fd, maxBytes);
     close(fd);
-    return error;
+    if (!bytes)
+        return Failure{bytes.Error().code, path};
+    return bytes;
 }
 
 int IoErrorNumber(int errnoValue)

@@ -62,8 +62,9 @@ bool SetCurrentDir(const std::string& path);
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Writes bytes to a new file beside path (path + ".XXXXXX", its name cut
-// when that would be too long), on the disk and with the mode a new file gets; its name, for the caller to rename over
-// path. Nothing is left behind when it fails.
+// when that would be too long), on the disk and with the mode a new file
+// gets; its name, for the caller to rename over path. Nothing is left
+// behind when it fails.
 Result<std::string> WriteFileBeside(const std::string& path, std::string_view bytes);
 // Writes bytes to a file beside path and renames it over path, so that path
 // holds either its old bytes or the new ones whole.
@@ -71,24 +72,24 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // The one reader of a file that someone else may have written (a set file,
 // a mark, a descriptor, a settings file, a desktop entry, a /proc file):
-// reads a whole plain file into bytes. 0, or the errno value why it could
-// not be read: EISDIR for a folder, EINVAL for what is no plain file (a pipe,
+// reads a whole plain file: its bytes, or a Failure whose code is the errno
+// value why it could not be read and whose text is the path: EISDIR for a folder, EINVAL for what is no plain file (a pipe,
 // a device, a socket; a symbolic link counts as what it points to), EFBIG
 // for a file of more than maxBytes (also one that grows past them while it
 // is read). Nothing waits: the file is opened without blocking, and its kind
 // is checked on the descriptor opened, so that a file swapped in after the
 // look at the name cannot fool it. A file that tells no size (those of
 // /proc) is read to its end, up to the bound.
-int ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
+Result<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes);
 // The same for a file already open as fd, from its start (its offset is
-// not used): EINVAL when fd is no plain file.
-int ReadOpenFileBytes(int fd, std::string& bytes, std::size_t maxBytes);
+// not used): EINVAL when fd is no plain file; the failure's text is empty.
+Result<std::string> ReadOpenFileBytes(int fd, std::size_t maxBytes);
 
 // The bounds of the readers, each format's own.
 // A list file (.sk1, or a pattern file .sk4): a line for each never-changing
 // entry of a program folder, some hundred thousand of them.
 inline constexpr std::size_t kListFileReadLimit = std::size_t{64} << 20;
-// ReadWholeFile's (platform/core/text.h) unless it is told one: that of the
+// Of a reader that has no bound of its own: that of the
 // largest file of a set, a list file.
 inline constexpr std::size_t kWholeFileReadLimit = kListFileReadLimit;
 // A descriptor (.sk0): seven lines, no more than a few kilobytes.

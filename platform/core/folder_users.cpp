@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/parallel.h"
+#include "platform/core/result.h"
 #include "platform/core/scoped_fd.h"
 
 namespace platform {
@@ -25,32 +26,34 @@ struct ProcStat {
     unsigned long long start = 0;
 };
 
-bool ReadAll(int dirFd, const char* name, std::string& out)
+Result<std::string> ReadAll(int dirFd, const char* name)
 {
     ScopedFd fd(openat(dirFd, name, O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        return false;
-    out.clear();
+        return SystemFailure(name);
+    std::string out;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n < 0)
-            return false;
+            return SystemFailure(name);
         if (n == 0)
-            return true;
+            return out;
         out.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
-bool ReadStat(int procFd, ProcStat& out)
+Result<ProcStat> ReadStat(int procFd)
 {
-    std::string bytes;
-    if (!ReadAll(procFd, "stat", bytes))
-        return false;
+    const Result<std::string> read = ReadAll(procFd, "stat");
+    if (!read)
+        return read.Error();
+    const std::string& bytes = *read;
     const std::size_t open = bytes.find('(');
     const std::size_t close = bytes.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open || close + 4 >= bytes.size())
-        return false;
+        return Failure{EINVAL, "stat"};
+    ProcStat out;
     out.name = bytes.substr(open + 1, close - open - 1);
     out.state = bytes[close + 2];
     // Fields from the state on: 3 state, 4 ppid, ... 22 starttime.
@@ -59,14 +62,14 @@ bool ReadStat(int procFd, ProcStat& out)
     for (int field = 4; field <= 22; ++field) {
         const unsigned long long value = std::strtoull(p, &end, 10);
         if (end == p)
-            return false;
+            return Failure{EINVAL, "stat"};
         if (field == 4)
             out.parent = static_cast<int>(value);
         if (field == 22)
             out.start = value;
         p = end;
     }
-    return true;
+    return out;
 }
 
 std::string LinkAt(int dirFd, const char* name)
@@ -112,10 +115,10 @@ bool HasOpenFileBelow(int procFd, const std::string& folder)
 // blanks; no field before it holds a "/".
 bool HasMappedFileBelow(int procFd, const std::string& folder)
 {
-    std::string maps;
-    if (!ReadAll(procFd, "maps", maps))
+    const Result<std::string> maps = ReadAll(procFd, "maps");
+    if (!maps)
         return false;
-    return maps.find(" " + folder + (folder.back() == '/' ? "" : "/")) != std::string::npos;
+    return maps->find(" " + folder + (folder.back() == '/' ? "" : "/")) != std::string::npos;
 }
 
 // Whether the process of procFd works in the folder.
@@ -135,10 +138,12 @@ std::vector<int> SelfAndAncestors()
     for (int pid = getpid(); pid > 1 && chain.size() < 4096; ) {
         chain.push_back(pid);
         ScopedFd fd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        ProcStat stat;
-        if (fd.get() < 0 || !ReadStat(fd.get(), stat))
+        if (fd.get() < 0)
             break;
-        pid = stat.parent;
+        const Result<ProcStat> stat = ReadStat(fd.get());
+        if (!stat)
+            break;
+        pid = stat->parent;
     }
     return chain;
 }
@@ -150,12 +155,12 @@ bool LookAt(int pid, const FolderUse& use, std::string& name)
     struct stat st;
     if (procFd.get() < 0 || fstat(procFd.get(), &st) != 0 || st.st_uid != geteuid())
         return false;
-    ProcStat stat;
-    if (!ReadStat(procFd.get(), stat) || stat.state == 'Z' || stat.state == 'X')
+    const Result<ProcStat> stat = ReadStat(procFd.get());
+    if (!stat || stat->state == 'Z' || stat->state == 'X')
         return false;
-    if (!WorksIn(procFd.get(), stat, use))
+    if (!WorksIn(procFd.get(), *stat, use))
         return false;
-    name = stat.name;
+    name = stat->name;
     return true;
 }
 
@@ -210,8 +215,10 @@ std::vector<FolderUser> StillWorkingIn(const FolderUse& use, const std::vector<F
 unsigned long long OwnStartTime()
 {
     ScopedFd fd(open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ProcStat stat;
-    return fd.get() >= 0 && ReadStat(fd.get(), stat) ? stat.start : 0;
+    if (fd.get() < 0)
+        return 0;
+    const Result<ProcStat> stat = ReadStat(fd.get());
+    return stat ? stat->start : 0;
 }
 
 unsigned long long StartTimeNow()

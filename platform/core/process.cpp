@@ -38,13 +38,12 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-bool IdOf(const std::string& path, FileId& id)
+Result<FileId> IdOf(const std::string& path)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
-        return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+        return SystemFailure(path);
+    return FileId{st.st_dev, st.st_ino};
 }
 
 // What a started instance is: its process and the module it counts by.
@@ -195,10 +194,12 @@ std::optional<FileId> InterpreterOf(const std::string& script)
             if (words[i][0] != '-' && words[i].find('=') == std::string::npos)
                 program = words[i].find(kPathSeparator) == std::string::npos ? FindOnPath(words[i]) : words[i];
     }
-    FileId id;
-    if (program.empty() || !IdOf(program, id))
+    if (program.empty())
         return std::nullopt;
-    return id;
+    const Result<FileId> id = IdOf(program);
+    if (!id)
+        return std::nullopt;
+    return *id;
 }
 
 // Runs program with argv in directory; the instance, or a start error. Its
@@ -208,8 +209,10 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
                const std::string& directory, int show, const std::string& module = {})
 {
     StartedProcess started;
-    if (!IdOf(module.empty() ? program : module, started.module))
+    const Result<FileId> moduleId = IdOf(module.empty() ? program : module);
+    if (!moduleId)
         return SE_ERR_FNF;
+    started.module = *moduleId;
     started.script = module.empty() && StartsWithShebang(program);
     if (started.script)
         started.interpreter = InterpreterOf(program);
@@ -328,10 +331,10 @@ void Reap(StartedProcess& started)
 
 std::vector<std::string> CmdlineOf(const std::string& procDir)
 {
-    std::string bytes;
-    if (!ReadWholeFile(procDir + "/cmdline", bytes, kProcCmdlineReadLimit))
+    const Result<std::string> bytes = ReadFileBytes(procDir + "/cmdline", kProcCmdlineReadLimit);
+    if (!bytes)
         return {};
-    return SplitAt(bytes, '\0');
+    return SplitAt(*bytes, '\0');
 }
 
 // The program argument of an interpreter's command line: its first
@@ -353,8 +356,8 @@ bool RunsScript(const std::string& procDir, const StartedProcess& started)
     if (!program)
         return false;
     std::string path = IsFullPath(*program) ? *program : procDir + "/cwd/" + *program;
-    FileId id;
-    return IdOf(path, id) && id == started.module;
+    const Result<FileId> id = IdOf(path);
+    return id && *id == started.module;
 }
 
 // Another user's programs are no instances of ours.
@@ -436,8 +439,10 @@ bool StartsSameProgram(const std::string& file, const std::string& other, const 
 {
     const std::string a = ProgramFileToStart(file, directory);
     const std::string b = ProgramFileToStart(other, directory);
-    FileId idA, idB;
-    return !a.empty() && !b.empty() && IdOf(a, idA) && IdOf(b, idB) && idA == idB;
+    if (a.empty() || b.empty())
+        return false;
+    const Result<FileId> idA = IdOf(a), idB = IdOf(b);
+    return idA && idB && *idA == *idB;
 }
 
 namespace {
@@ -585,13 +590,13 @@ std::uint64_t WrittenBytes(Instance instance)
     auto it = Started().find(instance);
     if (it == Started().end() || it->second.exitStatus)
         return 0;
-    std::string io;
     // /proc/PID/io: seven counters, a line each.
     constexpr std::size_t kProcIoReadLimit = 4096;
-    if (!ReadWholeFile("/proc/" + std::to_string(it->second.pid) + "/io", io, kProcIoReadLimit))
+    const Result<std::string> io = ReadFileBytes("/proc/" + std::to_string(it->second.pid) + "/io", kProcIoReadLimit);
+    if (!io)
         return 0;
-    const std::size_t at = io.find("wchar:");
-    return at == std::string::npos ? 0 : std::strtoull(io.c_str() + at + 6, nullptr, 10);
+    const std::size_t at = io->find("wchar:");
+    return at == std::string::npos ? 0 : std::strtoull(io->c_str() + at + 6, nullptr, 10);
 }
 
 std::shared_ptr<const PackerOutput> OutputOf(Instance instance)

@@ -117,20 +117,17 @@ std::vector<RawLine> ProfileLines(std::string_view bytes)
     return SplitLines(bytes.substr(0, bytes.find('\x1a')));
 }
 
-// The bytes of a profile file; none when it cannot be read (also when it is
-// no plain file or larger than a settings file is). error: why.
-std::string ReadProfile(const std::string& path, int* error = nullptr)
+// The bytes of a profile file; a failure when it cannot be read (also when
+// it is no plain file or larger than a settings file is).
+Result<std::string> ReadProfile(const std::string& path)
 {
-    std::string bytes;
-    const int failed = ReadFileBytes(path, bytes, kSettingsReadLimit);
-    if (error)
-        *error = failed;
-    return bytes;
+    return ReadFileBytes(path, kSettingsReadLimit);
 }
 
 std::optional<std::string> LookUp(std::string_view section, std::string_view key, std::string_view file)
 {
-    return ProfileValue(ReadProfile(ProfileFilePath(file)), section, key);
+    const Result<std::string> bytes = ReadProfile(ProfileFilePath(file));
+    return ProfileValue(bytes ? *bytes : std::string(), section, key);
 }
 
 } // namespace
@@ -213,11 +210,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     // A file that is there but cannot be read (no plain file, too large,
     // unreadable) is not replaced by one that would lose what it holds:
     // false, nothing changed.
-    int error = 0;
-    const std::string old = ReadProfile(path, &error);
-    if (error != 0 && error != ENOENT)
+    const Result<std::string> old = ReadProfile(path);
+    if (!old && old.Error().code != ENOENT)
         return false;
-    const std::string bytes = ProfileWithValue(old, section, key, value);
+    const std::string bytes = ProfileWithValue(old ? *old : std::string(), section, key, value);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return ReplaceFileAtomically(path, bytes);

@@ -15,6 +15,7 @@
 
 #include "platform/core/conventions.h"
 #include "platform/core/process.h"
+#include "platform/core/result.h"
 #include "platform/core/runner_message.h"
 
 namespace platform {
@@ -38,14 +39,16 @@ std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash)
     return hash;
 }
 
-bool FillAddress(const std::string& path, sockaddr_un& address)
+// The socket address of path; a failure when path is too long for one.
+Result<sockaddr_un> AddressOf(const std::string& path)
 {
+    sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
-        return false;
+        return Failure{ENAMETOOLONG, path};
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    return address;
 }
 
 bool IsSocket(const std::string& path)
@@ -77,27 +80,31 @@ bool WriteAll(int fd, const std::string& bytes)
 }
 
 // Reads until the peer closes its side; waits at most timeoutMs between
-// pieces (no limit when negative).
-bool ReadToEnd(int fd, std::string& bytes, int timeoutMs)
+// pieces (no limit when negative). A failure when the wait runs out, the
+// read fails or the peer sends more than a request holds.
+Result<std::string> ReadToEnd(int fd, int timeoutMs)
 {
+    std::string bytes;
     char buffer[4096];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         int ready = poll(&p, 1, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
-            return false;
+        if (ready < 0)
+            return SystemFailure({});
+        if (ready == 0)
+            return Failure{ETIMEDOUT, {}};
         ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return SystemFailure({});
         if (n == 0)
-            return true;
+            return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));
         if (bytes.size() > kMaxRequest)
-            return false;
+            return Failure{EMSGSIZE, {}};
     }
 }
 
@@ -108,13 +115,13 @@ Probe ProbeEndpoint(const std::string& path)
 {
     if (!IsSocket(path))
         return Probe::Absent;
-    sockaddr_un address;
-    if (!FillAddress(path, address))
+    const Result<sockaddr_un> address = AddressOf(path);
+    if (!address)
         return Probe::Absent;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Probe::Absent;
-    int rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int rc = connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     int error = errno;
     close(fd);
     if (rc == 0 || error == EAGAIN || error == EINPROGRESS)
@@ -221,21 +228,20 @@ bool RunnerWindowExists(const RunnerWindowDirectory& directory, const std::strin
 SendResult SendRunProgram(const RunnerWindowDirectory& directory, const std::string& title,
                           const std::string& archiveDir, const std::string& program)
 {
-    sockaddr_un address;
-    if (!FillAddress(EndpointPath(directory, title, archiveDir), address))
+    const Result<sockaddr_un> address = AddressOf(EndpointPath(directory, title, archiveDir));
+    if (!address)
         return SendResult::NoWindow;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return SendResult::NoWindow;
     SendResult result = SendResult::NoWindow;
     const std::string request = EncodeRunnerRequest({CM_RUN_PROGRAM, title, archiveDir, program});
-    std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsThisUser(fd) &&
-        WriteAll(fd, request) && shutdown(fd, SHUT_WR) == 0 && ReadToEnd(fd, answer, -1) &&
-        answer.size() == 1) {
-        if (answer[0] == kAnswerHandled)
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 && PeerIsThisUser(fd) &&
+        WriteAll(fd, request) && shutdown(fd, SHUT_WR) == 0) {
+        const Result<std::string> answer = ReadToEnd(fd, -1);
+        if (answer && *answer == std::string(1, kAnswerHandled))
             result = SendResult::Handled;
-        else if (answer[0] == kAnswerRefused)
+        else if (answer && *answer == std::string(1, kAnswerRefused))
             result = SendResult::Refused;
     }
     close(fd);
@@ -256,16 +262,16 @@ std::unique_ptr<RunnerWindow> RunnerWindow::Create(const RunnerWindowDirectory& 
                                                    RunProgramHandler handler)
 {
     std::string path = EndpointPath(directory, title, archiveDir);
-    sockaddr_un address;
-    if (!FillAddress(path, address))
+    const Result<sockaddr_un> address = AddressOf(path);
+    if (!address)
         return nullptr;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return nullptr;
-    int rc = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int rc = bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     if (rc != 0 && errno == EADDRINUSE && ProbeEndpoint(path) == Probe::Stale) {
         unlink(path.c_str());
-        rc = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        rc = bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     }
     if (rc != 0 || listen(fd, 16) != 0) {
         close(fd);
@@ -313,10 +319,10 @@ void RunnerWindow::Serve(int connection)
 {
     if (!PeerIsThisUser(connection))
         return;
-    std::string request;
-    if (!ReadToEnd(connection, request, kReadTimeoutMs))
+    const Result<std::string> request = ReadToEnd(connection, kReadTimeoutMs);
+    if (!request)
         return;
-    const std::optional<RunnerRequest> received = DecodeRunnerRequest(request);
+    const std::optional<RunnerRequest> received = DecodeRunnerRequest(*request);
     if (!received)
         return;
     char answer = kAnswerHandled;

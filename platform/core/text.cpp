@@ -3,10 +3,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 
-#include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -106,11 +103,6 @@ std::string LineReader::Next(std::size_t limit)
     if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
         ++pos_;
     return line;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
-{
-    return ReadFileBytes(path, bytes, maxBytes) == 0;
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines)

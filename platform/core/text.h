@@ -37,9 +37,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Whole file as bytes through ReadFileBytes (platform/core/files.h): false when
-// it cannot be read, is no plain file or holds more than maxBytes.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes = kWholeFileReadLimit);
 // Writes the lines, each ended by kLineEnd; false on failure.
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 // The pieces of bytes between separators (none after a last separator).

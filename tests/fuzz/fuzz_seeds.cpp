@@ -39,9 +39,8 @@ void Write(const std::string& name, const std::string& bytes)
 
 std::string Read(const fs::path& path)
 {
-    std::string bytes;
-    platform::ReadWholeFile(path.string(), bytes);
-    return bytes;
+    platform::Result<std::string> bytes = platform::ReadFileBytes(path.string(), platform::kWholeFileReadLimit);
+    return bytes ? std::move(bytes).Value() : std::string();
 }
 
 std::string WithCrLf(const std::string& text)

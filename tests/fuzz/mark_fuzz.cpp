@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // its bytes are one, never open (nobody holds it), and none but for the
     // set that it would be left out as.
     Write(bytes);
-    std::string read;
-    FUZZ_CHECK(platform::ReadFileBytes(g_file, read, platform::kMarkReadLimit) == 0 && read == bytes);
+    const platform::Result<std::string> read = platform::ReadFileBytes(g_file, platform::kMarkReadLimit);
+    FUZZ_CHECK(read && *read == bytes);
     const std::vector<set::SetMark> marks = set::SetMarksIn(g_dir);
     FUZZ_CHECK(marks.size() == (state == set::MarkState::Other ? 0u : 1u));
     for (const set::SetMark& mark : marks)

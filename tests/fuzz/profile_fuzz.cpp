@@ -85,9 +85,8 @@ void CheckFile(const std::string& bytes, const std::string& section, const std::
         digits = digits * 10u + static_cast<unsigned>((*value)[i] - '0');
     FUZZ_CHECK(number == (value ? static_cast<int>(digits) : -7));
     FUZZ_CHECK(platform::WritePrivateProfileString(section, key, "fuzz 2", g_file));
-    std::string written;
-    FUZZ_CHECK(platform::ReadWholeFile(g_file, written));
-    FUZZ_CHECK(written == platform::ProfileWithValue(bytes, section, key, "fuzz 2"));
+    const platform::Result<std::string> written = platform::ReadFileBytes(g_file, platform::kWholeFileReadLimit);
+    FUZZ_CHECK(written && *written == platform::ProfileWithValue(bytes, section, key, "fuzz 2"));
 }
 
 } // namespace

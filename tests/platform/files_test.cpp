@@ -125,9 +125,12 @@ TEST(ReadFileBytes, GivesTheErrorNumberOfWhatFailed)
         {"/dev/zero", SIZE_MAX, EINVAL, ""},
     };
     for (const auto& c : cases) {
-        std::string bytes = "old";
-        EXPECT_EQ(ReadFileBytes(c.path, bytes, c.limit), c.error) << c.path << " " << c.limit;
-        EXPECT_EQ(bytes, c.bytes) << c.path;
+        const Result<std::string> bytes = ReadFileBytes(c.path, c.limit);
+        EXPECT_EQ(bytes ? 0 : bytes.Error().code, c.error) << c.path << " " << c.limit;
+        EXPECT_EQ(bytes ? *bytes : std::string(), c.bytes) << c.path;
+        if (!bytes) {
+            EXPECT_EQ(bytes.Error().text, c.path);
+        }
     }
 }
 

@@ -209,9 +209,8 @@ const std::vector<Reader>& Readers()
     static const std::vector<Reader> readers = {
         {"ReadFileBytes", "file",
          [](const Hostile& h, const fs::path&, const fs::path& file) {
-             std::string bytes = "old";
-             EXPECT_EQ(platform::ReadFileBytes(file.string(), bytes, platform::kDescriptorReadLimit), h.error);
-             EXPECT_EQ(bytes, "");
+             const platform::Result<std::string> bytes = platform::ReadFileBytes(file.string(), platform::kDescriptorReadLimit);
+             EXPECT_EQ(bytes ? 0 : bytes.Error().code, h.error);
          }},
         // The look is at the descriptor opened: what was swapped in after a
         // look at the name is refused all the same.
@@ -219,15 +218,13 @@ const std::vector<Reader>& Readers()
          [](const Hostile& h, const fs::path&, const fs::path& file) {
              const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ASSERT_GE(fd, 0);
-             std::string bytes;
-             EXPECT_EQ(platform::ReadOpenFileBytes(fd, bytes, platform::kMarkReadLimit), h.error);
-             EXPECT_EQ(bytes, "");
+             const platform::Result<std::string> bytes = platform::ReadOpenFileBytes(fd, platform::kMarkReadLimit);
+             EXPECT_EQ(bytes ? 0 : bytes.Error().code, h.error);
              close(fd);
          }},
-        {"ReadWholeFile", "file",
+        {"ReadFileBytes with the whole-file bound", "file",
          [](const Hostile&, const fs::path&, const fs::path& file) {
-             std::string bytes;
-             EXPECT_FALSE(platform::ReadWholeFile(file.string(), bytes));
+             EXPECT_FALSE(platform::ReadFileBytes(file.string(), platform::kWholeFileReadLimit));
          }},
         // A foreign .sk4 that is no plain file is no mark; a real one beside it still is.
         {"SetMarksIn", "other.sk4",
@@ -342,14 +339,16 @@ TEST(Readers, HoldTheBoundExactly)
 {
     sktest::TempDir dir;
     sktest::WriteFile(dir / "full", std::string(1000, 'x'));
-    std::string bytes;
-    EXPECT_EQ(platform::ReadFileBytes((dir / "full").string(), bytes, 1000), 0);
-    EXPECT_EQ(bytes.size(), 1000u);
-    EXPECT_EQ(platform::ReadFileBytes((dir / "full").string(), bytes, 999), EFBIG);
-    EXPECT_EQ(bytes, "");
+    const platform::Result<std::string> full = platform::ReadFileBytes((dir / "full").string(), 1000);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), 1000u);
+    const platform::Result<std::string> over = platform::ReadFileBytes((dir / "full").string(), 999);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.Error().code, EFBIG);
     // A file of /proc tells no size: read to its end, and still held to the bound.
-    EXPECT_EQ(platform::ReadFileBytes("/proc/self/stat", bytes, 8), EFBIG);
-    EXPECT_EQ(bytes, "");
+    const platform::Result<std::string> proc = platform::ReadFileBytes("/proc/self/stat", 8);
+    ASSERT_FALSE(proc);
+    EXPECT_EQ(proc.Error().code, EFBIG);
 }
 
 // The files of /proc are plain files of size 0: they are read to their end,
@@ -359,12 +358,14 @@ TEST(Readers, ReadProcFilesThatTellNoSize)
     struct stat st;
     ASSERT_EQ(stat("/proc/self/stat", &st), 0);
     ASSERT_EQ(st.st_size, 0);
-    std::string bytes;
-    ASSERT_EQ(platform::ReadFileBytes("/proc/self/stat", bytes, platform::kProcStatReadLimit), 0);
-    EXPECT_EQ(bytes.substr(0, bytes.find(' ')), std::to_string(getpid()));
-    EXPECT_NE(bytes.find(')'), std::string::npos);
-    ASSERT_EQ(platform::ReadFileBytes("/proc/self/cmdline", bytes, platform::kProcCmdlineReadLimit), 0);
-    const std::vector<std::string> args = platform::SplitAt(bytes, '\0');
+    const platform::Result<std::string> stat = platform::ReadFileBytes("/proc/self/stat", platform::kProcStatReadLimit);
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->substr(0, stat->find(' ')), std::to_string(getpid()));
+    EXPECT_NE(stat->find(')'), std::string::npos);
+    const platform::Result<std::string> cmdline =
+        platform::ReadFileBytes("/proc/self/cmdline", platform::kProcCmdlineReadLimit);
+    ASSERT_TRUE(cmdline);
+    const std::vector<std::string> args = platform::SplitAt(*cmdline, '\0');
     ASSERT_FALSE(args.empty());
     EXPECT_EQ(fs::path(args[0]).filename(), "readers_tests");
 }
