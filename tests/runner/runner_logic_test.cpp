@@ -5,7 +5,7 @@
 #include "platform/core/text.h"
 #include "runner/descriptor.h"
 #include "runner/paths.h"
-#include "runner/start_error.h"
+#include "runner/messages.h"
 
 using namespace runner;
 
