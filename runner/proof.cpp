@@ -1,8 +1,7 @@
 #include "runner/proof.h"
 
-#include <sys/stat.h>
-
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "set/windows_set.h"
@@ -14,8 +13,8 @@ namespace {
 
 bool IsEmptyFile(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    const platform::Result<platform::EntryInfo> info = platform::FileInfo(path);
+    return info && info->kind == platform::EntryInfo::Kind::File && info->size == 0;
 }
 
 } // namespace
