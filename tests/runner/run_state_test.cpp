@@ -279,3 +279,25 @@ TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
     EXPECT_EQ(sktest::ReadFile(archive), "oldest");
     EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
 }
+
+// The backup of an archive the user made read-only is read-only too: it
+// still goes once the new archive proved (no DOS rule keeps it).
+TEST(ArchiveBackup, OfAReadOnlyArchiveGoesWhenTheNewOneProved)
+{
+    sktest::TempDir dir;
+    RunnerSession session;
+    session.ArchiveDir = dir.str();
+    session.ArchiveName = "TEST";
+    const fs::path archive = dir / "TEST.sk3";
+    sktest::WriteFile(archive, "old");
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    ArchiveBackup proven(session);
+    ASSERT_TRUE(proven.Keep());
+    ASSERT_TRUE(fs::exists(dir / "TEST~.sk3"));
+    sktest::WriteFile(dir / "new.tmp", "new");
+    fs::rename(dir / "new.tmp", archive);
+    proven.Drop();
+    EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
+    EXPECT_EQ(sktest::ReadFile(archive), "new");
+}
