@@ -228,12 +228,23 @@ TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
     EXPECT_EQ(st.st_mtim.tv_sec, archived + 10);
 }
 
-TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
+namespace {
+
+// The set TEST in dir.
+RunnerSession SetTestIn(const sktest::TempDir& dir)
 {
-    sktest::TempDir dir;
     RunnerSession session;
     session.ArchiveDir = dir.str();
     session.ArchiveName = "TEST";
+    return session;
+}
+
+} // namespace
+
+TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
+{
+    sktest::TempDir dir;
+    const RunnerSession session = SetTestIn(dir);
     const fs::path archive = dir / "TEST.sk3";
     // A packer writes a new file and renames it over the archive.
     const auto repack = [&](const std::string& bytes) {
@@ -285,9 +296,7 @@ TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
 TEST(ArchiveBackup, OfAReadOnlyArchiveGoesWhenTheNewOneProved)
 {
     sktest::TempDir dir;
-    RunnerSession session;
-    session.ArchiveDir = dir.str();
-    session.ArchiveName = "TEST";
+    const RunnerSession session = SetTestIn(dir);
     const fs::path archive = dir / "TEST.sk3";
     sktest::WriteFile(archive, "old");
     fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
