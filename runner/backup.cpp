@@ -1,11 +1,9 @@
 #include "runner/backup.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "runner/proof.h"
@@ -22,15 +20,17 @@ ArchiveBackup::ArchiveBackup(const RunnerSession& session) : session_(session) {
 namespace {
 
 // A copy of from as to, made under a name of its own and renamed when
-// whole, so that a cut copy is never taken for the backup.
+// whole, so that a cut copy is never taken for the backup; a cut copy goes
+// again (where it cannot, it stays: it is no backup under that name).
 bool CopyAside(const std::string& from, const std::string& to)
 {
     const std::string part = to + "~";
     std::error_code error;
     if (std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, error) &&
-        rename(part.c_str(), to.c_str()) == 0)
+        platform::RenameOver(part, to))
         return true;
-    unlink(part.c_str());
+    const platform::Status removed = platform::RemoveName(part);
+    (void)removed;
     return false;
 }
 
@@ -45,23 +45,31 @@ bool ArchiveBackup::Keep()
     // A backup left by a re-pack that did not finish is older: it stays.
     // Some file systems (FAT) have no second links: the archive is copied.
     kept_ = platform::GetFileAttributes(backup_) >= 0 ||
-            (hadArchive_ && (link(archive_.c_str(), backup_.c_str()) == 0 || CopyAside(archive_, backup_)));
+            (hadArchive_ && (platform::LinkFile(archive_, backup_) || CopyAside(archive_, backup_)));
     return kept_ || !hadArchive_;
 }
 
 void ArchiveBackup::Drop()
 {
-    if (kept_)
-        unlink(backup_.c_str());
+    // A backup that cannot be removed stays beside the new archive, which
+    // proved: nothing is lost, and the old one is there for the user.
+    if (kept_) {
+        const platform::Status removed = platform::RemoveName(backup_);
+        (void)removed;
+    }
     kept_ = false;
 }
 
 void ArchiveBackup::Restore()
 {
     if (!kept_) {
-        // Without a backup only an archive that was not there before goes.
-        if (!hadArchive_)
-            unlink(archive_.c_str());
+        // Without a backup only an archive that was not there before goes;
+        // one that cannot be removed stays beside the unpacked files, which
+        // stay too and hold all it could.
+        if (!hadArchive_) {
+            const platform::Status removed = platform::RemoveName(archive_);
+            (void)removed;
+        }
         return;
     }
     kept_ = false;

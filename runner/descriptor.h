@@ -41,8 +41,6 @@ void ReadArchiveName(platform::LineReader& reader, RunnerSession& session);
 // The archive name makes the names of the set's files in ArchiveDir: one
 // that holds a separator would reach outside it, so its descriptor is broken.
 bool ArchiveNameIsBroken(const std::string& archiveName);
-inline constexpr const char* kBrokenDescriptorText =
-    "Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być rozpakowane.";
 
 // Lines 2 to 8 (line 2 only skipped when readPackerIndex is false), then
 // RepackParams and ProgramPath. 0, or the I/O error number of line 2.

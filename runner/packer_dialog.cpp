@@ -22,6 +22,7 @@
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
 #include "platform/qt/wait_progress.h"
+#include "runner/messages.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
 
@@ -87,7 +88,7 @@ private:
     void Build(QWidget* owner, const std::string& textOfWait)
     {
         setObjectName("PRACA");
-        setWindowTitle("Praca");
+        setWindowTitle(QString::fromUtf8(kWorkTitle));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint);
         setWindowIcon(RunnerIcon());
@@ -112,21 +113,21 @@ private:
         auto below = [&](int x, int y, int w, int h) { return units(x, y, w, h).translated(0, top); };
         bar_ = new QProgressBar(this);
         bar_->setRange(0, 100);
-        bar_->setAccessibleName(QString::fromUtf8("Postęp pracy"));
+        bar_->setAccessibleName(QString::fromUtf8(kProgressName));
         bar_->setGeometry(below(6, 0, 84, 8));
         file_ = new QLabel(this);
         file_->setTextFormat(Qt::PlainText);
-        file_->setAccessibleName("Plik");
+        file_->setAccessibleName(QString::fromUtf8(kFileName));
         file_->setGeometry(below(6, 10, 84, 8));
         time_ = new QLabel(this);
         time_->setTextFormat(Qt::PlainText);
         time_->setWordWrap(true);
         time_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        time_->setAccessibleName("Czas");
+        time_->setAccessibleName(QString::fromUtf8(kTimeName));
         time_->setGeometry(below(6, 19, 84, 16));
         stop_ = new QPushButton(QString::fromUtf8(kStopCaption), this);
         stop_->setAutoDefault(false);
-        stop_->setAccessibleDescription(QString::fromUtf8("Przerywa pracę przed jej końcem"));
+        stop_->setAccessibleDescription(QString::fromUtf8(kStopDescription));
         QRect stopRect = below(28, 37, 40, 14);
         stopRect.setHeight(std::max(stopRect.height(), stop_->sizeHint().height()));
         stop_->setGeometry(stopRect);

@@ -32,9 +32,4 @@ PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, cons
 // longer than a moment (a platform::ShowWork with its text).
 void RunCountedDialog(QWidget* owner, const std::string& text, const platform::CountedWork& work);
 
-// What PRACA says, and what it says once "Przerwij" was pressed.
-inline constexpr const char* kPackerWorksText = "Pakowarka pracuje... poczekaj chwilkę...";
-inline constexpr const char* kStoppingText = "Przerywam pracę... poczekaj chwilkę...";
-inline constexpr const char* kStopCaption = "&Przerwij";
-
 } // namespace runner

@@ -53,23 +53,4 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
                                 const set::RunUnpacker& run, const platform::ShowWork& compare = {});
 
-// "\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w katalogu DIR.",
-// the end of every message of a run whose files stay.
-std::string KeptFilesTail(const RunnerSession& session);
-
-// Texts of the proof and of the unfinished run.
-std::string ProofFailedText(const RunnerSession& session, const set::ProofResult& result);
-std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
-// A failed unpack at the opening, with what the user can still do when the
-// archive's own test has told why.
-std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::UnpackerRun& run, bool missing);
-std::string UnfinishedRunQuestion(const RunnerSession& session);
-// After a Nie to it, and to the question about changed never-changing files.
-std::string LeftAsTheyAreText(const RunnerSession& session);
-std::string KeptWithTheirChangesText(const RunnerSession& session);
-std::string OtherSetOpenText(const std::string& openSet, const RunnerSession& session);
-std::string OtherSetUnfinishedText(const std::string& otherSet);
-std::string MarkNotWrittenText(const RunnerSession& session);
-
 } // namespace runner

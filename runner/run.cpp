@@ -3,7 +3,6 @@
 #include "set/builtin_packers.h"
 #include "set/arj_steps.h"
 #include "platform/qt/messagebox.h"
-#include "platform/core/packer_output.h"
 #include "set/packer_quirks.h"
 #include "set/set_files.h"
 #include "set/windows_set.h"
@@ -18,39 +17,6 @@ constexpr unsigned kError = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 constexpr unsigned kNotice = platform::MB_OK | platform::MB_ICONINFORMATION;
 
 } // namespace
-
-std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
-{
-    std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    const std::string end =
-        outcome.started ? platform::PackerEndText(outcome.exitStatus, outcome.signal, outcome.stopped) : "";
-    if (!end.empty())
-        text += " (" + end + ")";
-    return text + "." + platform::OutputLinesText(outcome.lastLines) +
-           KeptFilesTail(session);
-}
-
-std::string NoBackupText(const RunnerSession& session)
-{
-    return "Archiwum " + session.ArchiveName + " nie zostało uaktualnione: nie mogę zrobić kopii archiwum " +
-           ArchiveFileName(session, set::kUpdatedExt) + " na czas pakowania (brak miejsca na dysku?)." +
-           KeptFilesTail(session);
-}
-
-std::string DeletionStoppedText(const RunnerSession& session)
-{
-    return "Kasowanie rozpakowanych plików zostało przerwane: pozostałe pliki zostają w katalogu " +
-           session.ArchiveDir + ".\r\nPrzy następnym otwarciu archiwum " + session.ArchiveName +
-           " Odwijacz zapyta, czy je spakować.";
-}
-
-std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users)
-{
-    return "W katalogu archiwum " + session.ArchiveName + "\r\n" + session.ArchiveDir +
-           "\r\npracuje jeszcze: " + platform::FolderUsersText(users) +
-           ".\r\nPliki zostaną spakowane, gdy skończy pracę: wtedy wybierz Ponów.\r\n"
-           "Anuluj kończy pracę Odwijacza i zostawia katalog bez zmian.";
-}
 
 Run::Run(RunnerSession& session, RunHost& host) : session_(session), host_(host), backup_(session) {}
 
@@ -141,7 +107,7 @@ bool Run::UnpackFresh(RunMark& mark)
 {
     mark_ = &mark;
     if (!mark.SetPhase(RunPhase::Unpacking)) {
-        Ask(MarkNotWrittenText(session_), kError, "Błąd");
+        Ask(MarkNotWrittenText(session_), kError, kErrorCaption);
         mark.Abandon();
         return false;
     }
@@ -151,7 +117,7 @@ bool Run::UnpackFresh(RunMark& mark)
         unpacked.run.test = set::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe,
                                                   unpacked.archive, session_.ArchiveDir, Unpacker());
         mark.Remove();
-        Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.missing), kError, "Błąd");
+        Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.missing), kError, kErrorCaption);
         return false;
     }
     mark.SetPhase(RunPhase::Running);
@@ -287,7 +253,7 @@ bool Run::RepackAndProve(RunnerProof& proof)
             proof.result.run.test = set::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
                                                           proof.result.archive, session_.ArchiveDir, Unpacker());
         backup_.Restore();
-        Ask(ProofFailedText(session_, proof.result), kError, "Błąd");
+        Ask(ProofFailedText(session_, proof.result), kError, kErrorCaption);
         return false;
     }
     backup_.Drop();

@@ -14,6 +14,7 @@
 #include "runner/packer_outcome.h"
 #include "runner/proof.h"
 #include "runner/backup.h"
+#include "runner/messages.h"
 #include "runner/run_mark.h"
 #include "runner/session.h"
 
@@ -44,10 +45,6 @@ public:
         platform::RunCounted({}, work);
     }
 };
-
-// What PRACA says of the run's own work.
-inline constexpr const char* kProvingText = "Sprawdzam spakowane pliki... poczekaj chwilkę...";
-inline constexpr const char* kDeletingText = "Kasuję rozpakowane pliki... poczekaj chwilkę...";
 
 class Run {
 public:
@@ -81,7 +78,7 @@ public:
     const std::vector<platform::FolderUser>& WaitingFor() const { return waitingFor_; }
 
 private:
-    int Ask(const std::string& text, unsigned type, const char* caption = "Odwijacz");
+    int Ask(const std::string& text, unsigned type, const char* caption = kCaption);
     set::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     PackerOutcome DropChangedKinds();
@@ -108,15 +105,5 @@ private:
     bool ending_ = false;
     bool asking_ = false;
 };
-
-// Texts of the run's end.
-std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome);
-std::string NoBackupText(const RunnerSession& session);
-std::string DeletionStoppedText(const RunnerSession& session);
-std::string FolderInUseText(const RunnerSession& session, const std::vector<platform::FolderUser>& users);
-inline constexpr const char* kQuitQuestion =
-    "Czy na pewno chcesz zakończyć\r\npracę programu Odwijacz ?\r\nUwaga !   Nie wszystkie\r\n"
-    "pliki archiwum zostały zamknięte";
-inline constexpr const char* kDeleteQuestion = "Czy chcesz skasować rozpakowne pliki\r\nz archiwum Odwijacz ?";
 
 } // namespace runner

@@ -1,12 +1,11 @@
 #include "runner/run_mark.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "set/set_names.h"
@@ -48,23 +47,13 @@ std::unique_ptr<RunMark> RunMark::Claim(const std::string& dir, const std::strin
     const std::string fileName = MarkFileName(name);
     const std::string path = platform::JoinPath(dir, fileName);
     // NAME.sk4 may be anything that someone put there: only a plain file
-    // is taken. What is no plain file is not even opened; a link is never
-    // followed; nothing is waited for; and the descriptor opened is looked
-    // at again, so that a pipe swapped in meanwhile is refused too.
-    Found found = Found::Other;
-    int fd = -1;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return nullptr;
-        fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    } else if (errno == ENOENT) {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        found = Found::Nothing;
-    }
-    if (fd < 0)
+    // is taken, and it is neither followed nor waited for.
+    const platform::Result<platform::OpenedFile> opened = platform::OpenPlainFileForUpdate(path);
+    if (!opened)
         return nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int fd = opened->fd;
+    Found found = opened->created ? Found::Nothing : Found::Other;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return nullptr;
     }
@@ -109,7 +98,10 @@ bool RunMark::SetPhase(RunPhase phase)
 
 void RunMark::Remove()
 {
-    unlink(path_.c_str());
+    // A mark that cannot be erased stays, and nothing is lost: the next
+    // opening of the set finds nothing left to pack by it.
+    const platform::Status erased = platform::RemoveName(path_);
+    (void)erased;
     close(fd_);
     fd_ = -1;
 }
@@ -119,8 +111,11 @@ void RunMark::Abandon()
     // A file that this claim created and that holds no whole mark goes
     // again: an empty or cut NAME.sk4 (a disk that was full) would stand
     // for a run that never began.
-    if (!whole_ && found_ == Found::Nothing)
-        unlink(path_.c_str());
+    if (!whole_ && found_ == Found::Nothing) {
+        // One that cannot be removed stays as the disk left it.
+        const platform::Status removed = platform::RemoveName(path_);
+        (void)removed;
+    }
     close(fd_);
     fd_ = -1;
 }

@@ -18,11 +18,11 @@
 #include "set/windows_set.h"
 #include "platform/core/process.h"
 #include "runner/descriptor.h"
+#include "runner/messages.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/run_mark.h"
 #include "runner/runner_window.h"
-#include "runner/start_error.h"
 
 namespace runner {
 
@@ -33,8 +33,6 @@ namespace {
 constexpr int kHandOverAttempts = 20;
 
 enum class Role { First, HandedOver, Refused, OtherSetOpen, OtherSetUnfinished, NoMark };
-
-constexpr const char* kCaption = "Odwijacz";
 
 std::string FullPath(const std::string& path)
 {
@@ -54,21 +52,7 @@ void ShowStop(const std::string& text)
 
 void ShowError(const std::string& text)
 {
-    platform::MessageBox(text, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}
-
-// Why the runner cannot work without its window directory.
-std::string WindowDirectoryText(const std::string& path, platform::DirectoryProblem problem)
-{
-    const char* reason = "nie daje się utworzyć";
-    switch (problem) {
-    case platform::DirectoryProblem::NotAFolder: reason = "nie jest katalogiem"; break;
-    case platform::DirectoryProblem::OtherOwner: reason = "należy do innego użytkownika"; break;
-    case platform::DirectoryProblem::OpenToOthers: reason = "jest dostępny dla innych użytkowników"; break;
-    case platform::DirectoryProblem::CannotCreate:
-    case platform::DirectoryProblem::None: break;
-    }
-    return "Odwijacz nie może pracować: katalog jego okien\r\n" + path + "\r\n" + reason + ".";
+    platform::MessageBox(text, kErrorCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 // The directory serves one set at a time: another set's live mark refuses
@@ -137,24 +121,11 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
     return Role::HandedOver;
 }
 
-// The question about a program that the descriptor names as packer or
-// unpacker and that is no packer of the profiles: such a descriptor could
-// run anything.
-std::string UnknownPackerQuestion(const RunnerSession& session, const std::string& program)
+// program (line 3 or 5) as it would start, for the question about it.
+std::string ShownProgram(const RunnerSession& session, const std::string& program)
 {
     std::string shown = platform::ProgramFileToStart(program, session.ArchiveDir);
-    if (!platform::IsFullPath(shown))
-        shown = platform::JoinPath(session.ArchiveDir, shown);
-    return "Archiwum chce użyć programu " + shown +
-           " jako pakowarki.\r\nNie jest to żadna z pakowarek Sakwatora ani program wskazany w jego ustawieniach:"
-           "\r\narchiwum z niepewnego źródła może tak uruchomić dowolny program.\r\nCzy mimo to kontynuować ?";
-}
-
-// The end of a run refused before anything was unpacked.
-std::string NotOpenedText(const RunnerSession& session)
-{
-    return "Archiwum " + session.ArchiveName + " nie zostało otwarte: katalog " + session.ArchiveDir +
-           " pozostaje bez zmian.";
+    return platform::IsFullPath(shown) ? shown : platform::JoinPath(session.ArchiveDir, shown);
 }
 
 // Before anything is unpacked: each program of lines 3 and 5 that is no
@@ -166,7 +137,7 @@ bool PackersAgreed(const RunnerSession& session)
         programs.push_back(session.UnpackerExe);
     for (const std::string& program : programs) {
         if (!IsProfilePacker(session, program) &&
-            platform::MessageBox(UnknownPackerQuestion(session, program), kCaption,
+            platform::MessageBox(UnknownPackerQuestion(ShownProgram(session, program)), kCaption,
                                  platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
                 platform::IDYES) {
             platform::MessageBox(NotOpenedText(session), kCaption, platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -183,7 +154,7 @@ bool TerminalAtHand(const RunnerSession& session)
     if (!session.TerminalProgram || session.RunFile.empty() || platform::HasTerminal() ||
         platform::FindTerminalEmulator())
         return true;
-    platform::MessageBox(NoTerminalEmulatorText(session.ProgramPath) + "\r\nArchiwum nie zostało rozpakowane.",
+    platform::MessageBox(NoTerminalEmulatorText(session.ProgramPath) + kNotUnpackedTail,
                          kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
@@ -194,7 +165,7 @@ bool ProgramAtHand(const RunnerSession& session)
 {
     if (!RunFileOnADrive(session))
         return true;
-    platform::MessageBox(set::ProgramOnADriveText(session.RunFile) + "\r\nArchiwum nie zostało rozpakowane.",
+    platform::MessageBox(set::ProgramOnADriveText(session.RunFile) + kNotUnpackedTail,
                          kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
@@ -206,7 +177,7 @@ bool EmulatorAtHandFor(const RunnerSession& session)
     const platform::ProgramKind kind = platform::ProgramKindOfName(session.RunFile);
     if (platform::EmulatorAtHand(kind))
         return true;
-    platform::MessageBox(NoEmulatorText(session.ProgramPath, kind) + "\r\nArchiwum nie zostało rozpakowane.", kCaption,
+    platform::MessageBox(NoEmulatorText(session.ProgramPath, kind) + kNotUnpackedTail, kCaption,
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }

@@ -8,9 +8,6 @@ namespace runner {
 
 inline constexpr int kExitHandedOver = 255;
 
-inline constexpr const char* kBusyMessage =
-    "Pliku nie można uruchomić podczas pracy pakowarki.\r\nPoczekaj aż pakowarka przestanie pracować !";
-
 // args as main() gets them (args[0] the program). Returns the exit code;
 // a descriptor that cannot be read ends the process with the fatal report.
 int RunnerMain(const std::vector<std::string>& args);

@@ -9,6 +9,7 @@
 #include "set/arj_steps.h"
 #include "platform/qt/messagebox.h"
 #include "platform/core/terminal_emulator.h"
+#include "runner/messages.h"
 #include "runner/packer_dialog.h"
 #include "runner/resources.h"
 #include "runner/start_error.h"
@@ -56,13 +57,13 @@ void OdwijaczWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(5, 20, RunnerIcon().pixmap(32, 32));
-    TextAt(painter, 68, 11, "Odwijacz 2.0");
+    TextAt(painter, 68, 11, QString::fromUtf8(kWindowHeading));
     if (waitingText_.empty()) {
-        TextAt(painter, 58, 34, "Uruchamia programy");
-        TextAt(painter, 64, 50, QString::fromUtf8("z archiwów Sakwator"));
+        TextAt(painter, 58, 34, QString::fromUtf8(kRunsProgramsLine));
+        TextAt(painter, 64, 50, QString::fromUtf8(kFromSetsLine));
         return;
     }
-    TextAt(painter, 58, 34, QString::fromUtf8("Czeka, aż skończy:"));
+    TextAt(painter, 58, 34, QString::fromUtf8(kWaitingForLead));
     const int right = width() - 4;
     TextAt(painter, 64, 50,
            painter.fontMetrics().elidedText(QString::fromStdString(waitingText_), Qt::ElideRight, right - 64));
@@ -189,7 +190,7 @@ void OdwijaczWindow::ShowWaitingFor(const std::vector<platform::FolderUser>& use
 {
     waitingText_ = platform::FolderUsersText(users);
     const QString told = waitingText_.empty() ? QString()
-                                              : QString::fromUtf8("Czeka, aż skończy: ") +
+                                              : QString::fromUtf8(kWaitingForLead) + ' ' +
                                                     QString::fromStdString(waitingText_);
     setToolTip(told);
     setAccessibleDescription(told);

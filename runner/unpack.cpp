@@ -1,9 +1,7 @@
 #include "runner/unpack.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
 #include "runner/proof.h"
@@ -19,6 +17,8 @@ namespace {
 // deletion takes it) and put back when the unpacking replaced it. The links
 // end in "~": an unpacker told to search subfolders (arj x -r) takes every
 // file of the archive's name below its directory for the archive too.
+// What is not kept aside (no folder, a file system without second links)
+// is not put back: the unpack goes on without the guard for it.
 class SetFilesGuard {
 public:
     explicit SetFilesGuard(const RunnerSession& session)
@@ -26,13 +26,12 @@ public:
                                                                          std::string(set::kNonUpdatedExt)))
     {
         PutBack();  // left by a run that died while unpacking
-        if (mkdir(folder_.c_str(), 0700) != 0)
+        if (!platform::MakeFolder(folder_, 0700))
             return;
         for (const platform::DirEntry& entry :
              platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
             if (!(entry.attributes & platform::kAttrDirectory) && set::IsLastingSetFile(entry.name))
-                link(platform::JoinPath(dir_, entry.name).c_str(),
-                     platform::JoinPath(folder_, entry.name + kKeptMark).c_str());
+                KeepAside(entry.name);
     }
     ~SetFilesGuard() { PutBack(); }
     SetFilesGuard(const SetFilesGuard&) = delete;
@@ -40,6 +39,15 @@ public:
 
 private:
     static constexpr char kKeptMark = '~';
+
+    // A second link of the set file name in the folder; none is made where
+    // the link fails, so nothing of it is put back.
+    void KeepAside(const std::string& name)
+    {
+        const platform::Status kept =
+            platform::LinkFile(platform::JoinPath(dir_, name), platform::JoinPath(folder_, name + kKeptMark));
+        (void)kept;
+    }
 
     void PutBack()
     {
@@ -50,7 +58,8 @@ private:
                 name.pop_back();
             platform::RenameOver(platform::JoinPath(folder_, entry.name), platform::JoinPath(dir_, name));
         }
-        rmdir(folder_.c_str());
+        // A link that could not be put back keeps the folder for the next run.
+        platform::RemoveFolder(folder_);
     }
 
     std::string dir_;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/folder_entries.h"
 #include "platform/core/parallel.h"
 #include "set/set_files.h"
@@ -20,16 +19,16 @@ bool SameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-EntryState StateOf(const struct stat& st)
+EntryState StateOf(const platform::EntryInfo& info)
 {
     EntryState state;
-    if (S_ISREG(st.st_mode))
+    if (info.kind == platform::EntryInfo::Kind::File)
         state.kind = EntryState::Kind::File;
-    else if (S_ISDIR(st.st_mode))
+    else if (info.kind == platform::EntryInfo::Kind::Folder)
         state.kind = EntryState::Kind::Folder;
-    state.size = st.st_size;
-    state.modified = st.st_mtim;
-    state.changed = st.st_ctim;
+    state.size = static_cast<off_t>(info.size);
+    state.modified = info.modified;
+    state.changed = info.changed;
     return state;
 }
 
@@ -39,7 +38,7 @@ struct FolderScan {
     int fd = -1;
     std::string prefix;  // its path below the archive directory
     std::vector<std::string> names;
-    std::vector<struct stat> states;
+    std::vector<EntryState> states;
     std::vector<char> found;
     platform::FolderWork lookups;
     ~FolderScan()
@@ -60,7 +59,7 @@ void FinishScan(FolderScan& scan, Snapshot& out)
     scan.lookups.Wait();
     for (std::size_t i = 0; i < scan.names.size(); ++i)
         if (scan.found[i])
-            out.insert_or_assign(RelativePath(scan.prefix, scan.names[i]), StateOf(scan.states[i]));
+            out.insert_or_assign(RelativePath(scan.prefix, scan.names[i]), scan.states[i]);
 }
 
 // Lists the open folder dirFd (taken over), starts its lookups, and walks
@@ -80,14 +79,17 @@ std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, S
     scan->found.assign(scan->names.size(), 0);
     FolderScan* s = scan.get();
     scan->lookups = platform::FolderWork(s->names.size(), [s](std::size_t i) {
-        s->found[i] = fstatat(s->fd, s->names[i].c_str(), &s->states[i], AT_SYMLINK_NOFOLLOW) == 0;
+        if (const platform::Result<platform::EntryInfo> info = platform::EntryInfoAt(s->fd, s->names[i])) {
+            s->states[i] = StateOf(*info);
+            s->found[i] = 1;
+        }
     });
     auto finish = [&out](std::unique_ptr<FolderScan>& folder) { FinishScan(*folder, out); };
     platform::FoldersUnderWay<std::unique_ptr<FolderScan>, decltype(finish)> underWay(openInWalk, finish);
     for (const std::string& name : listed.folders) {
-        const int folderFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folderFd >= 0)
-            underWay.Add(StartScan(folderFd, RelativePath(scan->prefix, name), false, out, openInWalk));
+        // A folder that cannot be opened (gone meanwhile, no permission) is an entry without contents.
+        if (const platform::Result<int> folderFd = platform::OpenSubfolder(dirFd, name))
+            underWay.Add(StartScan(*folderFd, RelativePath(scan->prefix, name), false, out, openInWalk));
     }
     underWay.FinishAll();
     return scan;
@@ -104,8 +106,7 @@ bool DateAtOrAfter(const std::string& path, time_t after)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec > after ? now.tv_sec : after, 0}};
-    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return bool(platform::SetModifiedTime(path, now.tv_sec > after ? now.tv_sec : after));
 }
 
 } // namespace
@@ -119,10 +120,9 @@ bool EntryState::operator==(const EntryState& other) const
 Snapshot TakeSnapshot(const std::string& dir)
 {
     Snapshot snapshot;
-    const int dirFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::size_t openInWalk = 0;
-    if (dirFd >= 0)
-        FinishScan(*StartScan(dirFd, "", true, snapshot, openInWalk), snapshot);
+    if (const platform::Result<int> dirFd = platform::OpenFolder(dir))
+        FinishScan(*StartScan(*dirFd, "", true, snapshot, openInWalk), snapshot);
     return snapshot;
 }
 
@@ -185,13 +185,14 @@ int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked
 
 int DateAfterArchive(const std::string& dir, const std::vector<std::string>& files, const std::string& archive)
 {
-    struct stat st;
-    time_t after = stat(archive.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
+    const platform::Result<platform::EntryInfo> archived = platform::FileInfo(archive);
+    const time_t after = archived ? archived->modified.tv_sec : 0;
     int dated = 0;
     for (const std::string& path : files) {
         const std::string full = platform::JoinPath(dir, path);
-        if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            DateAtOrAfter(full, NextStep(std::max(after, st.st_mtim.tv_sec))))
+        const platform::Result<platform::EntryInfo> file = platform::LinkInfo(full);
+        if (file && file->kind == platform::EntryInfo::Kind::File &&
+            DateAtOrAfter(full, NextStep(std::max(after, file->modified.tv_sec))))
             ++dated;
     }
     return dated;

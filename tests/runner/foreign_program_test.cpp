@@ -19,6 +19,7 @@
 #include "platform/core/program_kind.h"
 #include "runner/runner_main.h"
 #include "runner/runner_window.h"
+#include "runner/messages.h"
 #include "runner/start_error.h"
 #include "support/dos_program.h"
 #include "support/message_boxes.h"

@@ -228,12 +228,23 @@ TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
     EXPECT_EQ(st.st_mtim.tv_sec, archived + 10);
 }
 
-TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
+namespace {
+
+// The set TEST in dir.
+RunnerSession SetTestIn(const sktest::TempDir& dir)
 {
-    sktest::TempDir dir;
     RunnerSession session;
     session.ArchiveDir = dir.str();
     session.ArchiveName = "TEST";
+    return session;
+}
+
+} // namespace
+
+TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
+{
+    sktest::TempDir dir;
+    const RunnerSession session = SetTestIn(dir);
     const fs::path archive = dir / "TEST.sk3";
     // A packer writes a new file and renames it over the archive.
     const auto repack = [&](const std::string& bytes) {
@@ -278,4 +289,24 @@ TEST(ArchiveBackup, PutsTheOldArchiveBackWhenTheNewOneFails)
     left.Restore();
     EXPECT_EQ(sktest::ReadFile(archive), "oldest");
     EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
+}
+
+// The backup of an archive the user made read-only is read-only too: it
+// still goes once the new archive proved (no DOS rule keeps it).
+TEST(ArchiveBackup, OfAReadOnlyArchiveGoesWhenTheNewOneProved)
+{
+    sktest::TempDir dir;
+    const RunnerSession session = SetTestIn(dir);
+    const fs::path archive = dir / "TEST.sk3";
+    sktest::WriteFile(archive, "old");
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    ArchiveBackup proven(session);
+    ASSERT_TRUE(proven.Keep());
+    ASSERT_TRUE(fs::exists(dir / "TEST~.sk3"));
+    sktest::WriteFile(dir / "new.tmp", "new");
+    fs::rename(dir / "new.tmp", archive);
+    proven.Drop();
+    EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
+    EXPECT_EQ(sktest::ReadFile(archive), "new");
 }

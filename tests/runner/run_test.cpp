@@ -13,6 +13,7 @@
 #include "platform/core/dialog_results.h"
 #include "platform/qt/messagebox.h"
 #include "set/set_files.h"
+#include "runner/messages.h"
 #include "runner/run.h"
 #include "runner/unpacked_files.h"
 #include "support/message_boxes.h"

@@ -4,6 +4,7 @@
 
 #include "platform/core/text.h"
 #include "runner/descriptor.h"
+#include "runner/messages.h"
 #include "runner/start_error.h"
 
 using namespace runner;
