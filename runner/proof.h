@@ -62,8 +62,8 @@ std::string ProofFailedText(const RunnerSession& session, const set::ProofResult
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
 // A failed unpack at the opening, with what the user can still do when the
 // archive's own test has told why.
-std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::UnpackerRun& run, bool missing);
+std::string UnpackFailedText(const RunnerSession& session, const std::string& archive, const set::PackerRun& run,
+                             set::ArchiveTest test, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
 // After a Nie to it, and to the question about changed never-changing files.
 std::string LeftAsTheyAreText(const RunnerSession& session);
