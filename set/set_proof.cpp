@@ -249,7 +249,8 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
 
 std::string UnpackFailureText(const std::string& archive, const PackerRun& run, ArchiveTest test)
 {
-    return UnpackFailure(archive, run, test, "Samo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików.");
+    return UnpackFailure(archive, run, test,
+                         "Samo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików.");
 }
 
 std::string ProofFailureText(const ProofResult& result, const std::string& archiveDir)
