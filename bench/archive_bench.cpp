@@ -39,7 +39,7 @@
 namespace {
 
 using builder::ListEntry;
-using builder::PackerRun;
+using set::PackerRun;
 
 // The main window's part in a creation, without the window: the name is
 // given, the packer waits are the builder's own, the deletion is declined.

@@ -24,9 +24,9 @@
 
 namespace {
 
-set::UnpackerRun RunAndWait(const std::string& program, const std::string& params, const std::string& dir)
+set::PackerRun RunAndWait(const std::string& program, const std::string& params, const std::string& dir)
 {
-    set::UnpackerRun run;
+    set::PackerRun run;
     const platform::Instance instance = platform::ShellExecute(program, params, dir, platform::SW_HIDE);
     if (instance < 32)
         return run;

@@ -125,11 +125,11 @@ std::string NoTerminalEmulatorText(const std::string& program)
 }
 
 std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::UnpackerRun& run, bool missing)
+                             const set::PackerRun& run, set::ArchiveTest test, bool missing)
 {
-    std::string text = missing ? "Brak archiwum " + archive + "." : set::UnpackFailureText(archive, run);
+    std::string text = missing ? "Brak archiwum " + archive + "." : set::UnpackFailureText(archive, run, test);
     const std::string backup = BackupFileName(session.ArchiveName);
-    if (!missing && run.test == set::ArchiveTest::Damaged) {
+    if (!missing && test == set::ArchiveTest::Damaged) {
         // What the user can still do with it.
         if (archive == ArchiveFileName(session, set::kUpdatedExt) &&
             platform::GetFileAttributes(platform::JoinPath(session.ArchiveDir, backup)) >= 0)
@@ -137,7 +137,7 @@ std::string UnpackFailedText(const RunnerSession& session, const std::string& ar
                     ", żeby otworzyć archiwum w poprzedniej postaci.";
         else
             text += "\r\nOdtwórz je z kopii zapasowej, jeśli ją masz.";
-    } else if (!missing && run.test == set::ArchiveTest::Sound) {
+    } else if (!missing && test == set::ArchiveTest::Sound) {
         text += "\r\nSprawdź, czy w katalogu " + session.ArchiveDir + " jest miejsce i prawo zapisu.";
     }
     return text + "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
@@ -168,7 +168,7 @@ std::string KeptFilesTail(const RunnerSession& session)
     return "\r\n" + FilesStayIn(session) + ".";
 }
 
-std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome)
+std::string KeptFilesText(const RunnerSession& session, const set::PackerRun& outcome)
 {
     std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
     const std::string end =

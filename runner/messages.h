@@ -9,7 +9,7 @@
 #include "platform/core/program_kind.h"
 #include "platform/core/runner_windows.h"
 #include "set/set_proof.h"
-#include "runner/packer_outcome.h"
+#include "set/packer_run.h"
 #include "runner/session.h"
 
 namespace runner {
@@ -76,7 +76,7 @@ std::string NoTerminalEmulatorText(const std::string& program);
 // A failed unpack at the opening, with what the user can still do when the
 // archive's own test has told why.
 std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::UnpackerRun& run, bool missing);
+                             const set::PackerRun& run, set::ArchiveTest test, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
 // After a Nie to it.
 std::string LeftAsTheyAreText(const RunnerSession& session);
@@ -92,7 +92,7 @@ inline constexpr const char* kDeleteQuestion = "Czy chcesz skasować rozpakowne 
 // the end of every message of a run whose files stay.
 std::string KeptFilesTail(const RunnerSession& session);
 // A re-pack that failed as outcome tells.
-std::string KeptFilesText(const RunnerSession& session, const PackerOutcome& outcome);
+std::string KeptFilesText(const RunnerSession& session, const set::PackerRun& outcome);
 // No backup of the archive could be made, so no packer ran.
 std::string NoBackupText(const RunnerSession& session);
 std::string ProofFailedText(const RunnerSession& session, const set::ProofResult& result);

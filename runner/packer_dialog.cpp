@@ -31,7 +31,8 @@ namespace runner {
 namespace {
 
 constexpr int kPackerTimerMs = 100;
-constexpr std::size_t kProgramCapacity = 80;
+// A program file read from the settings file, with its terminating zero.
+constexpr std::size_t kProgramCapacity = set::kProgramFileCapacity + 1;
 
 // PRACA: Enter, Esc and Close do nothing. It ends by itself when the
 // process it started has ended, whatever other processes of the same packer
@@ -192,18 +193,12 @@ platform::Instance StartPacker(const RunnerSession& session, const std::string& 
 // The program that the settings file names in place of file, which could not start.
 std::string ConfiguredPacker(const RunnerSession& session, const std::string& file)
 {
-    const char* key = file == session.PackerExe ? "PlikPakowarki" : "PlikRozpakowarki";
-    return platform::GetPrivateProfileString(PackerSectionName(session.PackerIndex), key, file, kProgramCapacity,
-                                             "Sakwator.ini");
+    const char* key = file == session.PackerExe ? set::kPackerFileKey : set::kUnpackerFileKey;
+    return platform::GetPrivateProfileString(set::PackerName(session.PackerIndex), key, file, kProgramCapacity,
+                                             set::kSettingsFile);
 }
 
 } // namespace
-
-std::string PackerSectionName(int packerIndex)
-{
-    const set::BuiltInPacker* packer = set::BuiltInPackerNumber(packerIndex);
-    return packer ? packer->section : std::string();
-}
 
 bool IsProfilePacker(const RunnerSession& session, const std::string& program)
 {
@@ -212,9 +207,10 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program)
     for (const set::BuiltInPacker& packer : set::kBuiltInPackers) {
         const std::vector<std::string> known{
             packer.packer, packer.unpacker,
-            platform::GetPrivateProfileString(packer.section, "PlikPakowarki", "", kProgramCapacity, "Sakwator.ini"),
-            platform::GetPrivateProfileString(packer.section, "PlikRozpakowarki", "", kProgramCapacity,
-                                              "Sakwator.ini")};
+            platform::GetPrivateProfileString(packer.section, set::kPackerFileKey, "", kProgramCapacity,
+                                              set::kSettingsFile),
+            platform::GetPrivateProfileString(packer.section, set::kUnpackerFileKey, "", kProgramCapacity,
+                                              set::kSettingsFile)};
         for (const std::string& name : known)
             if (platform::StartsSameProgram(program, name, session.ArchiveDir))
                 return true;
@@ -222,16 +218,18 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program)
     return false;
 }
 
-PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
-                              const std::string& params)
+set::PackerRun RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
+                               const std::string& params)
 {
     set::ProgressPlan plan;
     platform::Instance instance = StartPacker(session, file, params, plan);
-    if (instance < 32 && !PackerSectionName(session.PackerIndex).empty())
+    if (instance < 32 && set::BuiltInPackerNumber(session.PackerIndex))
         instance = StartPacker(session, ConfiguredPacker(session, file), params, plan);
     if (instance < 32) {
         ShowStartError(kPackerStartLead, instance);
-        return {};
+        set::PackerRun notStarted;
+        notStarted.startError = static_cast<unsigned>(instance);
+        return notStarted;
     }
     PackerDialog dialog(owner, instance, std::move(plan));
     dialog.Run();

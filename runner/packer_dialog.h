@@ -5,15 +5,12 @@
 #include <string>
 
 #include "platform/core/progress.h"
-#include "runner/packer_outcome.h"
+#include "set/packer_run.h"
 #include "runner/session.h"
 
 class QWidget;
 
 namespace runner {
-
-// The settings-file section of a packer number; empty outside 1 to 3.
-std::string PackerSectionName(int packerIndex);
 
 // Whether program (line 3 or 5 of the descriptor), started in ArchiveDir,
 // is a packer of the profiles: a built-in program (pkzip and pkunzip are
@@ -25,8 +22,8 @@ bool IsProfilePacker(const RunnerSession& session, const std::string& program);
 // Starts file with params in ArchiveDir, falling back to the program that
 // the settings file names for this packer; shows PRACA until it has ended,
 // or the start error when it cannot be started.
-PackerOutcome RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
-                              const std::string& params);
+set::PackerRun RunPackerDialog(QWidget* owner, const RunnerSession& session, const std::string& file,
+                               const std::string& params);
 
 // Runs work in PRACA with text in place of the packer's, once it takes
 // longer than a moment (a platform::ShowWork with its text).

@@ -31,14 +31,7 @@ int Run::Ask(const std::string& text, unsigned type, const char* caption)
 set::RunUnpacker Run::Unpacker()
 {
     return [this](const std::string& program, const std::string& params, const std::string& directory) {
-        const PackerOutcome outcome = host_.RunPacker(program, params, directory, false);
-        set::UnpackerRun run;
-        run.started = outcome.started;
-        run.exitStatus = outcome.exitStatus;
-        run.signal = outcome.signal;
-        run.lastLines = outcome.lastLines;
-        run.stopped = outcome.stopped;
-        return run;
+        return host_.RunPacker(program, params, directory, false);
     };
 }
 
@@ -114,10 +107,11 @@ bool Run::UnpackFresh(RunMark& mark)
     UnpackResult unpacked = UnpackSet(session_, Unpacker());
     if (!unpacked.ok) {
         DeleteUnpackedFiles(session_.ArchiveDir, mark.fileName());
-        unpacked.run.test = set::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe,
-                                                  unpacked.archive, session_.ArchiveDir, Unpacker());
+        unpacked.test = set::TestArchive(unpacked.run, session_.PackerIndex, session_.UnpackerExe, unpacked.archive,
+                                         session_.ArchiveDir, Unpacker());
         mark.Remove();
-        Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.missing), kError, kErrorCaption);
+        Ask(UnpackFailedText(session_, unpacked.archive, unpacked.run, unpacked.test, unpacked.missing), kError,
+            kErrorCaption);
         return false;
     }
     mark.SetPhase(RunPhase::Running);
@@ -184,7 +178,7 @@ bool Run::Close()
     return true;
 }
 
-PackerOutcome Run::Repack(const Snapshot* now)
+set::PackerRun Run::Repack(const Snapshot* now)
 {
     if (now)
         DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
@@ -199,9 +193,9 @@ PackerOutcome Run::Repack(const Snapshot* now)
     return host_.RunPacker(session_.PackerExe, session_.RepackParams, session_.ArchiveDir, true);
 }
 
-PackerOutcome Run::DropChangedKinds()
+set::PackerRun Run::DropChangedKinds()
 {
-    PackerOutcome outcome{true, 0};
+    set::PackerRun outcome = set::EndedWithZero();
     if (!ArchiveExists(session_, set::kUpdatedExt))
         return outcome;
     const set::ArjKindChanges changes(session_.PackerExe, ArchiveFileName(session_, set::kUpdatedExt),
@@ -238,7 +232,8 @@ bool Run::RepackAndProve(RunnerProof& proof)
     std::optional<Snapshot> now;
     if (record_.unpacked)
         now = TakeSnapshot(session_.ArchiveDir);
-    PackerOutcome outcome = !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : PackerOutcome{true, 0};
+    set::PackerRun outcome =
+        !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : set::EndedWithZero();
     if (outcome.Succeeded())
         outcome = Repack(now ? &*now : nullptr);
     if (!outcome.Succeeded()) {
@@ -250,8 +245,8 @@ bool Run::RepackAndProve(RunnerProof& proof)
     if (!proof.result.Proven()) {
         // Before the new archive goes: whether it is damaged, or the unpack failed on where it wrote.
         if (proof.result.outcome == set::ProofResult::Outcome::UnpackFailed)
-            proof.result.run.test = set::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
-                                                          proof.result.archive, session_.ArchiveDir, Unpacker());
+            proof.result.test = set::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
+                                                 proof.result.archive, session_.ArchiveDir, Unpacker());
         backup_.Restore();
         Ask(ProofFailedText(session_, proof.result), kError, kErrorCaption);
         return false;

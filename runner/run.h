@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/folder_users.h"
+#include "set/packer_run.h"
 #include "set/set_proof.h"
 #include "runner/unpack.h"
-#include "runner/packer_outcome.h"
 #include "runner/proof.h"
 #include "runner/backup.h"
 #include "runner/messages.h"
@@ -26,8 +26,8 @@ public:
     virtual ~RunHost() = default;
     // Starts program with params in directory and waits for its end. A
     // packing run is not started where the packer would hang on names.
-    virtual PackerOutcome RunPacker(const std::string& program, const std::string& params,
-                                    const std::string& directory, bool packing) = 0;
+    virtual set::PackerRun RunPacker(const std::string& program, const std::string& params,
+                                     const std::string& directory, bool packing) = 0;
     // A question or a message; the button the user chose.
     virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The processes that work in the archive directory, besides the runner
@@ -81,10 +81,10 @@ private:
     int Ask(const std::string& text, unsigned type, const char* caption = kCaption);
     set::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
-    PackerOutcome DropChangedKinds();
+    set::PackerRun DropChangedKinds();
     // now: the directory's snapshot, taken when the run has a record of
     // its unpack; the changes since are dated after their copies.
-    PackerOutcome Repack(const Snapshot* now);
+    set::PackerRun Repack(const Snapshot* now);
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();

@@ -149,8 +149,8 @@ void OdwijaczWindow::CheckEnd()
     quit_();
 }
 
-PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::string& params,
-                                        const std::string& directory, bool)
+set::PackerRun OdwijaczWindow::RunPacker(const std::string& program, const std::string& params,
+                                         const std::string& directory, bool)
 {
     // The runs that do the command's work (arj: never on a top-level
     // dot-name), each in PRACA, which starts its program in the session's
@@ -158,7 +158,7 @@ PackerOutcome OdwijaczWindow::RunPacker(const std::string& program, const std::s
     const set::ArjSteps steps(program, params, directory);
     if (steps.failed())
         return {};
-    return set::RunArjSteps(steps, PackerOutcome{true, 0}, session_.ArchiveDir,
+    return set::RunArjSteps(steps, set::EndedWithZero(), session_.ArchiveDir,
                                  [&](const set::PackerStep& step) {
                                      RunnerSession there = session_;
                                      there.ArchiveDir = step.directory;

@@ -60,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    PackerOutcome RunPacker(const std::string& program, const std::string& params, const std::string& directory,
+    set::PackerRun RunPacker(const std::string& program, const std::string& params, const std::string& directory,
                             bool packing) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     std::vector<platform::FolderUser> FolderUsers() override;

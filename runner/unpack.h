@@ -21,7 +21,8 @@ struct UnpackResult {
     bool ok = false;
     std::string archive;  // the one that failed
     bool missing = false; // it is not there
-    set::UnpackerRun run;
+    set::PackerRun run;
+    set::ArchiveTest test = set::ArchiveTest::NotRun;  // once it failed: what the archive's own test said
     RunRecord record;
 };
 

@@ -9,6 +9,12 @@ const BuiltInPacker* BuiltInPackerNumber(int packerIndex)
     return &kBuiltInPackers[static_cast<std::size_t>(packerIndex - 1)];
 }
 
+std::string PackerName(int packerIndex)
+{
+    const BuiltInPacker* packer = BuiltInPackerNumber(packerIndex);
+    return packer ? packer->section : std::string();
+}
+
 std::string ArchiveTestParams(int packerIndex, const std::string& archive)
 {
     const BuiltInPacker* packer = BuiltInPackerNumber(packerIndex);
@@ -17,14 +23,14 @@ std::string ArchiveTestParams(int packerIndex, const std::string& archive)
     return std::string(packer->test) + " " + archive;
 }
 
-ArchiveTest TestArchive(const UnpackerRun& unpack, int packerIndex, const std::string& unpacker,
+ArchiveTest TestArchive(const PackerRun& unpack, int packerIndex, const std::string& unpacker,
                         const std::string& archive, const std::string& directory, const RunUnpacker& run)
 {
     const std::string params = ArchiveTestParams(packerIndex, archive);
     // A run that the user stopped says nothing of the archive.
     if (!unpack.started || unpack.Succeeded() || unpack.stopped || params.empty())
         return ArchiveTest::NotRun;
-    const UnpackerRun test = run(unpacker, params, directory);
+    const PackerRun test = run(unpacker, params, directory);
     if (test.Succeeded())
         return ArchiveTest::Sound;
     return test.started && test.exitStatus ? ArchiveTest::Damaged : ArchiveTest::NotRun;

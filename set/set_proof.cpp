@@ -55,15 +55,12 @@ std::string WriteErrorText(int error)
 
 // A failed unpack, the unpacker's last lines and what the archive's own
 // test said; sound is the sentence of a test that passed.
-std::string UnpackFailure(const std::string& archive, const UnpackerRun& run, const std::string& sound)
+std::string UnpackFailure(const std::string& archive, const PackerRun& run, ArchiveTest test,
+                          const std::string& sound)
 {
-    std::string reason = run.started ? platform::UnpackerEndText(run.exitStatus, run.signal, run.stopped)
-                                     : "nie dało się uruchomić programu rozpakowującego";
-    if (reason.empty())
-        reason = "nie wiadomo, jak program rozpakowujący zakończył pracę";
-    std::string text = "Nie udało się rozpakować archiwum " + archive + " (" + reason + ")." +
+    std::string text = "Nie udało się rozpakować archiwum " + archive + " (" + UnpackingFailureReason(run) + ")." +
                        platform::OutputLinesText(run.lastLines);
-    switch (run.test) {
+    switch (test) {
     case ArchiveTest::Damaged:
         text += "\r\nArchiwum " + archive + " jest uszkodzone: nie przechodzi też własnego testu.";
         break;
@@ -244,9 +241,10 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
     return result;
 }
 
-std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run)
+std::string UnpackFailureText(const std::string& archive, const PackerRun& run, ArchiveTest test)
 {
-    return UnpackFailure(archive, run, "Samo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików.");
+    return UnpackFailure(archive, run, test,
+                         "Samo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików.");
 }
 
 std::string ProofFailureText(const ProofResult& result, const std::string& archiveDir)
@@ -269,7 +267,7 @@ std::string ProofFailureText(const ProofResult& result, const std::string& archi
     case Outcome::ArchiveMissing:
         return "Brak archiwum " + result.archive + ".";
     case Outcome::UnpackFailed:
-        return UnpackFailure(result.archive, result.run,
+        return UnpackFailure(result.archive, result.run, result.test,
                              "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " +
                                  TempBase() + " (brak miejsca?). Inny katalog tymczasowy wskazuje zmienna TMPDIR.");
     case Outcome::Stopped:

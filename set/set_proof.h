@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/progress.h"
+#include "set/packer_run.h"
 
 namespace set {
 
@@ -20,22 +21,10 @@ enum class ArchiveTest {
     Sound,    // the test passed: the unpack failed where it wrote
 };
 
-// How one run of the unpacker went.
-struct UnpackerRun {
-    bool started = false;           // false: it could not be started
-    unsigned startError = 0;        // the start error code when not started
-    std::optional<int> exitStatus;  // once it has ended; 128 + signal when killed
-    int signal = 0;                 // the signal that ended it; 0 when it exited
-    std::vector<std::string> lastLines;  // the last lines it wrote
-    ArchiveTest test = ArchiveTest::NotRun;  // once it failed: what the archive's own test said
-    bool stopped = false;           // the user stopped it ("Przerwij"): failed, whatever its end
-    bool Succeeded() const { return started && exitStatus == 0 && !stopped; }
-};
-
 // Starts program with params in directory and waits for its end: the
 // builder waits in its packer wait, the runner in its PRACA.
 using RunUnpacker =
-    std::function<UnpackerRun(const std::string& program, const std::string& params, const std::string& directory)>;
+    std::function<PackerRun(const std::string& program, const std::string& params, const std::string& directory)>;
 
 struct ProofRequest {
     std::string archiveDir;             // where the archives lie
@@ -64,9 +53,11 @@ struct ProofResult {
     // those whose copy differs.
     std::vector<std::string> missing;
     std::vector<std::string> different;
-    // ArchiveMissing, UnpackFailed: which archive, and how its run went.
+    // ArchiveMissing, UnpackFailed: which archive, and how its run went;
+    // UnpackFailed: what the archive's own test said, once it was asked.
     std::string archive;
-    UnpackerRun run;
+    PackerRun run;
+    ArchiveTest test = ArchiveTest::NotRun;
     // NoWorkDir: the errno value.
     int error = 0;
     bool Proven() const { return outcome == Outcome::Proven; }
@@ -89,7 +80,8 @@ bool SameAsCopy(const std::string& path, const std::string& copy);
 // The Polish sentence that names an archive that could not be unpacked and
 // why ("Nie udało się rozpakować archiwum TEST.sk3 (...)."), then the last
 // lines the unpacker wrote and what the archive's own test said.
-std::string UnpackFailureText(const std::string& archive, const UnpackerRun& run);
+std::string UnpackFailureText(const std::string& archive, const PackerRun& run,
+                              ArchiveTest test = ArchiveTest::NotRun);
 
 // The Polish sentence that tells why a proof failed (empty when proven). A
 // file of archiveDir that is a folder is called one ("katalogu"); with no

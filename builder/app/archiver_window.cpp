@@ -220,16 +220,16 @@ bool TArchiverWindow::PromptArchiveName()
     return ui::ExecDialog(new TArchiveNameDialog(this)) == ui::IDOK;
 }
 
-PackerRun TArchiverWindow::RunPacker()
+set::PackerRun TArchiverWindow::RunPacker()
 {
     return RunPackerProgress(this);
 }
 
-PackerRun TArchiverWindow::RunPackerIn(const std::string& directory)
+set::PackerRun TArchiverWindow::RunPackerIn(const std::string& directory)
 {
     // The wait starts its program in PackedDir; the lists do not read it meanwhile.
     const std::string packedDir = std::exchange(State().PackedDir, directory);
-    const PackerRun run = RunPackerProgress(this);
+    const set::PackerRun run = RunPackerProgress(this);
     State().PackedDir = packedDir;
     return run;
 }

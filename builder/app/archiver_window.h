@@ -39,8 +39,8 @@ private:
 
     // What creating and opening an archive ask of the window.
     bool PromptArchiveName() override;
-    PackerRun RunPacker() override;
-    PackerRun RunPackerIn(const std::string& directory) override;
+    set::PackerRun RunPacker() override;
+    set::PackerRun RunPackerIn(const std::string& directory) override;
     void ShowWork(const std::string& text, const platform::CountedWork& work) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     bool Browse() override;

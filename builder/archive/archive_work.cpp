@@ -95,16 +95,13 @@ void RemoveStaleDescriptors(const std::string& name)
 // The packer waits of program with params in directory: the runs that do
 // the command's work (arj: never on a top-level dot-name); the first that
 // fails ends them.
-PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const std::string& params,
-                         const std::string& directory)
+set::PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const std::string& params,
+                              const std::string& directory)
 {
     const set::ArjSteps steps(program, params, directory);
     if (steps.failed())
         return {};
-    PackerRun none;
-    none.result = 1;
-    none.exitStatus = 0;
-    return set::RunArjSteps(steps, none, State().PackedDir, [&](const set::PackerStep& step) {
+    return set::RunArjSteps(steps, set::EndedWithZero(), State().PackedDir, [&](const set::PackerStep& step) {
         State().PackerProgram = program;
         State().PackerParams = step.params;
         return step.directory == State().PackedDir ? host.RunPacker() : host.RunPackerIn(step.directory);
@@ -113,16 +110,13 @@ PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, const st
 
 // A run the user stopped ends the creation or the opening: the next run is
 // not started, and the messages name only the stopped one.
-PackerRun NotRunAfterAStop()
+set::PackerRun NotRunAfterAStop()
 {
-    PackerRun run;
-    run.result = 1;
-    run.exitStatus = 0;
-    return run;
+    return set::EndedWithZero();
 }
 
 // A packing run in PackedDir.
-PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std::string& params)
+set::PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, const std::string& params)
 {
     return RunPackerSteps(host, program, params, State().PackedDir);
 }
@@ -154,8 +148,8 @@ void CollectFolder(const std::string& dir, const std::string& relative, std::vec
 }
 
 // Both packer runs ended with 0; otherwise the user is told of each that did not.
-bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerRun& updated,
-                       const PackerRun& nonUpdated)
+bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const set::PackerRun& updated,
+                       const set::PackerRun& nonUpdated)
 {
     std::vector<FailedRun> failed;
     for (const auto& [run, ext] : {std::pair{&updated, kUpdatedExt}, std::pair{&nonUpdated, kNonUpdatedExt}})
@@ -167,23 +161,13 @@ bool BothRunsSucceeded(ArchiveHost& host, const std::string& name, const PackerR
     return false;
 }
 
-// A packer wait's outcome as the proof and its messages read it.
-set::UnpackerRun AsUnpackerRun(const PackerRun& run)
+// The unpacker's runs of the proof and of the archive's test, each waited
+// for in the packer wait.
+set::RunUnpacker UnpackerRuns(ArchiveHost& host)
 {
-    set::UnpackerRun result;
-    result.started = run.result == 1;
-    result.exitStatus = run.exitStatus;
-    result.signal = run.signal;
-    result.lastLines = run.lastLines;
-    result.stopped = run.stopped;
-    return result;
-}
-
-// The unpacker's run of the proof, waited for in the packer wait.
-set::UnpackerRun RunUnpackerForProof(ArchiveHost& host, const std::string& program, const std::string& params,
-                                          const std::string& directory)
-{
-    return AsUnpackerRun(RunPackerSteps(host, program, params, directory));
+    return [&host](const std::string& program, const std::string& params, const std::string& directory) {
+        return RunPackerSteps(host, program, params, directory);
+    };
 }
 
 // The set unpacked afresh restores every file that the deletion would take;
@@ -206,17 +190,14 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
         request.files.insert(request.files.end(), taken.begin(), taken.end());
     }
 
-    const set::RunUnpacker run = [&host](const std::string& program, const std::string& params,
-                                              const std::string& directory) {
-        return RunUnpackerForProof(host, program, params, directory);
-    };
+    const set::RunUnpacker run = UnpackerRuns(host);
     set::ProofResult proof = set::ProveArchiveSet(
         request, run, [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); });
     if (proof.Proven())
         return true;
     // Whether the new archive is damaged, or the unpack failed on where it wrote.
     if (proof.outcome == set::ProofResult::Outcome::UnpackFailed)
-        proof.run.test =
+        proof.test =
             set::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
     host.Ask(FailedProofText(set::ProofFailureText(proof, dir)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -304,14 +285,11 @@ std::string ArchiveFileAsItLies(const FoundArchive& archive, std::string_view ex
 // An opening's unpacker runs that did not end with 0, on archives that are
 // there: the folder may now lack files that only the archives hold, and a
 // set created anew from it would replace them.
-void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const PackerRun& nonUpdated,
-                         const PackerRun& updated)
+void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const set::PackerRun& nonUpdated,
+                         const set::PackerRun& updated)
 {
     const std::string& unpacker = found.unpacker;
-    const set::RunUnpacker runUnpacker = [&host](const std::string& program, const std::string& params,
-                                                      const std::string& directory) {
-        return RunUnpackerForProof(host, program, params, directory);
-    };
+    const set::RunUnpacker runUnpacker = UnpackerRuns(host);
     const std::string& dir = State().PackedDir;
     std::string text;
     for (const auto& [run, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
@@ -319,9 +297,9 @@ void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const Pac
         if (run->Succeeded() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) < 0)
             continue;
         // Whether the archive is damaged, or the unpack failed on where it wrote.
-        set::UnpackerRun failed = AsUnpackerRun(*run);
-        failed.test = set::TestArchive(failed, State().PackerIndex, unpacker, archive, dir, runUnpacker);
-        text += set::UnpackFailureText(archive, failed) + "\r\n";
+        const set::ArchiveTest test =
+            set::TestArchive(*run, State().PackerIndex, unpacker, archive, dir, runUnpacker);
+        text += set::UnpackFailureText(archive, *run, test) + "\r\n";
     }
     if (!text.empty())
         host.Ask(text + kIncompleteUnpackText, "Błąd", MB_OK | MB_ICONEXCLAMATION);
@@ -340,7 +318,7 @@ FoundArchive FindDescriptors(const std::string& chosen)
         if (platform::ToLowerAscii(ReplaceExtension(d.ArchiveName, "")) != chosen)
             continue;
         // A descriptor with no packer of ours cannot say how to unpack.
-        if (d.PackerIndex < 1 || d.PackerIndex > 3)
+        if (!set::BuiltInPackerNumber(d.PackerIndex))
             archive.broken = true;
         archive.found = true;
         archive.name = d.ArchiveName;
@@ -390,11 +368,11 @@ void UnpackChosenArchive(ArchiveHost& host)
     s.UnpackRequested = true;
     s.PackerIndex = archive.packerIndex;
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
-    const PackerRun nonUpdated = RunPackerSteps(
+    const set::PackerRun nonUpdated = RunPackerSteps(
         host, archive.unpacker,
         set::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
         s.PackedDir);
-    const PackerRun updated =
+    const set::PackerRun updated =
         nonUpdated.stopped
             ? NotRunAfterAStop()
             : RunPackerSteps(host, archive.unpacker,
@@ -413,17 +391,9 @@ void UnpackChosenArchive(ArchiveHost& host)
 std::string FailedPackerRunsText(const std::vector<FailedRun>& failed)
 {
     std::string text;
-    for (const FailedRun& f : failed) {
-        std::string reason;
-        if (f.run.result != 1)
-            reason = "nie dało się uruchomić pakowarki";
-        else
-            reason = platform::PackerEndText(f.run.exitStatus, f.run.signal, f.run.stopped);
-        if (reason.empty())
-            reason = "nie wiadomo, jak pakowarka zakończyła pracę";
-        text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + reason + ")." +
-                platform::OutputLinesText(f.run.lastLines) + "\r\n";
-    }
+    for (const FailedRun& f : failed)
+        text += "Tworzenie archiwum " + f.archiveFile + " nie powiodło się (" + set::PackingFailureReason(f.run) +
+                ")." + platform::OutputLinesText(f.run.lastLines) + "\r\n";
     return text + kNotDeletedText + ".";
 }
 
@@ -528,8 +498,8 @@ void CreateArchive(ArchiveHost& host)
     // Empty folders go into the archives by a mark each until the deletion.
     const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
     // The archive of what changes first, while NAME.sk2 does not exist.
-    const PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
-    const PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
+    const set::PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
+    const set::PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
                                                     : RunPackerWith(host, profile.PlikPakowarki,
                                                                     NonUpdatedArchiveParams(profile, name));
     ErasePatternFile(patternFile);

@@ -3,22 +3,12 @@
 #include "builder/shell/file_lists.h"
 #include "platform/core/folder_users.h"
 #include "platform/core/progress.h"
+#include "set/packer_run.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace builder {
-
-// How one run of the packer wait ended.
-struct PackerRun {
-    int result = 2;                 // 1 the program ran and ended, 2 it could not start
-    std::optional<int> exitStatus;  // known once it has ended
-    int signal = 0;                      // the signal that ended it; 0 when it exited
-    std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
-    bool stopped = false;                // the user stopped it ("Przerwij"): failed, whatever its end
-    bool Succeeded() const { return result == 1 && exitStatus == 0 && !stopped; }
-};
 
 // What creating and opening need from the main window.
 class ArchiveHost {
@@ -27,9 +17,9 @@ public:
     // The name prompt; true when a name was confirmed into State().ArchiveName.
     virtual bool PromptArchiveName() = 0;
     // The packer wait: State().PackerProgram with State().PackerParams in State().PackedDir.
-    virtual PackerRun RunPacker() = 0;
+    virtual set::PackerRun RunPacker() = 0;
     // The same wait in another directory (where the proof unpacks the set).
-    virtual PackerRun RunPackerIn(const std::string& directory) = 0;
+    virtual set::PackerRun RunPackerIn(const std::string& directory) = 0;
     // A question or message through the library's message box.
     virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The browse dialog; true when it ended with OK.
@@ -89,7 +79,7 @@ inline constexpr const char* kNotTakenRunFilesText = "Takich programów nie doda
 // A packer run that failed, and the archive it was to make.
 struct FailedRun {
     std::string archiveFile;
-    PackerRun run;
+    set::PackerRun run;
 };
 // The message that names each packer run that failed, one a line; nothing is
 // deleted then.

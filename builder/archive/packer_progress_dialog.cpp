@@ -132,12 +132,14 @@ void TPackerProgressDialog::OnCommand(int id, int code)
     Dialog::OnCommand(id, code);
 }
 
-PackerRun RunPackerProgress(QWidget* parent)
+set::PackerRun RunPackerProgress(QWidget* parent)
 {
     auto dialog = std::make_unique<TPackerProgressDialog>(parent);
-    PackerRun run;
-    run.result = dialog->Execute();
-    if (run.result == ui::IDOK) {
+    set::PackerRun run;
+    run.started = dialog->Execute() == ui::IDOK;
+    if (!run.started && dialog->Started() < 32)
+        run.startError = static_cast<unsigned>(dialog->Started());
+    if (run.started) {
         run.exitStatus = platform::ExitStatus(dialog->Started());
         run.signal = platform::EndingSignal(dialog->Started());
         run.stopped = dialog->Stopped();

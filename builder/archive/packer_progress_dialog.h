@@ -54,9 +54,9 @@ private:
     platform::CountedWork work_;
 };
 
-// Runs the wait modally with parent as owner: 1 when the program ran and
-// ended (with its exit status), 2 when it could not start.
-PackerRun RunPackerProgress(QWidget* parent);
+// Runs the wait modally with parent as owner: started when the program ran
+// and ended (with its exit status), else with the start error.
+set::PackerRun RunPackerProgress(QWidget* parent);
 
 // Runs work in the wait with text, owned by parent (a platform::ShowCountedWork).
 void RunCountedWork(QWidget* parent, const std::string& text, const platform::CountedWork& work);

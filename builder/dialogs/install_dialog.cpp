@@ -95,8 +95,8 @@ void TInstallDialog::Register(const std::string& here, const std::string& script
     s.PackerProgram = std::string(kRegistryEditor);
     s.PackerParams = std::string(kRegistryEditorParams);
     s.PackedDir = scriptFolder;
-    const PackerRun run = RunPackerProgress(this);
-    if (run.result == ui::IDOK && !run.Succeeded())
+    const set::PackerRun run = RunPackerProgress(this);
+    if (run.started && !run.Succeeded())
         MESSAGEBOX(this, kRegistrationFailedText, "Błąd", platform::MB_OK | platform::MB_ICONEXCLAMATION);
     platform::SetCurrentDir(kept);
     s.PackedDir = kept;

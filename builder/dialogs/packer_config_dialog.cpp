@@ -5,6 +5,7 @@
 #include "builder/shell/settings.h"
 #include "builder/shell/state.h"
 #include "platform/core/text.h"
+#include "set/builtin_packers.h"
 
 namespace builder {
 
@@ -15,8 +16,6 @@ constexpr int kFirstPackerItem = 101;
 constexpr int kLastPackerItem = 103;
 // A menu item's text is read up to this many characters ("&ZIP").
 constexpr int kMenuTextLimit = 9;
-// PlikPakowarki and PlikRozpakowarki hold at most this many characters.
-constexpr int kProgramFileCapacity = 79;
 // The combo box object's text room, with its terminating zero.
 constexpr int kPackerTextLength = 8;
 
@@ -48,10 +47,11 @@ TPackerConfigDialog::TPackerConfigDialog(QWidget* parent)
 void TPackerConfigDialog::SetupWindow()
 {
     Dialog::SetupWindow();
-    for (const char* name : kConfigPackerNames)
-        packer_.AddString(name);
-    packerFile_.LimitText(kProgramFileCapacity);
-    unpackerFile_.LimitText(kProgramFileCapacity);
+    // The entries are the rows of Profiles, packer number 1 first.
+    for (const set::BuiltInPacker& packer : set::kBuiltInPackers)
+        packer_.AddString(packer.section);
+    packerFile_.LimitText(static_cast<int>(set::kProgramFileCapacity));
+    unpackerFile_.LimitText(static_cast<int>(set::kProgramFileCapacity));
     SelectCheckedPacker();
     ShowRow(State().PackerIndex);
 }
@@ -92,8 +92,8 @@ void TPackerConfigDialog::RestoreDefaults()
 void TPackerConfigDialog::Ok()
 {
     PackerProfile& row = ProfileRow(State().Profiles, ShownRow());
-    row.PlikPakowarki = platform::CutToChars(packerFile_.GetText(), kProgramFileCapacity);
-    row.PlikRozpakowarki = platform::CutToChars(unpackerFile_.GetText(), kProgramFileCapacity);
+    row.PlikPakowarki = platform::CutToChars(packerFile_.GetText(), set::kProgramFileCapacity);
+    row.PlikRozpakowarki = platform::CutToChars(unpackerFile_.GetText(), set::kProgramFileCapacity);
     SaveProfiles();
     EndDialog(ui::IDOK);
 }

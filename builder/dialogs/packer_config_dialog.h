@@ -7,9 +7,6 @@
 
 namespace builder {
 
-// The combo box's entries, row 1 to 3 of Profiles.
-inline constexpr const char* kConfigPackerNames[] = {"ARJ", "ZIP", "RAR"};
-
 class TPackerConfigDialog : public ui::Dialog {
 public:
     explicit TPackerConfigDialog(QWidget* parent);

@@ -1,14 +1,13 @@
 #include "builder/shell/settings.h"
 
 #include "builder/shell/state.h"
-#include "set/builtin_packers.h"
 #include "platform/core/profile.h"
 
 namespace builder {
 
 const std::array<ProfileKey, 11> kProfileKeys = {{
-    {"PlikPakowarki", &PackerProfile::PlikPakowarki, 79},
-    {"PlikRozpakowarki", &PackerProfile::PlikRozpakowarki, 79},
+    {set::kPackerFileKey, &PackerProfile::PlikPakowarki, set::kProgramFileCapacity},
+    {set::kUnpackerFileKey, &PackerProfile::PlikRozpakowarki, set::kProgramFileCapacity},
     {"Pakuj", &PackerProfile::Pakuj, 2},
     {"Rozpakuj", &PackerProfile::Rozpakuj, 2},
     {"Jakosc", &PackerProfile::Jakosc, 4},

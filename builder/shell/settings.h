@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "set/builtin_packers.h"
+
 namespace builder {
 
 // The program files and switches of one external packer. Each field holds
@@ -25,8 +27,8 @@ struct PackerProfile {
     bool operator==(const PackerProfile&) const = default;
 };
 
-// Rows 1 = ARJ, 2 = ZIP, 3 = RAR, stored at index row - 1.
-using ProfileTable = std::array<PackerProfile, 3>;
+// Rows of the packer numbers (set::kBuiltInPackers), stored at index row - 1.
+using ProfileTable = std::array<PackerProfile, set::kBuiltInPackers.size()>;
 
 // One settings key of a profile: its name, its field and the field's capacity.
 struct ProfileKey {
@@ -41,7 +43,7 @@ extern const std::array<ProfileKey, 11> kProfileKeys;
 
 extern const ProfileTable DefaultProfiles;
 
-inline constexpr const char* kSettingsFile = "Sakwator.ini";
+inline constexpr const char* kSettingsFile = set::kSettingsFile;
 inline constexpr const char* kSettingsSection = "Ustawienia";
 inline constexpr const char* kSaveIconKey = "ZapisujIkone";
 

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 using namespace builder;
+using set::PackerRun;
 namespace fs = std::filesystem;
 using sktest::ReadFile;
 using sktest::WriteFile;
@@ -71,7 +72,7 @@ public:
             program = "arj";
         const int status = sktest::RunIn(directory, program, sktest::SplitParams(State().PackerParams));
         if (status >= 0) {
-            run.result = 1;
+            run.started = true;
             run.exitStatus = status;
         }
         run.stopped = packerRuns.size() == stopRun;
@@ -780,12 +781,12 @@ TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)
 TEST(FailedPackerRunsText, SaysHowEachRunEndedAndThePackersLastLines)
 {
     PackerRun spoke;
-    spoke.result = 1;
+    spoke.started = true;
     spoke.exitStatus = 18;
     spoke.lastLines = {"pkzip: dowiązanie lock nie prowadzi do żadnego pliku; usuń je albo wskaż mu istniejący plik",
                        "pkzip: archiwum nie zostało zapisane"};
     PackerRun killed;
-    killed.result = 1;
+    killed.started = true;
     killed.exitStatus = 137;
     killed.signal = 9;
     EXPECT_EQ(FailedPackerRunsText({{"TEST.sk3", spoke}, {"TEST.sk2", killed}}),

@@ -12,6 +12,7 @@
 
 
 using namespace builder;
+using set::PackerRun;
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
 TEST_F(PackerProgressTest, ProgramThatCannotStartGivesOneMessageAndTwo)
 {
     const PackerRun run = Run("nie-ma-takiej-pakowarki.exe", "u TEST.sk3");
-    EXPECT_EQ(run.result, 2);
+    EXPECT_FALSE(run.started);
     EXPECT_FALSE(run.exitStatus);
     EXPECT_EQ(messages, std::vector<std::string>{"Błąd: Wystąpił błąd podczas uruchamiania pakowarki.\r\nNie znalazłem "
                                                  "programu nie-ma-takiej-pakowarki.exe ani w katalogu programu "
@@ -62,7 +63,7 @@ TEST_F(PackerProgressTest, EndsWithOneAndTheExitStatusOfItsProgram)
     } cases[] = {{"true", "", 0}, {"false", "", 1}, {"test", "1 -eq 2", 1}, {"test", "2 -eq 2", 0}};
     for (const Case& c : cases) {
         const PackerRun run = Run(c.program, c.params);
-        EXPECT_EQ(run.result, 1) << c.program;
+        EXPECT_TRUE(run.started) << c.program;
         ASSERT_TRUE(run.exitStatus) << c.program;
         EXPECT_EQ(*run.exitStatus, c.status) << c.program << " " << c.params;
     }
@@ -77,7 +78,7 @@ TEST_F(PackerProgressTest, WaitsForItsOwnProcessWhileAnotherOfItsProgramRuns)
     for (int status : {1, 0}) {
         packer.SetMode(status == 0 ? "none" : "exit1");
         const PackerRun run = Run(packer.str(), "u TEST.sk3 nic");
-        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.started);
         EXPECT_EQ(run.exitStatus, status);
     }
     EXPECT_TRUE(packer.Holding());
@@ -149,7 +150,7 @@ TEST_F(PackerProgressTest, KeepsHowItsProgramEndedAndItsLastLines)
     for (const Case& c : cases) {
         packer.SetMode(c.mode);
         const PackerRun run = Run(packer.str(), "u TEST.sk3 nic");
-        EXPECT_EQ(run.result, 1) << c.mode;
+        EXPECT_TRUE(run.started) << c.mode;
         EXPECT_EQ(run.exitStatus, c.status) << c.mode;
         EXPECT_EQ(run.signal, c.signal) << c.mode;
         EXPECT_EQ(run.lastLines, c.lines) << c.mode;

@@ -23,6 +23,7 @@
 
 namespace fs = std::filesystem;
 using namespace builder;
+using set::PackerRun;
 using builder::resources::kWaitStopId;
 using builder::resources::kWaitTextId;
 
@@ -161,7 +162,7 @@ TEST_F(WaitProgressTest, PrzerwijEndsThePackerWithItsChildrenAndTheRunFails)
     });
     const PackerRun run = Run(packer.str(), "u TEST.sk3 nic", dir.path());
     EXPECT_TRUE(goesOnAfterKeys);
-    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.started);
     EXPECT_TRUE(run.stopped);
     EXPECT_FALSE(run.Succeeded());
     EXPECT_EQ(run.signal, SIGTERM);

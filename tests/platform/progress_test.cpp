@@ -197,7 +197,7 @@ TEST(CountedWork, AStoppedComparisonProvesNothing)
     // An unpacker that brings the file back.
     const RunUnpacker unpack = [&](const std::string&, const std::string&, const std::string& where) {
         fs::copy_file(dir / "a.txt", fs::path(where) / "a.txt");
-        UnpackerRun run;
+        PackerRun run;
         run.started = true;
         run.exitStatus = 0;
         return run;

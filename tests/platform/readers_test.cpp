@@ -179,8 +179,8 @@ public:
         builder::State().ArchiveName = "TEST";
         return true;
     }
-    builder::PackerRun RunPacker() override { return RunPackerIn(builder::State().PackedDir); }
-    builder::PackerRun RunPackerIn(const std::string&) override
+    set::PackerRun RunPacker() override { return RunPackerIn(builder::State().PackedDir); }
+    set::PackerRun RunPackerIn(const std::string&) override
     {
         packerRuns.push_back(builder::State().PackerParams);
         return {};  // could not start

@@ -21,7 +21,7 @@ TEST(ProofComparison, AWideSetIsComparedWholeAndTellsItsFailuresInOrder)
     // The "unpack" copies what was archived into the proof's work directory.
     const set::RunUnpacker copy = [&](const std::string&, const std::string&, const std::string& workDir) {
         fs::copy(archived.path(), workDir, fs::copy_options::recursive | fs::copy_options::skip_existing);
-        return set::UnpackerRun{.started = true, .exitStatus = 0};
+        return set::PackerRun{.started = true, .exitStatus = 0};
     };
     const set::ProofRequest request{dir.str(), {"TEST.sk2"}, "kopiuj", "TEST.sk2", files};
     EXPECT_TRUE(set::ProveArchiveSet(request, copy).Proven());

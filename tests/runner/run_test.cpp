@@ -70,8 +70,8 @@ std::vector<std::string> NamesIn(const fs::path& dir)
 
 class StandInHost : public RunHost {
 public:
-    PackerOutcome RunPacker(const std::string& program, const std::string& params, const std::string& directory,
-                            bool packing) override
+    set::PackerRun RunPacker(const std::string& program, const std::string& params, const std::string& directory,
+                             bool packing) override
     {
         runs.push_back(program + " " + params);
         std::istringstream words(params);

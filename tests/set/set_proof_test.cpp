@@ -65,7 +65,7 @@ protected:
             calls.push_back(params);
             workDirs.push_back(where);
             EXPECT_TRUE(fs::exists(fs::path(where) / sktest::SplitParams(params).back())) << params;
-            UnpackerRun run;
+            PackerRun run;
             const Instance h = ShellExecute(program, params, where, SW_HIDE);
             if (h < 32) {
                 run.startError = h;
