@@ -76,7 +76,7 @@ TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
     ListBox(&dialog, 201).AddString("beta");
     const int entry = list->EntryHeight();
     EXPECT_EQ(entry, list->fontMetrics().height());
-    EXPECT_EQ(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(), entry);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top() - list->visualRect(list->model()->index(0, 0)).top(), entry);
     const int templateHeight = dialog.MapDialogRect(0, 0, 60, 60).height();
     EXPECT_LE(list->height(), templateHeight);
     EXPECT_GT(list->height(), templateHeight - entry);
@@ -98,14 +98,15 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     ASSERT_TRUE(ui::test::WaitUntil([&] { return list->isVisible(); }));
     ui::test::ProcessEvents();
 
-    EXPECT_FALSE(list->IsCut(list->item(0)));
-    EXPECT_TRUE(list->IsCut(list->item(1)));
+    const auto rect = [&](int index) { return list->visualRect(list->model()->index(index, 0)); };
+    EXPECT_FALSE(list->IsCut(0));
+    EXPECT_TRUE(list->IsCut(1));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0); // nothing to scroll to
-    EXPECT_EQ(list->visualItemRect(list->item(1)).width(), list->viewport()->width());
+    EXPECT_EQ(rect(1).width(), list->viewport()->width());
     // The two rows differ, at their ends: the first part of the text
     // alone would draw them alike.
     const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect first = list->visualItemRect(list->item(1)), second = list->visualItemRect(list->item(2));
+    const QRect first = rect(1), second = rect(2);
     const int dpr = qRound(shown.devicePixelRatio());
     const auto row = [&](QRect r, int from, int to) {
         return shown.copy((r.left() + from) * dpr, r.top() * dpr, (to - from) * dpr, r.height() * dpr);
@@ -115,7 +116,7 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     EXPECT_NE(row(first, half, first.width()), row(second, half, first.width()));
 
     const auto tipAt = [&](int index) {
-        const QPoint at = list->visualItemRect(list->item(index)).center();
+        const QPoint at = rect(index).center();
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);
         ui::test::ProcessEvents(20);
