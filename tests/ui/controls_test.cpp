@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -130,6 +131,70 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     EXPECT_EQ(view->child(2)->text(QAccessible::Name).toStdString(), "[katalog_z_bardzo_długą_nazwą_12]");
 }
 
+// A list far longer than it shows: the scroll range follows the entries,
+// keys move by rows and by pages, a click picks the row drawn under it, and
+// a scrolled list draws what a list holding only the rows shown draws.
+TEST(ListBoxTest, ALongListScrollsMovesByKeysAndDrawsTheRowsItHoldsThere)
+{
+    Dialog dialog(nullptr, kControls);
+    auto* view = dialog.ControlAs<ListBoxControl>(202);
+    ListBox list(&dialog, 202), copy(&dialog, 201);
+    const auto name = [](int i) { return "plik" + std::to_string(1000 + i) + ".dat"; };
+    std::vector<ListItem> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back({name(i), i});
+    list.AddStrings(items);
+    dialog.show();
+    ASSERT_TRUE(test::WaitUntil([&] { return view->isVisible(); }));
+    const int shown = view->RowsShown();
+    ASSERT_LT(shown, 100);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 1000 - shown);
+
+    list.SetSelIndex(0);
+    const auto press = [&](int key) {
+        test::KeyDown(view, key);
+        return list.GetSelIndex();
+    };
+    EXPECT_EQ(press(Qt::Key_Down), 1);
+    EXPECT_EQ(press(Qt::Key_PageDown), shown) << "a page less one row";
+    EXPECT_EQ(press(Qt::Key_End), 999);
+    EXPECT_EQ(press(Qt::Key_PageUp), 999 - (shown - 1));
+    EXPECT_EQ(press(Qt::Key_Home), 0);
+    EXPECT_EQ(press(Qt::Key_Up), 0);
+
+    const auto drawnAsTheRowsShown = [&] {
+        dialog.SetFocusTo(204);
+        test::ProcessEvents();
+        const int top = view->indexAt(QPoint(1, 1)).row();
+        copy.ClearList();
+        for (int i = top; i <= top + shown && i < list.GetCount(); ++i)  // one more: a scroll bar too
+            copy.AddString(list.GetString(i));
+        copy.SetSelIndex(list.GetSelIndex() >= top ? list.GetSelIndex() - top : -1);
+        test::ProcessEvents();
+        // What the window shows, not the rows painted anew: scrolled and
+        // partly repainted pixels count.
+        const QImage screen = dialog.screen()->grabWindow(dialog.winId()).toImage();
+        const auto shownOf = [&](QWidget* viewport) {
+            return screen.copy(QRect(viewport->mapTo(&dialog, QPoint(0, 0)), viewport->size()));
+        };
+        return shownOf(view->viewport()) == shownOf(copy.Widget()->viewport());
+    };
+    test::ClickListItem(dialog, 202, 950);
+    EXPECT_EQ(list.GetSelIndex(), 950);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(950, 0))));
+    EXPECT_TRUE(drawnAsTheRowsShown());
+    list.DeleteString(view->indexAt(QPoint(1, 1)).row() + 1);  // the rows below it move up
+    EXPECT_TRUE(drawnAsTheRowsShown());
+    list.DeleteString(list.GetSelIndex());  // the last row shown: the list moves on by one
+    EXPECT_TRUE(drawnAsTheRowsShown());
+
+    while (list.GetCount() > 3)
+        list.DeleteString(0);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).top(), 0);
+    EXPECT_TRUE(drawnAsTheRowsShown());
+}
+
 TEST(StaticTest, AOneLinePathTooLongLosesItsMiddleAndShowsWholeInTheTooltip)
 {
     Dialog dialog(nullptr, kControls);
@@ -232,34 +297,39 @@ TEST(ListBoxTest, ItemDataStaysWithItsEntry)
 TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidestMeasured)
 {
     const Strings before{"m.dat", "B.exe", "[save]", "zz"};
-    const Strings batch{"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"};
-    for (const int id : {201, 202}) {
-        Dialog one(nullptr, kControls), many(nullptr, kControls);
-        ListBox oneByOne(&one, id), atOnce(&many, id);
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            oneByOne.SetItemData(oneByOne.AddString(before[i]), static_cast<long>(i));
-            atOnce.SetItemData(atOnce.AddString(before[i]), static_cast<long>(i));
-        }
-        oneByOne.SetSelIndex(1);
-        atOnce.SetSelIndex(1);
-        std::vector<ListItem> items;
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            oneByOne.SetItemData(oneByOne.AddString(batch[i]), static_cast<long>(10 + i));
-            items.push_back({batch[i], static_cast<long>(10 + i)});
-        }
-        atOnce.AddStrings(items);
-        EXPECT_EQ(Entries(atOnce), Entries(oneByOne)) << id;
-        EXPECT_EQ(atOnce.GetSelString(), oneByOne.GetSelString()) << id;
-        for (int i = 0; i < oneByOne.GetCount(); ++i)
-            EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
+    const Strings batches[] = {
+        {"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"},
+        {"a", "C.exe", "n", "zzz"},  // in order already
+    };
+    for (const Strings& batch : batches) {
+        for (const int id : {201, 202}) {
+            Dialog one(nullptr, kControls), many(nullptr, kControls);
+            ListBox oneByOne(&one, id), atOnce(&many, id);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                oneByOne.SetItemData(oneByOne.AddString(before[i]), static_cast<long>(i));
+                atOnce.SetItemData(atOnce.AddString(before[i]), static_cast<long>(i));
+            }
+            oneByOne.SetSelIndex(1);
+            atOnce.SetSelIndex(1);
+            std::vector<ListItem> items;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                oneByOne.SetItemData(oneByOne.AddString(batch[i]), static_cast<long>(10 + i));
+                items.push_back({batch[i], static_cast<long>(10 + i)});
+            }
+            atOnce.AddStrings(items);
+            EXPECT_EQ(Entries(atOnce), Entries(oneByOne)) << id;
+            EXPECT_EQ(atOnce.GetSelString(), oneByOne.GetSelString()) << id;
+            for (int i = 0; i < oneByOne.GetCount(); ++i)
+                EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
 
-        const std::vector<ListItem> taken = atOnce.TakeAll();
-        EXPECT_EQ(atOnce.GetCount(), 0);
-        EXPECT_EQ(atOnce.GetSelIndex(), -1);
-        ASSERT_EQ(static_cast<int>(taken.size()), oneByOne.GetCount());
-        for (int i = 0; i < oneByOne.GetCount(); ++i) {
-            EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
-            EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
+            const std::vector<ListItem> taken = atOnce.TakeAll();
+            EXPECT_EQ(atOnce.GetCount(), 0);
+            EXPECT_EQ(atOnce.GetSelIndex(), -1);
+            ASSERT_EQ(static_cast<int>(taken.size()), oneByOne.GetCount());
+            for (int i = 0; i < oneByOne.GetCount(); ++i) {
+                EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
+                EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
+            }
         }
     }
 }
