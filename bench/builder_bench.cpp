@@ -4,6 +4,9 @@
 //   bench_builder startup    start as sakwator does, end once the window is drawn
 //   bench_builder list       the main window on the current directory, until drawn
 //   bench_builder moveall    button 306, then 307, each until the lists are drawn
+//   bench_builder move N     N entries of the left list, one at a time, to the
+//                            right one (button 304) and back (305), each until
+//                            drawn; prints the median move
 #include "builder/app/archiver_window.h"
 #include "builder/app/builder_app.h"
 #include "bench/paint_watch.h"
@@ -14,9 +17,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,51 @@ using bench::Draw;
 int Count(builder::TArchiverWindow& window, int id)
 {
     return ui::ListBox(&window, id).GetCount();
+}
+
+// Selects index in list id, draws, then presses button and times the move
+// until drawn, in milliseconds: the pending paint events handled, the
+// source list's rows drawn on purpose only when they did not draw them.
+double TimedMove(builder::TArchiverWindow& window, int id, int index, int button)
+{
+    ui::ListBox source(&window, id);
+    source.SetSelIndex(index);
+    Draw(window);
+    QElapsedTimer clock;
+    clock.start();
+    window.DispatchNotify(button, ui::BN_CLICKED);
+    Draw(*source.Widget()->viewport());
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Entries spread over the list, each moved right and back; the median move.
+int MoveOneAtATime(int moves)
+{
+    auto window = std::make_unique<builder::TArchiverWindow>(nullptr);
+    window->Show();
+    Draw(*window);
+    const int all = Count(*window, builder::ID_NON_UPDATED_LIST);
+    if (all < 2 || moves < 1) {
+        std::fprintf(stderr, "bench_builder: too few entries to move\n");
+        return 1;
+    }
+    std::vector<double> times;
+    for (int n = 0; n < moves; ++n) {
+        const int index = static_cast<int>((static_cast<long long>(all - 1) * (2 * n + 1)) / (2 * moves));
+        times.push_back(TimedMove(*window, builder::ID_NON_UPDATED_LIST, index, builder::ID_MOVE_RIGHT));
+        if (Count(*window, builder::ID_UPDATED_LIST) != 1) {
+            std::fprintf(stderr, "bench_builder: the entry did not move\n");
+            return 1;
+        }
+        times.push_back(TimedMove(*window, builder::ID_UPDATED_LIST, 0, builder::ID_MOVE_LEFT));
+        if (Count(*window, builder::ID_NON_UPDATED_LIST) != all) {
+            std::fprintf(stderr, "bench_builder: the entry did not come back\n");
+            return 1;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.3f %d\n", times[times.size() / 2], all);
+    return 0;
 }
 
 } // namespace
@@ -74,6 +125,8 @@ int main(int argc, char** argv)
         std::printf("%lld %lld %d\n", right, left, all);
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_builder startup|list|moveall\n");
+    if (std::strcmp(mode, "move") == 0)
+        return MoveOneAtATime(argc > 2 ? std::atoi(argv[2]) : 10);
+    std::fprintf(stderr, "usage: bench_builder startup|list|moveall|move [N]\n");
     return 2;
 }

@@ -217,8 +217,10 @@ for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
 for pid in $idle_pids; do wait "$pid" 2>/dev/null || true; done
 idle_pids=
 
-# The builder's lists: 100,000 entries listed into the window shown, and
-# "move all" with 30,000 entries, against reading the folder alone.
+# The builder's lists: 100,000 entries listed into the window shown, against
+# reading the folder alone; one entry moved between lists of 100,000 (the
+# median of 10 entries over the list, each moved there and back, until
+# drawn); "move all" with 30,000 entries.
 mkdir "$work/list-100k" "$work/list-30k"
 python3 - "$work/list-100k" 100000 "$work/list-30k" 30000 <<'PY'
 import os, sys
@@ -226,17 +228,19 @@ for folder, count in ((sys.argv[1], int(sys.argv[2])), (sys.argv[3], int(sys.arg
     for i in range(count):
         open(os.path.join(folder, f"plik{i:06}.dat"), "w").close()
 PY
-: > "$work/list.txt"; : > "$work/list-raw.txt"; : > "$work/move.txt"
+: > "$work/list.txt"; : > "$work/list-raw.txt"; : > "$work/move-one.txt"; : > "$work/move.txt"
 i=0
 while [ "$i" -lt "$rounds" ]; do
   (cd "$work/list-100k" && "$bin/bench_builder" list 2>/dev/null) | awk '{ print $1 / 1000 }' >> "$work/list.txt"
   start=$(now)
   ls -f "$work/list-100k" >/dev/null
   since "$start" >> "$work/list-raw.txt"
+  (cd "$work/list-100k" && "$bin/bench_builder" move 10 2>/dev/null) | awk '{ print $1 }' >> "$work/move-one.txt"
   (cd "$work/list-30k" && "$bin/bench_builder" moveall 2>/dev/null) | awk '{ print ($1 > $2 ? $1 : $2) / 1000 }' >> "$work/move.txt"
   i=$((i + 1))
 done
-line "listing 100,000 entries to the window shown" "$(median < "$work/list.txt")" "$(median < "$work/list-raw.txt")" "<= 0.3 s; raw: ls -f"
+line "listing 100,000 entries to the window shown" "$(median < "$work/list.txt")" "$(median < "$work/list-raw.txt")" "<= 0.15 s; raw: ls -f"
+printf '%-44s system %8.3f ms  (goal <= 1 ms; the median move)\n' "moving one entry between lists of 100,000" "$(median < "$work/move-one.txt")"
 printf '%-44s system %8.3f s   (goal <= 0.3 s; the slower of 306 and 307)\n' "move all, 30,000 entries" "$(median < "$work/move.txt")"
 
 # Start-up of the builder to its window drawn, against a Qt hello-world,

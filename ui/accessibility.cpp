@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 #include <cstdlib>
 #include <map>
@@ -178,7 +178,7 @@ bool TakesLabel(const QWidget* control)
 {
     if (!control->accessibleName().isEmpty() || control->isHidden())
         return false;
-    if (qobject_cast<const QListWidget*>(control) || qobject_cast<const QLineEdit*>(control) ||
+    if (qobject_cast<const QListView*>(control) || qobject_cast<const QLineEdit*>(control) ||
         qobject_cast<const QComboBox*>(control))
         return true;
     const StaticControl* value = AsTextStatic(control);

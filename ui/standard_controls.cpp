@@ -7,6 +7,7 @@
 #include "ui/wrapped_text.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -17,6 +18,7 @@
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace ui {
@@ -255,7 +257,116 @@ void StaticControl::paintEvent(QPaintEvent*)
 
 // ---- listbox --------------------------------------------------------------
 
+// The entries of a list box: each text with its item data, in two arrays
+// whose elements move by memmove, so that an entry inserted or removed in
+// the middle of 100,000 costs a fraction of a millisecond.
+class ListBoxModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : Count();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.parent().isValid() || !Has(index.row()))
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return texts_[index.row()];
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    int Count() const { return static_cast<int>(texts_.size()); }
+    bool Has(int row) const { return row >= 0 && row < Count(); }
+    const QString& Text(int row) const { return texts_[row]; }
+    long Data(int row) const { return data_[static_cast<std::size_t>(row)]; }
+    void SetData(int row, long value) { data_[static_cast<std::size_t>(row)] = value; }
+
+    void Insert(int row, const QString& text)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        texts_.insert(row, text);
+        data_.insert(data_.begin() + row, 0);
+        endInsertRows();
+    }
+    // Entries after the last one; texts and data pair up.
+    void Append(const QStringList& texts, const std::vector<long>& data)
+    {
+        if (texts.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), Count(), Count() + static_cast<int>(texts.size()) - 1);
+        if (texts_.isEmpty())
+            texts_ = texts;  // shared, not copied
+        else
+            texts_.append(texts);
+        data_.insert(data_.end(), data.begin(), data.end());
+        endInsertRows();
+    }
+    void Remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        texts_.removeAt(row);
+        data_.erase(data_.begin() + row);
+        endRemoveRows();
+    }
+    // Every entry out, in list order.
+    void TakeAll(QStringList& texts, std::vector<long>& data)
+    {
+        beginResetModel();
+        texts.append(std::exchange(texts_, QStringList()));
+        data.insert(data.end(), data_.begin(), data_.end());
+        data_.clear();
+        endResetModel();
+    }
+
+private:
+    QStringList texts_;
+    std::vector<long> data_;
+};
+
 namespace {
+
+// Below 0, 0 or above 0 as QString::compare without regard to case gives;
+// texts of ASCII are compared here, at a fraction of its cost.
+int CompareNoCase(const QString& a, const QString& b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a, b, Qt::CaseInsensitive);
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool LessNoCase(const QString& a, const QString& b)
+{
+    return CompareNoCase(a, b) < 0;
+}
+
+// The indexes of texts in the order that AddString gives them: without
+// regard to case, equal texts in the order they came.
+std::vector<int> SortedOrder(const QStringList& texts)
+{
+    std::vector<int> order(static_cast<std::size_t>(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto less = [&texts](int a, int b) { return LessNoCase(texts[a], texts[b]); };
+    if (!std::is_sorted(order.begin(), order.end(), less))
+        std::stable_sort(order.begin(), order.end(), less);
+    return order;
+}
 
 // Space left and right of an entry's text.
 constexpr int kEntryMargin = 2;
@@ -278,11 +389,12 @@ private:
 } // namespace
 
 ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
-    : NotifiesFocus(info.parent)
+    : NotifiesFocus(info.parent), entries_(new ListBoxModel(this))
 {
     sorted_ = (info.style & LBS_SORT) != 0;
     notify_ = (info.style & LBS_NOTIFY) != 0;
     integralHeight_ = (info.style & LBS_NOINTEGRALHEIGHT) == 0;
+    setModel(entries_);
     setSelectionMode((info.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
                          ? QAbstractItemView::ExtendedSelection
                          : QAbstractItemView::SingleSelection);
@@ -298,13 +410,12 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideMiddle);
     setFocusPolicy(FocusPolicyFor(info.style));
-    setUniformItemSizes(true);
     setItemDelegate(new EntryDelegate(this));
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (quiet_ == 0 && notify_)
             NotifyParent(this, LBN_SELCHANGE);
     });
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] {
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] {
         if (notify_)
             NotifyParent(this, LBN_DBLCLK);
     });
@@ -319,86 +430,80 @@ void ListBoxControl::Created(const ControlCreateInfo&)
     resize(width(), frame + whole * EntryHeight());
 }
 
-int ListBoxControl::EntryHeight() const
+bool ListBoxControl::IsCut(int index) const
 {
-    return std::max(1, fontMetrics().height());
-}
-
-bool ListBoxControl::IsCut(const QListWidgetItem* entry) const
-{
-    return entry && fontMetrics().horizontalAdvance(entry->text()) + 2 * kEntryMargin > visualItemRect(entry).width();
+    return entries_->Has(index) &&
+           fontMetrics().horizontalAdvance(entries_->Text(index)) + 2 * kEntryMargin >
+               visualRect(entries_->index(index)).width();
 }
 
 bool ListBoxControl::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QListWidgetItem* entry = itemAt(help->pos());
+        const int entry = indexAt(help->pos()).row();
         if (IsCut(entry))
-            QToolTip::showText(help->globalPos(), entry->text(), viewport());
+            QToolTip::showText(help->globalPos(), entries_->Text(entry), viewport());
         else
             QToolTip::hideText();
         return true;
     }
-    return QListWidget::viewportEvent(event);
+    return UniformListView::viewportEvent(event);
 }
 
 int ListBoxControl::AddString(const QString& text)
 {
-    const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return GetString(i); })
-                              : count();
-    ++quiet_;
-    insertItem(index, text);
-    --quiet_;
-    return index;
+    const int index = sorted_ ? SortedInsertPosition(text, GetCount(), [this](int i) { return entries_->Text(i); })
+                              : GetCount();
+    return InsertString(text, index);
 }
 
 int ListBoxControl::InsertString(const QString& text, int index)
 {
-    if (index < -1 || index > count())
+    if (index < -1 || index > GetCount())
         return -1;
     if (index == -1)
-        index = count();
+        index = GetCount();
     ++quiet_;
-    insertItem(index, text);
+    entries_->Insert(index, text);
     --quiet_;
     return index;
 }
 
 int ListBoxControl::DeleteString(int index)
 {
-    if (index < 0 || index >= count())
+    if (!entries_->Has(index))
         return -1;
     ++quiet_;
-    const bool wasSelected = item(index)->isSelected();
-    delete takeItem(index);
+    const bool wasSelected = selectionModel()->isSelected(entries_->index(index));
+    entries_->Remove(index);
     if (wasSelected) {
         // Qt would select a neighbour; the deleted entry's selection goes with it.
         clearSelection();
-        setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     --quiet_;
-    return count();
+    return GetCount();
 }
 
-int ListBoxControl::GetCount() const { return count(); }
+int ListBoxControl::GetCount() const { return entries_->Count(); }
 
 int ListBoxControl::GetSelIndex() const
 {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 bool ListBoxControl::SetSelIndex(int index)
 {
-    if (index < -1 || index >= count())
+    if (index < -1 || index >= GetCount())
         return false;
     ++quiet_;
     if (index == -1) {
         clearSelection();
     } else {
-        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-        scrollToItem(item(index));
+        selectionModel()->setCurrentIndex(entries_->index(index), QItemSelectionModel::ClearAndSelect);
+        scrollTo(entries_->index(index));
     }
     --quiet_;
     return true;
@@ -406,105 +511,88 @@ bool ListBoxControl::SetSelIndex(int index)
 
 QString ListBoxControl::GetString(int index) const
 {
-    const QListWidgetItem* entry = item(index);
-    return entry ? entry->text() : QString();
+    return entries_->Has(index) ? entries_->Text(index) : QString();
 }
 
 bool ListBoxControl::SetItemData(int index, long value)
 {
-    QListWidgetItem* entry = item(index);
-    if (!entry)
+    if (!entries_->Has(index))
         return false;
-    entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(value)));
+    entries_->SetData(index, value);
     return true;
 }
 
 long ListBoxControl::GetItemData(int index) const
 {
-    const QListWidgetItem* entry = item(index);
-    if (!entry)
-        return -1;
-    return static_cast<long>(entry->data(Qt::UserRole).toLongLong());
+    return entries_->Has(index) ? entries_->Data(index) : -1;
 }
 
 int ListBoxControl::FindString(const QString& prefix, int startAfter) const
 {
-    return FindInList(prefix, false, startAfter, count(), [this](int i) { return GetString(i); });
+    return FindInList(prefix, false, startAfter, GetCount(), [this](int i) { return entries_->Text(i); });
 }
 
 int ListBoxControl::FindExactString(const QString& text, int startAfter) const
 {
-    return FindInList(text, true, startAfter, count(), [this](int i) { return GetString(i); });
+    return FindInList(text, true, startAfter, GetCount(), [this](int i) { return entries_->Text(i); });
 }
 
 void ListBoxControl::ClearList()
 {
-    ++quiet_;
-    clear();
-    --quiet_;
+    QStringList texts;
+    std::vector<long> itemData;
+    TakeAll(texts, itemData);
 }
 
 void ListBoxControl::AddStrings(const QStringList& texts, const std::vector<long>& itemData)
 {
     if (texts.isEmpty())
         return;
+    const std::vector<int> order = sorted_ ? SortedOrder(texts) : std::vector<int>();
+    const bool inOrder = std::is_sorted(order.begin(), order.end());
+    if (!sorted_ || (GetCount() == 0 && inOrder)) {
+        ++quiet_;
+        entries_->Append(texts, itemData);
+        --quiet_;
+        return;
+    }
+    // In the order AddString gives them: after every entry that compares
+    // less or equal, those already there first.
+    QStringList old;
+    std::vector<long> oldData;
+    const int wasSelected = GetSelIndex();
+    TakeAll(old, oldData);
     QStringList all;
     std::vector<long> allData;
+    all.reserve(old.size() + texts.size());
+    allData.reserve(oldData.size() + itemData.size());
     int selected = -1;
-    if (sorted_) {
-        // In the order AddString gives them: after every entry that compares
-        // less or equal, those already there first.
-        std::vector<int> order(static_cast<std::size_t>(texts.size()));
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = static_cast<int>(i);
-        auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(texts[a], texts[b]); });
-        QStringList old;
-        std::vector<long> oldData;
-        const int wasSelected = GetSelIndex();
-        TakeAll(old, oldData);
-        all.reserve(old.size() + texts.size());
-        qsizetype o = 0;
-        for (int n : order) {
-            while (o < old.size() && !less(texts[n], old[o])) {
-                if (o == wasSelected)
-                    selected = static_cast<int>(all.size());
-                all.append(old[o]);
-                allData.push_back(oldData[static_cast<std::size_t>(o++)]);
-            }
-            all.append(texts[n]);
-            allData.push_back(itemData[static_cast<std::size_t>(n)]);
-        }
-        for (; o < old.size(); ++o) {
-            if (o == wasSelected)
-                selected = static_cast<int>(all.size());
-            all.append(old[o]);
-            allData.push_back(oldData[static_cast<std::size_t>(o)]);
-        }
-    } else {
-        all = texts;
-        allData = itemData;
+    qsizetype o = 0;
+    const auto takeOld = [&] {
+        if (o == wasSelected)
+            selected = static_cast<int>(all.size());
+        all.append(old[o]);
+        allData.push_back(oldData[static_cast<std::size_t>(o++)]);
+    };
+    for (int n : order) {
+        while (o < old.size() && !LessNoCase(texts[n], old[o]))
+            takeOld();
+        all.append(texts[n]);
+        allData.push_back(itemData[static_cast<std::size_t>(n)]);
     }
+    while (o < old.size())
+        takeOld();
     ++quiet_;
-    const int first = count();
-    insertItems(first, all);
-    for (std::size_t i = 0; i < allData.size(); ++i)
-        if (allData[i] != 0)
-            SetItemData(first + static_cast<int>(i), allData[i]);
+    entries_->Append(all, allData);
     if (selected >= 0)
-        setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(entries_->index(selected), QItemSelectionModel::ClearAndSelect);
     --quiet_;
 }
 
 void ListBoxControl::TakeAll(QStringList& texts, std::vector<long>& itemData)
 {
-    texts.reserve(texts.size() + count());
-    for (int i = 0; i < count(); ++i) {
-        texts.append(item(i)->text());
-        itemData.push_back(GetItemData(i));
-    }
     ++quiet_;
-    clear();
+    entries_->TakeAll(texts, itemData);
     --quiet_;
 }
 
@@ -512,19 +600,19 @@ void ListBoxControl::TakeAll(QStringList& texts, std::vector<long>& itemData)
 // first entry would be when there is none (an empty list, say).
 void ListBoxControl::paintEvent(QPaintEvent* event)
 {
-    QListWidget::paintEvent(event);
+    UniformListView::paintEvent(event);
     if (!hasFocus())
         return;
     QPainter painter(viewport());
-    DrawFocusRect(painter, currentItem() ? visualItemRect(currentItem())
-                                         : QRect(0, 0, viewport()->width(), EntryHeight()));
+    const QModelIndex current = currentIndex();
+    DrawFocusRect(painter, current.isValid() ? visualRect(current) : QRect(0, 0, viewport()->width(), EntryHeight()));
 }
 
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
 {
-    QListWidgetItem* pressed = itemAt(event->position().toPoint());
-    const bool wasSelected = pressed && pressed->isSelected();
-    QListWidget::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    const bool wasSelected = pressed.isValid() && selectionModel()->isSelected(pressed);
+    UniformListView::mousePressEvent(event);
     // A click on the selected entry selects it again: it notifies as well.
     if (wasSelected && event->button() == Qt::LeftButton && notify_ && quiet_ == 0)
         NotifyParent(this, LBN_SELCHANGE);

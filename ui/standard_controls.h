@@ -15,18 +15,19 @@
 //   combobox: CBN_SELCHANGE when the user picks an entry, CBN_EDITCHANGE when
 //             the user edits the text, CBN_DROPDOWN and CBN_CLOSEUP when its
 //             list opens and closes, CBN_SETFOCUS, CBN_KILLFOCUS.
+#include "ui/uniform_list_view.h"
 #include "ui/window_class.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,19 @@ private:
     std::string resourceRoot_;
 };
 
+class ListBoxModel;
+
 // A list box. Sorted (LBS_SORT) lists insert added strings in order, without
 // regard to case; equal strings keep the order in which they came.
 // Entries are one line of the font high; without LBS_NOINTEGRALHEIGHT the box
 // shrinks to show whole entries only, as the template's height allows.
-class ListBoxControl : public NotifiesFocus<QListWidget, LBN_SETFOCUS, LBN_KILLFOCUS>, public DialogControl {
+// Adding or deleting one entry costs the same in a list of any length.
+class ListBoxControl : public NotifiesFocus<UniformListView, LBN_SETFOCUS, LBN_KILLFOCUS>, public DialogControl {
 public:
     explicit ListBoxControl(const ControlCreateInfo& info);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     void Created(const ControlCreateInfo& info) override;
-    int EntryHeight() const;
+    int EntryHeight() const { return RowHeight(); }
 
     bool IsSorted() const { return sorted_; }
     int AddString(const QString& text);                 // index it went to
@@ -172,7 +176,7 @@ public:
 
     // Whether the entry's text is wider than its row (it then shows without
     // its middle, and whole in the tooltip and to screen readers).
-    bool IsCut(const QListWidgetItem* entry) const;
+    bool IsCut(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -181,6 +185,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    ListBoxModel* entries_;
     bool sorted_ = false;
     bool notify_ = false;
     bool integralHeight_ = true;

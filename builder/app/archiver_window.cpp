@@ -109,15 +109,15 @@ void TArchiverWindow::RefreshLists()
     UpdatedList.ClearList();
     NonUpdatedList.ClearList();
     ListBoxEntries left(NonUpdatedList);
-    const auto listing = platform::DlgDirList(std::string(platform::kAllFiles),
-                                              platform::kListFiles | platform::kListFolders);
+    auto listing = platform::DlgDirList(std::string(platform::kAllFiles),
+                                        platform::kListFiles | platform::kListFolders);
     if (listing) {
         // The excluded entries never enter the list: the same as removing them after.
         std::vector<ListEntry> entries;
         entries.reserve(listing->entries.size());
-        for (const ListEntry& entry : listing->entries)
+        for (ListEntry& entry : listing->entries)
             if (!IsExcludedEntry(entry))
-                entries.push_back(entry);
+                entries.push_back(std::move(entry));
         left.AddAll(entries);
         SetDlgItemText(ID_PACKED_DIR, listing->directory);
     }

@@ -13,7 +13,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QListWidget>
+#include <QListView>
 #include <QMetaMethod>
 #include <QMenu>
 
@@ -423,9 +423,9 @@ TEST_F(MainWindowTest, GrabShowsTheControlsAtTheirPlacesAndTheEntriesInTheirRows
     const QImage grab = sktest::GrabOf(*w);
     EXPECT_EQ(sktest::ControlsOffTheirPlaces(*w, grab), std::vector<std::string>{});
     for (int id : {builder::ID_NON_UPDATED_LIST, builder::ID_UPDATED_LIST}) {
-        const auto* list = w->ControlAs<QListWidget>(id);
+        const auto* list = w->ControlAs<QListView>(id);
         ASSERT_TRUE(list) << id;
-        EXPECT_EQ(list->count(), id == builder::ID_UPDATED_LIST ? 1 : 5) << id;
+        EXPECT_EQ(list->model()->rowCount(), id == builder::ID_UPDATED_LIST ? 1 : 5) << id;
         EXPECT_EQ(sktest::ListEntriesOffTheirRows(*w, *list, grab), std::vector<std::string>{}) << id;
     }
     grab.save(QString::fromStdString(ScreenshotPath("main_window.png")));

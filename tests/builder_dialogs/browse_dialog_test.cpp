@@ -7,7 +7,7 @@
 #include "support/message_boxes.h"
 #include "ui/standard_controls.h"
 
-#include <QListWidget>
+#include <QListView>
 
 #include <functional>
 
@@ -199,9 +199,9 @@ TEST_F(BrowseDialogTest, GrabShowsTheControlsAtTheirPlacesAndTheEntriesInTheirRo
         const QImage grab = sktest::GrabOf(d);
         EXPECT_EQ(sktest::ControlsOffTheirPlaces(d, grab), std::vector<std::string>{});
         for (const auto& [id, count] : {std::pair{builder::ID_BROWSE_FILES, 4}, {builder::ID_BROWSE_FOLDERS, 2}}) {
-            const auto* list = d.ControlAs<QListWidget>(id);
+            const auto* list = d.ControlAs<QListView>(id);
             ASSERT_TRUE(list) << id;
-            EXPECT_EQ(list->count(), count) << id;
+            EXPECT_EQ(list->model()->rowCount(), count) << id;
             EXPECT_EQ(sktest::ListEntriesOffTheirRows(d, *list, grab), std::vector<std::string>{}) << id;
         }
         grab.save(QString::fromStdString(ScreenshotPath("browse_dialog.png")));

@@ -14,7 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 
 #include <map>
@@ -52,7 +52,7 @@ QAccessible::Role ExpectedRole(QWidget* control)
     if (dynamic_cast<ui::StaticControl*>(control))
         return (ui::ControlStyle(control) & ui::SS_TYPEMASK) == ui::SS_ICON ? QAccessible::Graphic
                                                                            : QAccessible::StaticText;
-    if (qobject_cast<QListWidget*>(control))
+    if (qobject_cast<QListView*>(control))
         return QAccessible::List;
     if (qobject_cast<QLineEdit*>(control))
         return QAccessible::EditableText;

@@ -78,9 +78,9 @@ QString KeyText(int key, Qt::KeyboardModifiers modifiers)
 
 QPoint ItemCentre(ListBoxControl* list, int index)
 {
-    QListWidgetItem* item = list->item(index);
-    list->scrollToItem(item);
-    const QRect r = list->visualItemRect(item);
+    const QModelIndex entry = list->model()->index(index, 0);
+    list->scrollTo(entry);
+    const QRect r = list->visualRect(entry);
     return list->viewport()->mapTo(list, r.center());
 }
 

@@ -3,7 +3,7 @@
 #include "ui/dialog.h"
 #include "ui/styles.h"
 
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
 
@@ -117,15 +117,15 @@ QRect InkBox(const QImage& image, const QRect& area, int contrast)
     return box;
 }
 
-std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QListWidget& list, const QImage& grab)
+std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QAbstractItemView& list, const QImage& grab)
 {
     std::vector<std::string> wrong;
     const QWidget& view = *list.viewport();
     const QRect shown = PlaceIn(window, view);
     const QPoint origin = shown.topLeft();
     int bottom = shown.top() - 1;
-    for (int i = 0; i < list.count(); ++i) {
-        const QRect row = list.visualItemRect(list.item(i)).translated(origin) & shown;
+    for (int i = 0; i < list.model()->rowCount(); ++i) {
+        const QRect row = list.visualRect(list.model()->index(i, 0)).translated(origin) & shown;
         if (row.isEmpty())
             continue;
         const QRect ink = InkBox(grab, row);

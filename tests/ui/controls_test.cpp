@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -76,7 +77,7 @@ TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
     ListBox(&dialog, 201).AddString("beta");
     const int entry = list->EntryHeight();
     EXPECT_EQ(entry, list->fontMetrics().height());
-    EXPECT_EQ(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(), entry);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top() - list->visualRect(list->model()->index(0, 0)).top(), entry);
     const int templateHeight = dialog.MapDialogRect(0, 0, 60, 60).height();
     EXPECT_LE(list->height(), templateHeight);
     EXPECT_GT(list->height(), templateHeight - entry);
@@ -98,14 +99,15 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     ASSERT_TRUE(ui::test::WaitUntil([&] { return list->isVisible(); }));
     ui::test::ProcessEvents();
 
-    EXPECT_FALSE(list->IsCut(list->item(0)));
-    EXPECT_TRUE(list->IsCut(list->item(1)));
+    const auto rect = [&](int index) { return list->visualRect(list->model()->index(index, 0)); };
+    EXPECT_FALSE(list->IsCut(0));
+    EXPECT_TRUE(list->IsCut(1));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0); // nothing to scroll to
-    EXPECT_EQ(list->visualItemRect(list->item(1)).width(), list->viewport()->width());
+    EXPECT_EQ(rect(1).width(), list->viewport()->width());
     // The two rows differ, at their ends: the first part of the text
     // alone would draw them alike.
     const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect first = list->visualItemRect(list->item(1)), second = list->visualItemRect(list->item(2));
+    const QRect first = rect(1), second = rect(2);
     const int dpr = qRound(shown.devicePixelRatio());
     const auto row = [&](QRect r, int from, int to) {
         return shown.copy((r.left() + from) * dpr, r.top() * dpr, (to - from) * dpr, r.height() * dpr);
@@ -115,7 +117,7 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     EXPECT_NE(row(first, half, first.width()), row(second, half, first.width()));
 
     const auto tipAt = [&](int index) {
-        const QPoint at = list->visualItemRect(list->item(index)).center();
+        const QPoint at = rect(index).center();
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);
         ui::test::ProcessEvents(20);
@@ -127,6 +129,70 @@ TEST(ListBoxTest, EntriesWiderThanTheListLoseTheirMiddleAndShowWholeInATooltip)
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
     ASSERT_TRUE(view && view->childCount() == 3);
     EXPECT_EQ(view->child(2)->text(QAccessible::Name).toStdString(), "[katalog_z_bardzo_długą_nazwą_12]");
+}
+
+// A list far longer than it shows: the scroll range follows the entries,
+// keys move by rows and by pages, a click picks the row drawn under it, and
+// a scrolled list draws what a list holding only the rows shown draws.
+TEST(ListBoxTest, ALongListScrollsMovesByKeysAndDrawsTheRowsItHoldsThere)
+{
+    Dialog dialog(nullptr, kControls);
+    auto* view = dialog.ControlAs<ListBoxControl>(202);
+    ListBox list(&dialog, 202), copy(&dialog, 201);
+    const auto name = [](int i) { return "plik" + std::to_string(1000 + i) + ".dat"; };
+    std::vector<ListItem> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back({name(i), i});
+    list.AddStrings(items);
+    dialog.show();
+    ASSERT_TRUE(test::WaitUntil([&] { return view->isVisible(); }));
+    const int shown = view->RowsShown();
+    ASSERT_LT(shown, 100);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 1000 - shown);
+
+    list.SetSelIndex(0);
+    const auto press = [&](int key) {
+        test::KeyDown(view, key);
+        return list.GetSelIndex();
+    };
+    EXPECT_EQ(press(Qt::Key_Down), 1);
+    EXPECT_EQ(press(Qt::Key_PageDown), shown) << "a page less one row";
+    EXPECT_EQ(press(Qt::Key_End), 999);
+    EXPECT_EQ(press(Qt::Key_PageUp), 999 - (shown - 1));
+    EXPECT_EQ(press(Qt::Key_Home), 0);
+    EXPECT_EQ(press(Qt::Key_Up), 0);
+
+    const auto drawnAsTheRowsShown = [&] {
+        dialog.SetFocusTo(204);
+        test::ProcessEvents();
+        const int top = view->indexAt(QPoint(1, 1)).row();
+        copy.ClearList();
+        for (int i = top; i <= top + shown && i < list.GetCount(); ++i)  // one more: a scroll bar too
+            copy.AddString(list.GetString(i));
+        copy.SetSelIndex(list.GetSelIndex() >= top ? list.GetSelIndex() - top : -1);
+        test::ProcessEvents();
+        // What the window shows, not the rows painted anew: scrolled and
+        // partly repainted pixels count.
+        const QImage screen = dialog.screen()->grabWindow(dialog.winId()).toImage();
+        const auto shownOf = [&](QWidget* viewport) {
+            return screen.copy(QRect(viewport->mapTo(&dialog, QPoint(0, 0)), viewport->size()));
+        };
+        return shownOf(view->viewport()) == shownOf(copy.Widget()->viewport());
+    };
+    test::ClickListItem(dialog, 202, 950);
+    EXPECT_EQ(list.GetSelIndex(), 950);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(950, 0))));
+    EXPECT_TRUE(drawnAsTheRowsShown());
+    list.DeleteString(view->indexAt(QPoint(1, 1)).row() + 1);  // the rows below it move up
+    EXPECT_TRUE(drawnAsTheRowsShown());
+    list.DeleteString(list.GetSelIndex());  // the last row shown: the list moves on by one
+    EXPECT_TRUE(drawnAsTheRowsShown());
+
+    while (list.GetCount() > 3)
+        list.DeleteString(0);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).top(), 0);
+    EXPECT_TRUE(drawnAsTheRowsShown());
 }
 
 TEST(StaticTest, AOneLinePathTooLongLosesItsMiddleAndShowsWholeInTheTooltip)
@@ -231,34 +297,39 @@ TEST(ListBoxTest, ItemDataStaysWithItsEntry)
 TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidestMeasured)
 {
     const Strings before{"m.dat", "B.exe", "[save]", "zz"};
-    const Strings batch{"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"};
-    for (const int id : {201, 202}) {
-        Dialog one(nullptr, kControls), many(nullptr, kControls);
-        ListBox oneByOne(&one, id), atOnce(&many, id);
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            oneByOne.SetItemData(oneByOne.AddString(before[i]), static_cast<long>(i));
-            atOnce.SetItemData(atOnce.AddString(before[i]), static_cast<long>(i));
-        }
-        oneByOne.SetSelIndex(1);
-        atOnce.SetSelIndex(1);
-        std::vector<ListItem> items;
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            oneByOne.SetItemData(oneByOne.AddString(batch[i]), static_cast<long>(10 + i));
-            items.push_back({batch[i], static_cast<long>(10 + i)});
-        }
-        atOnce.AddStrings(items);
-        EXPECT_EQ(Entries(atOnce), Entries(oneByOne)) << id;
-        EXPECT_EQ(atOnce.GetSelString(), oneByOne.GetSelString()) << id;
-        for (int i = 0; i < oneByOne.GetCount(); ++i)
-            EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
+    const Strings batches[] = {
+        {"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"},
+        {"a", "C.exe", "n", "zzz"},  // in order already
+    };
+    for (const Strings& batch : batches) {
+        for (const int id : {201, 202}) {
+            Dialog one(nullptr, kControls), many(nullptr, kControls);
+            ListBox oneByOne(&one, id), atOnce(&many, id);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                oneByOne.SetItemData(oneByOne.AddString(before[i]), static_cast<long>(i));
+                atOnce.SetItemData(atOnce.AddString(before[i]), static_cast<long>(i));
+            }
+            oneByOne.SetSelIndex(1);
+            atOnce.SetSelIndex(1);
+            std::vector<ListItem> items;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                oneByOne.SetItemData(oneByOne.AddString(batch[i]), static_cast<long>(10 + i));
+                items.push_back({batch[i], static_cast<long>(10 + i)});
+            }
+            atOnce.AddStrings(items);
+            EXPECT_EQ(Entries(atOnce), Entries(oneByOne)) << id;
+            EXPECT_EQ(atOnce.GetSelString(), oneByOne.GetSelString()) << id;
+            for (int i = 0; i < oneByOne.GetCount(); ++i)
+                EXPECT_EQ(atOnce.GetItemData(i), oneByOne.GetItemData(i)) << id << " " << i;
 
-        const std::vector<ListItem> taken = atOnce.TakeAll();
-        EXPECT_EQ(atOnce.GetCount(), 0);
-        EXPECT_EQ(atOnce.GetSelIndex(), -1);
-        ASSERT_EQ(static_cast<int>(taken.size()), oneByOne.GetCount());
-        for (int i = 0; i < oneByOne.GetCount(); ++i) {
-            EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
-            EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
+            const std::vector<ListItem> taken = atOnce.TakeAll();
+            EXPECT_EQ(atOnce.GetCount(), 0);
+            EXPECT_EQ(atOnce.GetSelIndex(), -1);
+            ASSERT_EQ(static_cast<int>(taken.size()), oneByOne.GetCount());
+            for (int i = 0; i < oneByOne.GetCount(); ++i) {
+                EXPECT_EQ(taken[static_cast<std::size_t>(i)].text, oneByOne.GetString(i));
+                EXPECT_EQ(taken[static_cast<std::size_t>(i)].data, oneByOne.GetItemData(i));
+            }
         }
     }
 }
