@@ -33,7 +33,8 @@ ArchiveTest TestArchive(const PackerRun& unpack, int packerIndex, const std::str
     const PackerRun test = run(unpacker, params, directory);
     if (test.Succeeded())
         return ArchiveTest::Sound;
-    return test.started && test.exitStatus ? ArchiveTest::Damaged : ArchiveTest::NotRun;
+    // A test the user stopped says nothing of the archive either.
+    return test.started && test.exitStatus && !test.stopped ? ArchiveTest::Damaged : ArchiveTest::NotRun;
 }
 
 } // namespace set

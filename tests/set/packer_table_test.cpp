@@ -70,6 +70,7 @@ TEST(TestArchive, AsksTheArchivesOwnTestOnlyAfterAFailedUnpack)
         {"test fails", Ended(1), 1, Ended(3), true, ArchiveTest::Damaged},
         {"test does not start", Ended(1), 3, PackerRun{}, true, ArchiveTest::NotRun},
         {"test ends without a known status", Ended(1), 1, PackerRun{true}, true, ArchiveTest::NotRun},
+        {"test stopped by the user", Ended(1), 1, Ended(143, true), true, ArchiveTest::NotRun},
     };
     for (const Case& c : cases) {
         std::vector<std::string> calls;
