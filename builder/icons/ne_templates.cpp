@@ -5,6 +5,9 @@
 
 namespace builder {
 
+// The tables keep their layout by hand, one control or field to a line.
+// clang-format off
+
 namespace {
 
 template <std::size_t N>
@@ -131,5 +134,7 @@ std::span<const std::uint8_t> LoadRcData(std::string_view name)
         return kNames;
     return {};
 }
+
+// clang-format on
 
 } // namespace builder

@@ -7,6 +7,9 @@
 
 namespace builder::resources {
 
+// The tables keep their layout by hand, one control or field to a line.
+// clang-format off
+
 namespace {
 
 constexpr ui::Style kModalStyle = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME | ui::DS_SETFONT;
@@ -61,5 +64,7 @@ void RegisterArchiveTemplates()
     }();
     (void)registered;
 }
+
+// clang-format on
 
 } // namespace builder::resources

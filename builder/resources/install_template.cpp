@@ -5,6 +5,9 @@
 
 namespace builder::resources {
 
+// The tables keep their layout by hand, one control or field to a line.
+// clang-format off
+
 namespace {
 
 using namespace ui;
@@ -45,5 +48,7 @@ void RegisterInstallTemplate()
     }();
     (void)registered;
 }
+
+// clang-format on
 
 } // namespace builder::resources

@@ -7,6 +7,9 @@
 
 namespace builder::resources {
 
+// The tables keep their layout by hand, one control or field to a line.
+// clang-format off
+
 namespace {
 
 using namespace ui;
@@ -200,5 +203,7 @@ void RegisterTemplates()
     }();
     (void)registered;
 }
+
+// clang-format on
 
 } // namespace builder::resources
