@@ -8,6 +8,7 @@
 #include "platform/core/process.h"
 
 #include "support/arj.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <zlib.h>
 
@@ -32,11 +34,9 @@ protected:
     {
         if (!sktest::HaveArj())
             GTEST_SKIP() << "arj is not installed";
+        // The proof's own files go below a folder of ours.
         fs::create_directories(tmp.path());
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? old : "";
-        hadTmp_ = old != nullptr;
-        setenv("TMPDIR", tmp.str().c_str(), 1);
+        tmpEnv_ = std::make_unique<sktest::ScopedEnv>("TMPDIR", tmp.str().c_str());
 
         sktest::WriteFile(dir() / "prog", "program\n");
         sktest::WriteFile(dir() / "lib" / "core.dat", std::string(100000, 'c'));
@@ -45,14 +45,6 @@ protected:
         sktest::WriteFile(dir() / "save" / "game.sav", std::string(300000, 's') + "level 1\n");
         sktest::WriteFile(dir() / ".cfg", "hidden\n");
     }
-    void TearDown() override
-    {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
     // The set as the builder's arj makes it, the top-level dot-name through
     // its staging folder.
     void PackWithArj()
@@ -127,8 +119,7 @@ protected:
     bool stopRuns = false;
 
 private:
-    std::string oldTmp_;
-    bool hadTmp_ = false;
+    std::unique_ptr<sktest::ScopedEnv> tmpEnv_;
 };
 
 // The first byte of data's copy in an archive that stores it as it is.
