@@ -61,8 +61,10 @@ public:
             std::fprintf(out, "%s\n", builder::State().PackerParams.c_str());
             std::fclose(out);
         }
+        // The packings' pattern file; the proof's runs (arj t) come after it is gone.
+        std::error_code noPatternFile;
         std::filesystem::copy_file(name_ + ".sk4", record_ + ".sk4",
-                                   std::filesystem::copy_options::overwrite_existing);
+                                   std::filesystem::copy_options::overwrite_existing, noPatternFile);
         return builder::RunPackerProgress(nullptr);
     }
     PackerRun RunPackerIn(const std::string& directory) override

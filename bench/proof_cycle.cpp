@@ -66,7 +66,16 @@ double Cycle(const runner::RunnerSession& session, bool prove)
     if (!RunAndWait(session.PackerExe, session.RepackParams, session.ArchiveDir).Succeeded())
         return -4;
     if (prove) {
-        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.nonUpdated, RunAndWait);
+        // The proof's own runs, told once: in place (arj t, pkunzip --porownaj) or into a copy.
+        static bool told = false;
+        const auto proofRun = [](const std::string& program, const std::string& params, const std::string& dir) {
+            if (!told)
+                std::fprintf(stderr, "proof_cycle: the proof runs %s %s in %s\n", program.c_str(), params.c_str(),
+                             dir.c_str());
+            return RunAndWait(program, params, dir);
+        };
+        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.nonUpdated, proofRun);
+        told = true;
         if (!proof.result.Proven() || !proof.changedNeverChanging.empty()) {
             std::fprintf(stderr, "proof_cycle: %s\n", set::ProofFailureText(proof.result).c_str());
             return -5;

@@ -129,6 +129,15 @@ bench_set() {
   line "runner cycle, $label, raw with the proof by hand" "$cycle" "$(median < "$work/cycle-proof.txt")" "none given"
 }
 
+# BENCH_CYCLES_ONLY=1: only the sets of 2,000 and 20,000 files (creation
+# and the runner's cycle with its proof), as when a change of the proof is
+# measured before and after.
+if [ -n "${BENCH_CYCLES_ONLY:-}" ]; then
+  bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.10"
+  bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.10"
+  exit 0
+fi
+
 bench_set small "20 files / 1 MB" 20 1 "<= 3"
 bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.25"
 bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.2"

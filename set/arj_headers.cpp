@@ -17,7 +17,11 @@ constexpr std::size_t kMaxBasicHeader = 2600;  // the format's own bound
 constexpr std::size_t kMaxExtendedHeader = 65535;
 // The fields of a file header up to the compressed size: seven bytes of
 // version, flags, method and type, a reserved one, the time.
+constexpr std::size_t kFlagsAt = 4;
+constexpr std::size_t kTypeAt = 6;
 constexpr std::size_t kCompressedSizeAt = 12;
+constexpr std::size_t kOriginalSizeAt = 16;
+constexpr std::size_t kCrcAt = 20;
 constexpr std::size_t kFirstFields = 30;
 
 std::uint32_t Le(const std::string& bytes, std::size_t at, std::size_t n)
@@ -60,7 +64,7 @@ bool ReadHeader(const ReadAt& readAt, std::uint64_t size, std::uint64_t& offset,
 
 } // namespace
 
-bool ReadArjNames(const ReadAt& readAt, std::uint64_t size, std::vector<std::string>& names)
+bool ReadArjEntries(const ReadAt& readAt, std::uint64_t size, std::vector<ArjEntry>& entries)
 {
     std::uint64_t offset = 0;
     std::string basic;
@@ -78,7 +82,13 @@ bool ReadArjNames(const ReadAt& readAt, std::uint64_t size, std::vector<std::str
         const std::size_t end = basic.find('\0', first);
         if (end == std::string::npos)
             return false;
-        names.push_back(basic.substr(first, end - first));
+        ArjEntry entry;
+        entry.name = basic.substr(first, end - first);
+        entry.crc = Le(basic, kCrcAt, 4);
+        entry.size = Le(basic, kOriginalSizeAt, 4);
+        entry.flags = static_cast<unsigned char>(basic[kFlagsAt]);
+        entry.type = static_cast<unsigned char>(basic[kTypeAt]);
+        entries.push_back(std::move(entry));
         const std::uint64_t compressed = Le(basic, kCompressedSizeAt, 4);
         if (compressed > size - offset)
             return false;
@@ -86,7 +96,25 @@ bool ReadArjNames(const ReadAt& readAt, std::uint64_t size, std::vector<std::str
     }
 }
 
+bool ReadArjNames(const ReadAt& readAt, std::uint64_t size, std::vector<std::string>& names)
+{
+    std::vector<ArjEntry> entries;
+    const bool read = ReadArjEntries(readAt, size, entries);
+    for (ArjEntry& entry : entries)
+        names.push_back(std::move(entry.name));
+    return read;
+}
+
 bool ReadArjNamesOf(const std::string& path, std::vector<std::string>& names)
+{
+    std::vector<ArjEntry> entries;
+    const bool read = ReadArjEntriesOf(path, entries);
+    for (ArjEntry& entry : entries)
+        names.push_back(std::move(entry.name));
+    return read;
+}
+
+bool ReadArjEntriesOf(const std::string& path, std::vector<ArjEntry>& entries)
 {
     const platform::ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
@@ -117,7 +145,7 @@ bool ReadArjNamesOf(const std::string& path, std::vector<std::string>& names)
         out.assign(window, static_cast<std::size_t>(offset - windowAt), n);
         return true;
     };
-    return ReadArjNames(readAt, static_cast<std::uint64_t>(st.st_size), names);
+    return ReadArjEntries(readAt, static_cast<std::uint64_t>(st.st_size), entries);
 }
 
 } // namespace set

@@ -15,6 +15,7 @@
 #include "platform/core/scoped_fd.h"
 #include "set/set_files.h"
 #include "set/set_names.h"
+#include "set/streamed_proof.h"
 #include "platform/core/text.h"
 #include "set/windows_set.h"
 
@@ -201,6 +202,9 @@ bool SameAsCopy(const std::string& path, const std::string& copy)
 
 ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run, const platform::ShowWork& compare)
 {
+    // Where the unpacker reads the archives back in place, no copy is made.
+    if (std::optional<ProofResult> inPlace = ProveInPlace(request, run, compare))
+        return *inPlace;
     WorkDir work;
     if (work.path().empty()) {
         ProofResult result;

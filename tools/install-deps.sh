@@ -30,6 +30,7 @@ fonts-dejavu-core
 fonts-dejavu-extra
 pkg-config
 libzip-dev
+zlib1g-dev
 zip
 unzip
 libarchive-tools

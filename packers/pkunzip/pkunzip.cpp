@@ -3,6 +3,7 @@
 #include "packers/common/command_line.h"
 #include "packers/common/dos_names.h"
 #include "packers/common/entry_meta.h"
+#include "packers/common/list_file.h"
 #include "packers/common/patterns.h"
 #include "packers/common/report.h"
 #include "packers/pkunzip/safe_paths.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <fcntl.h>
@@ -300,6 +302,176 @@ private:
     unsigned temps_ = 0;
 };
 
+// --porownaj: each entry read to its end and, where its file is asked for
+// (every one without a list), compared with the file in its place; nothing
+// is written. A file asked for that no entry brings is a difference too.
+class Comparer {
+public:
+    Comparer(zip_t* za, packers::RunStatus& status, std::set<std::string> asked, bool listed)
+        : za_(za), status_(status), asked_(std::move(asked)), listed_(listed)
+    {
+    }
+
+    void Entry(zip_uint64_t index, const Segments& path, const EntryMeta& meta)
+    {
+        const std::string shown = packers::JoinSegments(path, path.size());
+        if (Encrypted(za_, index)) {
+            Complain(shown + ": zaszyfrowany plik, nie umiem go porównać");
+            return status_.Fail(kEntryFailed);
+        }
+        Found(shown);
+        if (listed_ && !asked_.count(shown))
+            return Test(index, shown);
+        std::string difference;
+        std::string error;
+        const bool read = meta.kind == EntryKind::Folder ? SameFolder(shown, difference)
+                          : meta.kind == EntryKind::Link ? SameLink(index, shown, difference, error)
+                                                         : SameFile(index, shown, difference, error);
+        if (!read) {
+            Complain(shown + ": " + error);
+            return status_.Fail(kBadArchive);
+        }
+        if (!difference.empty()) {
+            Complain(shown + ": " + difference);
+            return status_.Fail(kDiffers);
+        }
+        Say("  Porównuję: " + shown + "  OK");
+    }
+
+    // The files asked for that no entry brought.
+    void Finish()
+    {
+        for (const std::string& name : asked_)
+            if (!found_.count(name)) {
+                Complain(name + ": nie ma tego pliku w archiwum");
+                status_.Fail(kDiffers);
+            }
+    }
+
+private:
+    // The entry at shown brings its own name and every folder above it.
+    void Found(const std::string& shown)
+    {
+        for (std::size_t slash = shown.find('/'); slash != std::string::npos; slash = shown.find('/', slash + 1))
+            found_.insert(shown.substr(0, slash));
+        found_.insert(shown);
+    }
+
+    void Test(zip_uint64_t index, const std::string& shown)
+    {
+        std::string error;
+        if (!ReadEntry(za_, index, error, [](const char*, std::size_t, std::string&) { return true; })) {
+            Complain(shown + ": " + error);
+            status_.Fail(kBadArchive);
+        }
+    }
+
+    static bool SameFolder(const std::string& shown, std::string& difference)
+    {
+        struct stat st;
+        if (stat(shown.c_str(), &st) != 0)
+            difference = "nie ma takiego katalogu";
+        else if (!S_ISDIR(st.st_mode))
+            difference = "w tym miejscu nie ma katalogu";
+        return true;
+    }
+
+    // A link is compared by where it points.
+    bool SameLink(zip_uint64_t index, const std::string& shown, std::string& difference, std::string& error)
+    {
+        std::string target;
+        if (!ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string&) {
+                target.append(data, size);
+                return true;
+            }))
+            return false;
+        std::vector<char> buffer(kLinkTargetLimit + 1);
+        const ssize_t n = readlink(shown.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            difference = errno == ENOENT || errno == ENOTDIR ? "nie ma takiego pliku" : "w tym miejscu nie ma dowiązania";
+        else if (std::string_view(buffer.data(), static_cast<std::size_t>(n)) != target)
+            difference = "dowiązanie prowadzi gdzie indziej niż w archiwum";
+        return true;
+    }
+
+    // The file in place (a link is taken as what it points to) against the
+    // entry's data, byte for byte; the entry is read to its end either way,
+    // so that its checksum is checked.
+    bool SameFile(zip_uint64_t index, const std::string& shown, std::string& difference, std::string& error)
+    {
+        Fd file(open(shown.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat st;
+        if (!file.ok())
+            difference = errno == ENOENT || errno == ENOTDIR
+                             ? "nie ma takiego pliku"
+                             : "nie mogę odczytać pliku: " + packers::SystemErrorText(errno);
+        else if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            difference = "w tym miejscu nie ma zwykłego pliku";
+        bool same = difference.empty();
+        std::vector<char> mine(kChunk);
+        const bool read = ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string&) {
+            if (same)
+                same = ReadExactly(file.get(), mine.data(), size) && std::memcmp(mine.data(), data, size) == 0;
+            return true;
+        });
+        if (!read)
+            return false;
+        if (same)
+            same = ReadExactly(file.get(), mine.data(), 1) == false && errno == 0;
+        if (difference.empty() && !same)
+            difference = "plik różni się od pozycji archiwum";
+        return true;
+    }
+
+    // Reads exactly size bytes; false at an early end (errno 0) or on an error.
+    static bool ReadExactly(int fd, char* buffer, std::size_t size)
+    {
+        errno = 0;
+        while (size > 0) {
+            const ssize_t n = read(fd, buffer, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = 0;
+                return false;
+            }
+            buffer += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    zip_t* za_;
+    packers::RunStatus& status_;
+    std::set<std::string> asked_;
+    bool listed_;
+    std::set<std::string> found_;
+};
+
+// The names that the list files among the patterns ask for (in compare
+// mode "@LIST" is a list file), whether there was one, and the patterns
+// left; false when a list cannot be read.
+bool TakeLists(std::vector<std::string>& patterns, std::set<std::string>& asked, bool& listed)
+{
+    std::vector<std::string> kept;
+    for (const std::string& word : patterns) {
+        if (word.size() < 2 || word[0] != '@') {
+            kept.push_back(word);
+            continue;
+        }
+        const std::optional<std::vector<std::string>> lines = packers::ReadListFile(word.substr(1));
+        if (!lines) {
+            Complain("nie mogę odczytać listy plików " + word.substr(1));
+            return false;
+        }
+        asked.insert(lines->begin(), lines->end());
+        listed = true;
+    }
+    patterns = std::move(kept);
+    return true;
+}
+
 std::string DateTimeText(std::time_t t)
 {
     std::tm tm{};
@@ -371,10 +543,18 @@ int Run(const Options& options)
     zip_t* za = OpenArchive(options.archive, code);
     if (!za)
         return code;
-    std::vector<packers::PathPattern> patterns(options.patterns.begin(), options.patterns.end());
+    std::vector<std::string> words = options.patterns;
+    std::set<std::string> asked;
+    bool listed = false;
+    if (options.compare && !TakeLists(words, asked, listed)) {
+        zip_discard(za);
+        return kBadParameters;
+    }
+    std::vector<packers::PathPattern> patterns(words.begin(), words.end());
 
     packers::RunStatus status(kNoSpace);
     Extractor extractor(za, options, status);
+    Comparer comparer(za, status, std::move(asked), listed);
     std::size_t named = 0;
     std::vector<std::string> names(static_cast<std::size_t>(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0)));
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -430,10 +610,15 @@ int Run(const Options& options)
                     break;
                 path = Segments{path->back()};
             }
-            extractor.Entry(index, *path, meta);
+            if (options.compare)
+                comparer.Entry(index, *path, meta);
+            else
+                extractor.Entry(index, *path, meta);
             break;
         }
     }
+    if (options.compare && !packers::StopRequested())
+        comparer.Finish();
     extractor.FinishFolders();
     if (!packers::StopRequested())
         progress.End(names.size());

@@ -12,7 +12,9 @@ const char* const kUsage =
     "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
     "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
     "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
+    "  --postep  wiersze postępu dla programu, który je pokazuje\n"
+    "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
+    "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
 
 namespace {
 
@@ -30,9 +32,12 @@ bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, pa
             return false;
         o.codePage = packers::DosCodePage::Cp437;
         return true;
-    case '-':  // --postep
-        o.progress = rest == std::string_view(packers::kProgressSwitch).substr(2);
-        return o.progress;
+    case '-':  // --postep, --porownaj
+        if (rest == std::string_view(kCompareSwitch).substr(2))
+            return o.compare = true;
+        if (rest == std::string_view(packers::kProgressSwitch).substr(2))
+            return o.progress = true;
+        return false;
     default: return false;
     }
 }
@@ -51,6 +56,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
     o.command = command.value();
     o.archive = words.archive;
     o.patterns = words.rest;
+    if (result.error.empty() && o.compare && o.command != Command::Extract)
+        result.error = "Przełącznika --porownaj nie można łączyć z -t ani z -v.";
     return result;
 }
 

@@ -193,9 +193,9 @@ TEST_F(ArchiveWorkTest, CreationWritesTheSetPacksAndDeletes)
     ASSERT_EQ(host.packerRuns.size(), 4u);
     EXPECT_EQ(host.packerRuns[0].second, "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ");
     EXPECT_EQ(host.packerRuns[1].second, "u -m1  -r TEST.sk2 !TEST.sk4");
-    // The proof, with the unpacker, as the runner unpacks the set.
-    EXPECT_EQ(host.packerRuns[2], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk2"}));
-    EXPECT_EQ(host.packerRuns[3], (std::pair<std::string, std::string>{"arj.exe", "x -r -y TEST.sk3"}));
+    // The proof, with the unpacker: arj's own test of each archive, in place.
+    EXPECT_EQ(host.packerRuns[2], (std::pair<std::string, std::string>{"arj.exe", "t -y TEST.sk2"}));
+    EXPECT_EQ(host.packerRuns[3], (std::pair<std::string, std::string>{"arj.exe", "t -y TEST.sk3"}));
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, kDeleteQuestionText);
     EXPECT_EQ(host.asked[0].caption, "Uwaga !");

@@ -26,7 +26,9 @@ const std::string kPkunzipUsage =
     "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
     "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
     "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
+    "  --postep  wiersze postępu dla programu, który je pokazuje\n"
+    "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
+    "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
 
 using Case = FailingRun;
 

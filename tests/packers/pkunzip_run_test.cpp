@@ -4,6 +4,7 @@
 #include "support/zip_tools.h"
 #include "zip_fixture.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -170,6 +171,87 @@ TEST_F(PkunzipTest, ExitStatusesListingAndPatterns)
     ASSERT_EQ(Pkunzip(app_.path(), "-v kopia.zip", &listing), 0);
     for (const char* name : {"lib.dll", "save/", "save/deep/x.txt", "save/wynik.dat"})
         EXPECT_NE(listing.find(name), std::string::npos) << listing;
+}
+
+// --porownaj reads each entry back against the file in its place, byte for
+// byte, writes nothing, and tells every difference on a line of its own.
+TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
+{
+    fs::create_symlink("lib.dll", app_ / "link");
+    ASSERT_EQ(RunIn(app_.str(), "zip", {"-q", "-r", "-y", "-0", "kopia.zip", "prog.exe", "lib.dll", "link", "save"}), 0);
+    const fs::path archive = app_ / "kopia.zip";
+    const std::string good = ReadFile(archive);
+    WriteFile(app_ / "lista", "save\nsave/wynik.dat\nlink\n");
+    const Names before = TreeOf(app_.path());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string params;
+        int status;
+        Names lines;  // what it complains of
+    } cases[] = {
+        {"all as packed", [] {}, "-e -d -o kopia.zip", 0, {}},
+        {"the listed ones as packed", [] {}, "-e -d kopia.zip @lista", 0, {}},
+        {"same size, other content; longer; gone",
+         [&] {
+             WriteFile(app_ / "save" / "wynik.dat", "START\n");
+             WriteFile(app_ / "lib.dll", std::string(5001, 'L'));
+             fs::remove(app_ / "save" / "deep" / "x.txt");
+         },
+         "-e -d kopia.zip", 2,
+         {"pkunzip: lib.dll: plik różni się od pozycji archiwum",
+          "pkunzip: save/deep/x.txt: nie ma takiego pliku",
+          "pkunzip: save/wynik.dat: plik różni się od pozycji archiwum"}},
+        {"a change outside the list", [&] { WriteFile(app_ / "lib.dll", "inny"); }, "-e -d kopia.zip @lista", 0, {}},
+        {"a link that points elsewhere, a folder that is a file",
+         [&] {
+             fs::remove(app_ / "link");
+             fs::create_symlink("prog.exe", app_ / "link");
+             fs::remove_all(app_ / "save" / "deep");
+             WriteFile(app_ / "save" / "deep", "plik");
+         },
+         "-e -d kopia.zip", 2,
+         {"pkunzip: link: dowiązanie prowadzi gdzie indziej niż w archiwum",
+          "pkunzip: save/deep: w tym miejscu nie ma katalogu", "pkunzip: save/deep/x.txt: nie ma takiego pliku"}},
+        {"a listed file the archive lacks", [&] { WriteFile(app_ / "lista", "save/wynik.dat\nnowy.txt\n"); },
+         "-e -d kopia.zip @lista", 2, {"pkunzip: nowy.txt: nie ma tego pliku w archiwum"}},
+        {"without -d against the files at the top", [] {}, "-e kopia.zip save/wynik.dat", 2,
+         {"pkunzip: wynik.dat: nie ma takiego pliku"}},
+        {"an entry damaged outside the list",
+         [&] {
+             std::string bytes = good;
+             bytes[bytes.find(std::string(5000, 'L')) + 10] = 'X';
+             WriteFile(archive, bytes);
+         },
+         "-e -d kopia.zip @lista", 3, {"pkunzip: lib.dll: zła suma kontrolna CRC"}},
+        {"a list that cannot be read", [] {}, "-e -d kopia.zip @brak", 10,
+         {"pkunzip: nie mogę odczytać listy plików brak"}},
+        {"with -t", [] {}, "-t kopia.zip", 10,
+         {"pkunzip: Przełącznika --porownaj nie można łączyć z -t ani z -v."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const Names changed = TreeOf(app_.path());
+        std::string output;
+        EXPECT_EQ(Pkunzip(app_.path(), "--porownaj " + c.params, &output), c.status) << output;
+        EXPECT_EQ(TreeOf(app_.path()), changed);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << "\n" << output;
+        if (c.status == 0) {
+            EXPECT_EQ(output.find("pkunzip:"), std::string::npos) << output;
+        }
+        // Back as packed.
+        WriteFile(archive, good);
+        WriteFile(app_ / "lista", "save\nsave/wynik.dat\nlink\n");
+        WriteFile(app_ / "lib.dll", std::string(5000, 'L'));
+        WriteFile(app_ / "save" / "wynik.dat", "start\n");
+        fs::remove_all(app_ / "save" / "deep");
+        WriteFile(app_ / "save" / "deep" / "x.txt", "deep\n");
+        fs::remove(app_ / "link");
+        fs::create_symlink("lib.dll", app_ / "link");
+    }
+    EXPECT_EQ(TreeOf(app_.path()), before);
 }
 
 } // namespace

@@ -1369,8 +1369,11 @@ TEST_F(RunnerMainTest, TemporaryFolderThatFailsTheProofIsNamed)
 {
     const fs::path tmp = root / "tmp";
     const std::string tmpTail = " Inny katalog tymczasowy wskazuje zmienna TMPDIR." + KeptTail(archDir());
+    // An unpacker that is no arj proves through the copy (arj proves in place).
+    const sktest::StandInPacker unpacker(flags.path());
 
     MakeSet("echo ran >> data.txt\n");
+    SetLine("prog.sk0", 4, unpacker.str());
     const std::string sk3 = sktest::ReadFile(arch() / "TEST.sk3");
     {
         sktest::ScopedEnv missing("TMPDIR", tmp.c_str());
@@ -1388,6 +1391,7 @@ TEST_F(RunnerMainTest, TemporaryFolderThatFailsTheProofIsNamed)
     boxes.clear();
     fs::create_directories(tmp);
     MakeSet("ulimit -f unlimited\nhead -c 2000000 /dev/zero > big.dat\n");
+    SetLine("prog.sk0", 4, unpacker.str());
     rlimit room{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
     const rlim_t before = room.rlim_cur;

@@ -98,6 +98,10 @@ private:
 
 TEST_F(SetProofTest, CleanSetIsProvenAndTheWorkDirectoryGoes)
 {
+    // An unpacker that is no arj unpacks into the copy (arj itself proves
+    // in place: streamed_proof_test).
+    sktest::StandInPacker copying(root.path());
+    unpacker = copying.str();
     // The archive directory's blank never reaches the parameters.
     const ProofResult result = ProveArchiveSet(Request(), Runner());
     EXPECT_TRUE(result.Proven()) << ProofFailureText(result);

@@ -1,0 +1,321 @@
+#include "set/streamed_proof.h"
+
+#include "set/set_names.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "platform/core/conventions.h"
+#include "platform/core/parallel.h"
+#include "platform/core/process.h"
+#include "platform/core/scoped_fd.h"
+#include "platform/core/text.h"
+#include "set/arj_headers.h"
+#include "set/set_names.h"
+#include "set/arj_steps.h"
+#include "set/packer_quirks.h"
+#include "set/set_files.h"
+#include "set/windows_set.h"
+
+namespace set {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 18;
+
+std::vector<std::string> Words(const std::string& params)
+{
+    std::vector<std::string> words;
+    for (std::string& word : platform::SplitAt(params, ' '))
+        if (!word.empty())
+            words.push_back(std::move(word));
+    return words;
+}
+
+// The unpacker as it is found from the archive directory.
+std::string UnpackerFrom(const ProofRequest& request)
+{
+    const std::string& program = request.unpacker;
+    if (program.find(platform::kPathSeparator) == std::string::npos || platform::IsFullPath(program))
+        return program;
+    return platform::JoinPath(request.archiveDir, program);
+}
+
+std::string UnpackParamsOf(const ProofRequest& request, const std::string& archive)
+{
+    return WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, LastExtension(archive), ExtensionDot::Last),
+                                    archive);
+}
+
+// A run whose failure a second try would only repeat: it did not start,
+// the user stopped it, or a signal ended it.
+bool FailsForGood(const PackerRun& run)
+{
+    return !run.started || run.stopped || run.signal != 0;
+}
+
+ProofResult UnpackFailed(const std::string& archive, const PackerRun& run)
+{
+    ProofResult result;
+    result.outcome = ProofResult::Outcome::UnpackFailed;
+    result.archive = archive;
+    result.run = run;
+    return result;
+}
+
+// A failed run: UnpackFailed where a second try would only repeat it,
+// else nothing, and the copy's proof tells what failed.
+std::optional<ProofResult> AfterFailedRun(const std::string& archive, const PackerRun& run)
+{
+    if (FailsForGood(run))
+        return UnpackFailed(archive, run);
+    return std::nullopt;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A list of names below the temporary directory, removed with the object.
+class ListFile {
+public:
+    explicit ListFile(const std::vector<std::string>& lines)
+    {
+        std::string pattern = platform::JoinPath(platform::TemporaryDirectory(), "sakwator-lista-XXXXXX");
+        // The parameters are split at blanks.
+        if (pattern.find(' ') != std::string::npos)
+            return;
+        const platform::ScopedFd fd(mkstemp(pattern.data()));
+        if (fd.get() < 0)
+            return;
+        path_ = pattern;
+        if (!platform::WriteTextLines(path_, lines))
+            Remove();
+    }
+    ~ListFile() { Remove(); }
+    ListFile(const ListFile&) = delete;
+    ListFile& operator=(const ListFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    void Remove()
+    {
+        if (!path_.empty())
+            unlink(path_.c_str());
+        path_.clear();
+    }
+    std::string path_;
+};
+
+// A name that a list line holds as it is.
+bool ListableName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("\r\n\x1a") == std::string::npos;
+}
+
+// pkunzip --porownaj: one archive, every file to be deleted named in a list.
+std::optional<ProofResult> ProveWithPkunzip(const ProofRequest& request, const RunUnpacker& run)
+{
+    if (request.archives.size() != 1 || !IsRegularFile(platform::JoinPath(request.archiveDir, request.archives[0])))
+        return std::nullopt;
+    for (const std::string& file : request.files)
+        if (!ListableName(file))
+            return std::nullopt;
+    const ListFile list(request.files);
+    if (list.path().empty())
+        return std::nullopt;
+    const std::string& archive = request.archives[0];
+    const std::string params =
+        std::string(kCompareSwitch) + " " + UnpackParamsOf(request, archive) + " @" + list.path();
+    const PackerRun compared = run(UnpackerFrom(request), params, request.archiveDir);
+    if (!compared.Succeeded())
+        return AfterFailedRun(archive, compared);
+    return ProofResult{};
+}
+
+// arj's extraction with full paths and no names of its own: "x", then
+// switches that change nothing of what lands where, then the archive.
+bool PlainArjExtraction(const std::string& params)
+{
+    const std::vector<std::string> words = Words(params);
+    if (words.size() < 2 || platform::ToLowerAscii(words[0]) != "x")
+        return false;
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        const std::string word = platform::ToLowerAscii(words[i]);
+        if (word != "-y" && word != "-r" && word != "-i" && !word.starts_with("-jy"))
+            return false;
+    }
+    return words.back()[0] != '-';
+}
+
+// Where an arj entry lands when the set is unpacked (see arj_steps.h):
+// "kropka.sk4/NAME" as NAME; nothing for a dot entry with a path below
+// it, which stays in the archive. False for a name that lands outside or
+// elsewhere than it reads.
+bool ArjLanding(const std::string& stored, std::optional<std::string>& landing)
+{
+    const std::string prefix = std::string(kArjDotPrefix) + "/";
+    const std::string name = stored.starts_with(prefix) ? stored.substr(prefix.size()) : stored;
+    landing.reset();
+    if (name.empty() || name.find('\\') != std::string::npos || platform::IsFullPath(name))
+        return false;
+    for (const std::string& segment : platform::SplitAt(name, '/'))
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+    if (name == stored && name[0] == '.' && name.find('/') != std::string::npos)
+        return true;
+    landing = name;
+    return true;
+}
+
+// What the archives bring where, the later archive's entry over the earlier.
+struct ArjLandings {
+    std::map<std::string, ArjEntry> files;
+    std::set<std::string> folders;
+
+    void Add(const std::string& name, const ArjEntry& entry)
+    {
+        for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            folders.insert(name.substr(0, slash));
+        if (entry.type == kArjFolder)
+            folders.insert(name);
+        else
+            files[name] = entry;
+    }
+};
+
+bool ReadLandings(const ProofRequest& request, ArjLandings& landings)
+{
+    for (const std::string& archive : request.archives) {
+        std::vector<ArjEntry> entries;
+        const std::string path = platform::JoinPath(request.archiveDir, archive);
+        if (archive.find(' ') != std::string::npos || !IsRegularFile(path) || !ReadArjEntriesOf(path, entries))
+            return false;
+        for (const ArjEntry& entry : entries) {
+            std::optional<std::string> landing;
+            if ((entry.flags & (kArjGarbled | kArjVolume | kArjExtFile)) ||
+                (entry.type != kArjBinary && entry.type != kArjFolder) || !ArjLanding(entry.name, landing))
+                return false;
+            if (landing)
+                landings.Add(*landing, entry);
+        }
+    }
+    return true;
+}
+
+// The entry whose bytes each file to be deleted must have (none for a
+// folder, which needs an entry below it); false where a file has none, or
+// one of another kind or size.
+bool TieFiles(const ProofRequest& request, const ArjLandings& landings, std::vector<const ArjEntry*>& tied)
+{
+    tied.assign(request.files.size(), nullptr);
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+        const std::string& file = request.files[i];
+        struct stat st;
+        if (stat(platform::JoinPath(request.archiveDir, file).c_str(), &st) != 0)
+            return false;
+        const auto entry = landings.files.find(file);
+        const bool folderThere = landings.folders.count(file) > 0;
+        if (S_ISDIR(st.st_mode)) {
+            if (!folderThere || entry != landings.files.end())
+                return false;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || entry == landings.files.end() || folderThere ||
+            entry->second.size != static_cast<std::uint64_t>(st.st_size))
+            return false;
+        tied[i] = &entry->second;
+    }
+    return true;
+}
+
+// arj t on every archive, each entry against its CRC-32; the files to be
+// deleted against the same CRC-32s and sizes.
+std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUnpacker& run,
+                                        const platform::ShowWork& compare)
+{
+    ArjLandings landings;
+    std::vector<const ArjEntry*> tied;
+    if (!PlainArjExtraction(ReplaceExtension(request.unpackStem, kNonUpdatedExt, ExtensionDot::Last)) ||
+        !ReadLandings(request, landings) || !TieFiles(request, landings, tied))
+        return std::nullopt;
+
+    std::vector<char> same(request.files.size(), 0);
+    const bool whole = platform::RunCounted(compare, [&](platform::WorkCount& count) {
+        count.SetTotal(request.files.size());
+        platform::ForEachIndex(request.files.size(), [&](std::size_t i) {
+            if (count.Stopping())
+                return;
+            std::uint32_t crc = 0;
+            std::uint64_t size = 0;
+            same[i] = !tied[i] || (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
+                                   crc == tied[i]->crc && size == tied[i]->size);
+            count.Done(request.files[i]);
+        });
+    });
+    if (!whole) {
+        ProofResult result;
+        result.outcome = ProofResult::Outcome::Stopped;
+        return result;
+    }
+    for (const char s : same)
+        if (!s)
+            return std::nullopt;
+
+    for (const std::string& archive : request.archives) {
+        const PackerRun test = run(UnpackerFrom(request), "t -y " + archive, request.archiveDir);
+        if (!test.Succeeded())
+            return AfterFailedRun(archive, test);
+    }
+    return ProofResult{};
+}
+
+} // namespace
+
+bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
+{
+    const platform::ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
+    uLong sum = crc32_z(0L, Z_NULL, 0);
+    size = 0;
+    for (;;) {
+        const ssize_t n = read(fd.get(), buffer.get(), kChunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        sum = crc32_z(sum, buffer.get(), static_cast<z_size_t>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    crc = static_cast<std::uint32_t>(sum);
+    return true;
+}
+
+std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
+                                        const platform::ShowWork& compare)
+{
+    const std::string file = platform::ProgramFileToStart(UnpackerFrom(request), request.archiveDir);
+    if (file.empty())
+        return std::nullopt;
+    if (platform::StartsSameProgram(file, platform::JoinPath(platform::ProgramDirectory(), "pkunzip"), {}))
+        return ProveWithPkunzip(request, run);
+    if (IsArj(file))
+        return ProveWithArj(request, run, compare);
+    return std::nullopt;
+}
+
+} // namespace set

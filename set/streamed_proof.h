@@ -1,0 +1,35 @@
+#pragma once
+// The proof of an archive set without a copy, where the unpacker can read
+// the archive back in place:
+//
+// - our own pkunzip compares each entry with the file in its place
+//   (--porownaj), byte for byte, and writes nothing;
+// - arj tests every entry of every archive against the CRC-32 stored with
+//   it (arj t: each entry decompressed), and each file to be deleted must
+//   have the size and CRC-32 that the archive's header of its entry holds.
+//
+// Anything else, and any proof that does not pass here, is left to the
+// unpack into a copy, which then tells what is missing or different.
+#include <optional>
+
+#include "platform/core/progress.h"
+#include "set/set_proof.h"
+
+namespace set {
+
+// What our pkunzip takes to compare instead of extracting.
+inline constexpr const char* kCompareSwitch = "--porownaj";
+
+// The proof of request in place, through run and compare as the copy's
+// proof would go: Proven; Stopped; UnpackFailed for a run that could not
+// start, was stopped or ended by a signal. Nothing where the unpacker or
+// its parameters allow no proof in place, or where the proof found a
+// fault: the copy's proof tells which.
+std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
+                                        const platform::ShowWork& compare);
+
+// The CRC-32 of the file at path (a link followed) and its size; false
+// when it cannot be read or is no regular file.
+bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size);
+
+} // namespace set
