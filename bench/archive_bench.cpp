@@ -45,10 +45,11 @@ using set::PackerRun;
 // given, the packer waits are the builder's own, the deletion is declined.
 class BenchHost : public builder::ArchiveHost {
 public:
-    BenchHost(std::string name, std::vector<ListEntry> nonUpdated, std::vector<ListEntry> updated,
-              std::string record)
+    BenchHost(std::string name, std::vector<ListEntry> nonUpdated, std::vector<ListEntry> updated, std::string record)
         : name_(std::move(name)), nonUpdated_(std::move(nonUpdated)), updated_(std::move(updated)),
-          record_(std::move(record)) {}
+          record_(std::move(record))
+    {
+    }
 
     bool PromptArchiveName() override
     {
@@ -63,8 +64,8 @@ public:
         }
         // The packings' pattern file; the proof's runs (arj t) come after it is gone.
         std::error_code noPatternFile;
-        std::filesystem::copy_file(name_ + ".sk4", record_ + ".sk4",
-                                   std::filesystem::copy_options::overwrite_existing, noPatternFile);
+        std::filesystem::copy_file(name_ + ".sk4", record_ + ".sk4", std::filesystem::copy_options::overwrite_existing,
+                                   noPatternFile);
         return builder::RunPackerProgress(nullptr);
     }
     PackerRun RunPackerIn(const std::string& directory) override

@@ -113,7 +113,8 @@ int main(int argc, char** argv)
         window->DispatchNotify(builder::ID_MOVE_ALL_RIGHT, ui::BN_CLICKED);
         Draw(*window);
         const long long right = clock.restart();
-        const bool moved = Count(*window, builder::ID_UPDATED_LIST) == all && Count(*window, builder::ID_NON_UPDATED_LIST) == 0;
+        const bool moved = Count(*window, builder::ID_UPDATED_LIST) == all &&
+                           Count(*window, builder::ID_NON_UPDATED_LIST) == 0;
         window->DispatchNotify(builder::ID_MOVE_ALL_LEFT, ui::BN_CLICKED);
         Draw(*window);
         const long long left = clock.elapsed();

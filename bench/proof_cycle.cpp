@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         }
     }
     const double a = Median(without), b = Median(with);
-    std::printf("proof_cycle: runner cycle without proof %.3f s, with proof %.3f s (+%.3f s, %.0f %%)\n", a, b,
-                b - a, a > 0 ? (b - a) / a * 100 : 0.0);
+    std::printf("proof_cycle: runner cycle without proof %.3f s, with proof %.3f s (+%.3f s, %.0f %%)\n", a, b, b - a,
+                a > 0 ? (b - a) / a * 100 : 0.0);
     return 0;
 }

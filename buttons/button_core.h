@@ -53,7 +53,7 @@ Size ButtonSizeForFace(Size pressedFace);
 class ButtonHost {
 public:
     virtual ~ButtonHost() = default;
-    virtual void RepaintNow() = 0;      // the state changed: draw at once
+    virtual void RepaintNow() = 0; // the state changed: draw at once
     virtual bool HasFocus() const = 0;
     virtual void TakeFocus() = 0;
     virtual void CaptureMouse() = 0;

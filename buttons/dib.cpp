@@ -70,8 +70,7 @@ static void PutLe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t 
 
 // The 40-byte header of an uncompressed bottom-up bitmap, with room for a
 // colour table of the given entries and the pixel rows.
-static std::vector<std::uint8_t> NewDib(const DibImage& image, unsigned bits, std::size_t entries,
-                                        std::size_t rowBytes)
+static std::vector<std::uint8_t> NewDib(const DibImage& image, unsigned bits, std::size_t entries, std::size_t rowBytes)
 {
     constexpr std::size_t kHeader = 40;
     std::vector<std::uint8_t> block(kHeader + 4 * entries + rowBytes * image.height, 0);

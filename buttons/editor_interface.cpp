@@ -279,9 +279,7 @@ intptr_t STYLEDLGPROC(void* dialogHandle, unsigned message, uintptr_t wParam, in
 {
     auto& dialog = *static_cast<ui::Dialog*>(dialogHandle);
     switch (message) {
-    case GUZIKBOX_WM_INITDIALOG:
-        InitStyleDialog(dialog, reinterpret_cast<GUZIKBOX_STYLEPARAMS*>(lParam));
-        return 1;
+    case GUZIKBOX_WM_INITDIALOG: InitStyleDialog(dialog, reinterpret_cast<GUZIKBOX_STYLEPARAMS*>(lParam)); return 1;
     case GUZIKBOX_WM_COMMAND:
         if (wParam == static_cast<uintptr_t>(ui::IDCANCEL)) {
             dialog.EndDialog(0);
@@ -293,11 +291,8 @@ intptr_t STYLEDLGPROC(void* dialogHandle, unsigned message, uintptr_t wParam, in
             return 1;
         }
         return 0;
-    case GUZIKBOX_WM_DESTROY:
-        dialog.setProperty("PrPL", QVariant());
-        return 1;
-    default:
-        return 0;
+    case GUZIKBOX_WM_DESTROY: dialog.setProperty("PrPL", QVariant()); return 1;
+    default: return 0;
     }
 }
 

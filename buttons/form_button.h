@@ -49,7 +49,7 @@ protected:
     void NotifyParentClicked() override;
 
 private:
-    int id_ = 1; // kept here: a dynamic property would be saved into forms
+    int id_ = 1;          // kept here: a dynamic property would be saved into forms
     bool tabStop_ = true; // kept apart from the focus policy, which a designer sets as it needs
     bool group_ = false;
 };

@@ -90,8 +90,7 @@ static QImage BlankFace(int base)
     return face;
 }
 
-static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insideEditor,
-                       FaceChoice* chosen = nullptr)
+static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insideEditor, FaceChoice* chosen = nullptr)
 {
     QImage fromEditor;
     FaceLookup lookup;
@@ -118,7 +117,7 @@ static QImage LoadFace(std::uint16_t face, std::uint16_t id, int base, bool insi
 GuzikButton::GuzikButton(const ui::ControlCreateInfo& info) : QWidget(info.parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ui::InstallAccessibleControls();  // also for a button outside any dialog
+    ui::InstallAccessibleControls(); // also for a button outside any dialog
     // Tab reaches it; a mouse press takes the focus only inside the border
     // (the press cycle asks for it), so Qt must not give it on every click.
     setFocusPolicy(Qt::TabFocus);
@@ -343,9 +342,8 @@ void GuzikButton::NotifyParentClicked()
 
 bool RegisterButtonClass()
 {
-    return ui::RegisterWindowClass(kClassName, [](const ui::ControlCreateInfo& info) -> QWidget* {
-        return new GuzikButton(info);
-    });
+    return ui::RegisterWindowClass(kClassName,
+                                   [](const ui::ControlCreateInfo& info) -> QWidget* { return new GuzikButton(info); });
 }
 
 // Loading the library registers the class.

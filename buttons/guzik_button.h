@@ -94,7 +94,7 @@ private:
     void TakeFaceSize();
 
     ButtonCore core_{*this};
-    int controlId_ = -1;  // whose faces are shown
+    int controlId_ = -1; // whose faces are shown
     FaceChoice normalChoice_, pressedChoice_, focusedChoice_;
     int faceBase_ = 1000;
     QImage normal_, pressed_, focused_;
@@ -102,7 +102,7 @@ private:
         double scale = 0;
         QImage image;
     };
-    ScaledFace scaledFaces_[3];  // by Face, for the screen's scale
+    ScaledFace scaledFaces_[3]; // by Face, for the screen's scale
 };
 
 // Registers the class; done when the library is loaded. False when the name

@@ -49,26 +49,26 @@ typedef uint32_t (*GUZIKBOX_STRTOIDPROC)(const char* text);
 typedef void (*GUZIKBOX_IDTOSTRPROC)(uint16_t id, char* buffer, uint16_t length);
 
 typedef GUZIKBOX_HANDLE (*GUZIKBOX_INFOPROC)(void);
-typedef int16_t (*GUZIKBOX_STYLEPROC)(void* owner, GUZIKBOX_HANDLE controlStyle,
-                                      GUZIKBOX_STRTOIDPROC strToId, GUZIKBOX_IDTOSTRPROC idToStr);
+typedef int16_t (*GUZIKBOX_STYLEPROC)(void* owner, GUZIKBOX_HANDLE controlStyle, GUZIKBOX_STRTOIDPROC strToId,
+                                      GUZIKBOX_IDTOSTRPROC idToStr);
 typedef uint16_t (*GUZIKBOX_FLAGSPROC)(uint32_t flags, char* buffer, uint16_t maxString);
 
 /* The class list that LISTCLASSES returns. */
 typedef struct GUZIKBOX_CLASSLIST {
-    uint16_t count;               /* 1 */
-    GUZIKBOX_INFOPROC info;       /* BUTTONINFO */
-    GUZIKBOX_STYLEPROC style;     /* BUTTONSTYLE */
-    GUZIKBOX_FLAGSPROC flags;     /* BUTTONFLAGS */
-    char className[20];           /* left zero */
+    uint16_t count;           /* 1 */
+    GUZIKBOX_INFOPROC info;   /* BUTTONINFO */
+    GUZIKBOX_STYLEPROC style; /* BUTTONSTYLE */
+    GUZIKBOX_FLAGSPROC flags; /* BUTTONFLAGS */
+    char className[20];       /* left zero */
 } GUZIKBOX_CLASSLIST;
 
 /* One kind of control offered in the editor's toolbox. */
 typedef struct GUZIKBOX_TYPE {
     uint16_t type;
-    uint16_t width;               /* 0x803F: 63 face pixels, the top bit set */
-    uint16_t height;              /* 0x8027: 39 */
+    uint16_t width;  /* 0x803F: 63 face pixels, the top bit set */
+    uint16_t height; /* 0x8027: 39 */
     uint32_t style;
-    char description[22];         /* zero-terminated unless it fills the field */
+    char description[22]; /* zero-terminated unless it fills the field */
     /* A 16-colour device-independent bitmap, 24 x 24, in a block. */
     GUZIKBOX_HANDLE toolboxBitmap;
     /* A block holding a GUZIKBOX_CURSOR. */
@@ -79,10 +79,10 @@ typedef struct GUZIKBOX_TYPE {
 
 /* The class description that BUTTONINFO returns. */
 typedef struct GUZIKBOX_CLASSINFO {
-    uint16_t version;             /* 0x0100 */
-    uint16_t typeCount;           /* 2 */
-    char className[20];           /* "Guzikbox" */
-    char defaultText[94];         /* "ButtonPL" */
+    uint16_t version;     /* 0x0100 */
+    uint16_t typeCount;   /* 2 */
+    char className[20];   /* "Guzikbox" */
+    char defaultText[94]; /* "ButtonPL" */
     uint8_t reserved[10];
     GUZIKBOX_TYPE types[GUZIKBOX_MAX_TYPES];
 } GUZIKBOX_CLASSINFO;
@@ -114,21 +114,19 @@ typedef struct GUZIKBOX_STYLEPARAMS {
 
 /* Keeps load as the loader of the edited file's faces (even when the list
  * cannot be made) and returns a new class list, or null. */
-GUZIKBOX_EXPORT GUZIKBOX_HANDLE LISTCLASSES(const char* appName, uint16_t version,
-                                            GUZIKBOX_LOADPROC load, void* edit);
+GUZIKBOX_EXPORT GUZIKBOX_HANDLE LISTCLASSES(const char* appName, uint16_t version, GUZIKBOX_LOADPROC load, void* edit);
 /* A new class description with its pictures, or null. */
 GUZIKBOX_EXPORT GUZIKBOX_HANDLE BUTTONINFO(void);
 /* Runs the style dialog "Guzikbox Style" for the control-style block, owned
  * by owner (a QWidget*, or null): 1 after OK (the block rewritten), 0 after
  * Cancel or when the parameters cannot be allocated, -1 when the dialog
  * cannot be made. The focus goes back where it was. */
-GUZIKBOX_EXPORT int16_t BUTTONSTYLE(void* owner, GUZIKBOX_HANDLE controlStyle,
-                                    GUZIKBOX_STRTOIDPROC strToId, GUZIKBOX_IDTOSTRPROC idToStr);
+GUZIKBOX_EXPORT int16_t BUTTONSTYLE(void* owner, GUZIKBOX_HANDLE controlStyle, GUZIKBOX_STRTOIDPROC strToId,
+                                    GUZIKBOX_IDTOSTRPROC idToStr);
 /* The style dialog's procedure; dialog is the dialog the library made.
  * Messages: GUZIKBOX_WM_INITDIALOG (lParam: the parameter block),
  * GUZIKBOX_WM_COMMAND (wParam: the command id), GUZIKBOX_WM_DESTROY. */
-GUZIKBOX_EXPORT intptr_t STYLEDLGPROC(void* dialog, unsigned message, uintptr_t wParam,
-                                      intptr_t lParam);
+GUZIKBOX_EXPORT intptr_t STYLEDLGPROC(void* dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
 /* Writes "BS_DEFPUSHBUTTON" when the button type (flags & 0xF) is 1, else
  * "BS_PUSHBUTTON": at most maxString characters and a zero. Returns the
  * length written. */
@@ -149,7 +147,6 @@ GUZIKBOX_EXPORT const char* GuzikboxLoadString(uint16_t id);
 static_assert(offsetof(GUZIKBOX_CLASSLIST, info) == 8 && offsetof(GUZIKBOX_CLASSLIST, className) == 32);
 static_assert(offsetof(GUZIKBOX_TYPE, style) == 8 && offsetof(GUZIKBOX_TYPE, description) == 12 &&
               offsetof(GUZIKBOX_TYPE, toolboxBitmap) == 40 && sizeof(GUZIKBOX_TYPE) == 56);
-static_assert(offsetof(GUZIKBOX_CLASSINFO, defaultText) == 24 &&
-              offsetof(GUZIKBOX_CLASSINFO, types) == 128);
+static_assert(offsetof(GUZIKBOX_CLASSINFO, defaultText) == 24 && offsetof(GUZIKBOX_CLASSINFO, types) == 128);
 static_assert(offsetof(GUZIKBOX_CTLSTYLE, style) == 12 && offsetof(GUZIKBOX_CTLSTYLE, text) == 36);
 #endif

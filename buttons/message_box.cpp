@@ -22,10 +22,8 @@ void SetMessageBoxHook(MessageBoxHook hook)
     Hook() = std::move(hook);
 }
 
-MessageBoxDialog::MessageBoxDialog(QWidget* owner, const std::string& text, const std::string& caption,
-                                   unsigned type)
-    : ui::Dialog(owner, *MessageBoxTemplate(*TemplateNumber(type))), text_(text), caption_(caption),
-      type_(type)
+MessageBoxDialog::MessageBoxDialog(QWidget* owner, const std::string& text, const std::string& caption, unsigned type)
+    : ui::Dialog(owner, *MessageBoxTemplate(*TemplateNumber(type))), text_(text), caption_(caption), type_(type)
 {
 }
 

@@ -10,8 +10,7 @@
 
 namespace guzikbox {
 
-using MessageBoxHook =
-    std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
+using MessageBoxHook = std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
 GUZIKBOX_EXPORT void SetMessageBoxHook(MessageBoxHook hook);
 
 } // namespace guzikbox

@@ -27,17 +27,16 @@ static void DrawDisabledFace(QImage& target, const QImage& face, const QImage& c
             const int tx = x + border;
             if (tx >= target.width())
                 break;
-            const QRgb pattern = checkerboard.isNull() ? qRgb(255, 255, 255)
-                                                       : checkerboard.pixel(tx % checkerboard.width(),
-                                                                            ty % checkerboard.height());
+            const QRgb pattern = checkerboard.isNull()
+                                     ? qRgb(255, 255, 255)
+                                     : checkerboard.pixel(tx % checkerboard.width(), ty % checkerboard.height());
             const QRgb source = face.pixel(x, y);
             target.setPixel(tx, ty, 0xFF000000u | (grey & (pattern | source)));
         }
     }
 }
 
-QImage PaintButton(QSize client, const QImage& face, std::uint16_t stateBits, const QImage& checkerboard,
-                   int border)
+QImage PaintButton(QSize client, const QImage& face, std::uint16_t stateBits, const QImage& checkerboard, int border)
 {
     QImage image(client, QImage::Format_RGB32);
     image.fill(Qt::white);

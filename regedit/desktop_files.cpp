@@ -14,7 +14,7 @@ namespace regedit {
 namespace {
 
 constexpr const char* kMimePackageName = "sakwator.xml";
-constexpr const char* kGlobWeight = "60";  // the system's own globs weigh 50
+constexpr const char* kGlobWeight = "60"; // the system's own globs weigh 50
 
 std::string XmlEscaped(const std::string& text)
 {
@@ -119,7 +119,7 @@ private:
 
     fs::path file_;
     std::string text_;
-    std::string written_;  // the new text beside the file, until it is in place
+    std::string written_; // the new text beside the file, until it is in place
     bool hadOld_ = false;
     bool installed_ = false;
 };
@@ -217,8 +217,7 @@ std::vector<DesktopEntry> DesktopEntries(const std::vector<FileType>& types)
             DesktopEntry entry;
             entry.id = id;
             entry.text = "[Desktop Entry]\nType=Application\nName=" + Capitalized(name) +
-                         "\nExec=" + ExecValue(type.program, type.takesFile) + "\nIcon=" + name +
-                         "\nTerminal=false\n";
+                         "\nExec=" + ExecValue(type.program, type.takesFile) + "\nIcon=" + name + "\nTerminal=false\n";
             if (type.takesFile)
                 entry.text += "NoDisplay=true\n";
             entries.push_back(std::move(entry));
@@ -258,9 +257,9 @@ bool RegisterTypes(const std::vector<FileType>& types, const std::string& dataDi
     // Both take "--" before the folder. xdg-mime takes no "--": the script's
     // reader refuses programs whose name, and so the entry's, begins with "-".
     const std::vector<std::string> databases[] = {{"update-mime-database", "--", mime.string()},
-                                                   {"update-desktop-database", "--", applications.string()}};
+                                                  {"update-desktop-database", "--", applications.string()}};
     bool done = std::all_of(files.begin(), files.end(), [&](Replacement& file) { return file.Install(err); });
-    std::size_t updated = 0;  // databases made from the new files, a failed one counted
+    std::size_t updated = 0; // databases made from the new files, a failed one counted
     for (const std::vector<std::string>& database : databases) {
         if (!done)
             break;

@@ -38,10 +38,22 @@ bool AllOf(std::string_view text, bool (*allowed)(unsigned char))
     return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) { return allowed(c); });
 }
 
-bool IsAlnum(unsigned char c) { return std::isalnum(c) != 0; }
-bool IsClassChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
-bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '+'; }
-bool IsPrintable(unsigned char c) { return c >= 0x20 && c != 0x7f; }
+bool IsAlnum(unsigned char c)
+{
+    return std::isalnum(c) != 0;
+}
+bool IsClassChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+}
+bool IsNameChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '+';
+}
+bool IsPrintable(unsigned char c)
+{
+    return c >= 0x20 && c != 0x7f;
+}
 
 // Well-formed UTF-8: no stray or missing continuation byte, no overlong
 // form, no surrogate, nothing above U+10FFFF.
@@ -110,8 +122,8 @@ struct ClassEntry {
 };
 
 struct Reading {
-    std::vector<std::pair<std::string, std::string>> extensions;  // extension, class
-    std::map<std::string, ClassEntry> classes;                    // by class in lower case
+    std::vector<std::pair<std::string, std::string>> extensions; // extension, class
+    std::map<std::string, ClassEntry> classes;                   // by class in lower case
 };
 
 // One "key = value" line below HKEY_CLASSES_ROOT; false when not understood

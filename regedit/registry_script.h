@@ -11,11 +11,11 @@ namespace regedit {
 // One file type: the extension, its class's description and the program
 // that opens it.
 struct FileType {
-    std::string extension;    // without the dot, in lower case: "sk0"
-    std::string className;    // "Odwijacz"
-    std::string description;  // "Aplikacja Sakwator"; empty when the script names none
-    std::string program;      // a full path or a bare name; empty without an open command
-    bool takesFile = false;   // the command hands over the opened file ("%1")
+    std::string extension;   // without the dot, in lower case: "sk0"
+    std::string className;   // "Odwijacz"
+    std::string description; // "Aplikacja Sakwator"; empty when the script names none
+    std::string program;     // a full path or a bare name; empty without an open command
+    bool takesFile = false;  // the command hands over the opened file ("%1")
 };
 
 // A line that was not understood or names what the desktop cannot take,
@@ -42,8 +42,8 @@ inline constexpr std::size_t kMaxPathPart = 255;
 inline constexpr std::size_t kMaxProgramName = kMaxPathPart - std::string_view(".desktop.new").size();
 
 struct RegistryScript {
-    bool isScript = false;  // the first line is "REGEDIT"
-    std::vector<FileType> types;  // in the order of their extension lines
+    bool isScript = false;       // the first line is "REGEDIT"
+    std::vector<FileType> types; // in the order of their extension lines
     std::vector<ScriptProblem> problems;
 };
 

@@ -32,8 +32,8 @@ private:
     const RunnerSession& session_;
     std::string archive_;
     std::string backup_;
-    bool hadArchive_ = false;  // NAME.sk3 was there before the re-pack
-    bool kept_ = false;        // the backup holds the old one
+    bool hadArchive_ = false; // NAME.sk3 was there before the re-pack
+    bool kept_ = false;       // the backup holds the old one
 };
 
 } // namespace runner

@@ -21,8 +21,8 @@ bool ArchiveNameIsBroken(const std::string& archiveName)
 
 int ReadDescriptorRest(platform::LineReader& reader, RunnerSession& session, bool readPackerIndex)
 {
-    const platform::Result<set::Descriptor> read =
-        set::ReadDescriptorRest(reader, session.ArchiveName, readPackerIndex ? kRunnerReading : kHandOverReading);
+    const platform::Result<set::Descriptor> read = set::ReadDescriptorRest(
+        reader, session.ArchiveName, readPackerIndex ? kRunnerReading : kHandOverReading);
     if (!read)
         return read.Error().code;
     const set::Descriptor& d = *read;
@@ -75,8 +75,8 @@ void FindProgramPath(RunnerSession& session)
     else if (RunFileOnADrive(session))
         session.ProgramPath = session.RunFile;
     else
-        session.ProgramPath =
-            ProgramPathOf(set::WindowsPathBelow(session.ArchiveDir, session.RunFile), session.ArchiveDir);
+        session.ProgramPath = ProgramPathOf(set::WindowsPathBelow(session.ArchiveDir, session.RunFile),
+                                            session.ArchiveDir);
 }
 
 } // namespace runner

@@ -80,8 +80,7 @@ std::string StartErrorReason(unsigned code)
     case 20: return "błąd w pliku DLL.";
     case 21: return "program pracuje w trybie 32 - bitowym.";
     case 31: return "plik nie jest skojarzony z żadnym programem.";
-    default:
-        return "błąd numer " + std::to_string(static_cast<std::int16_t>(code)) + ".";
+    default: return "błąd numer " + std::to_string(static_cast<std::int16_t>(code)) + ".";
     }
 }
 
@@ -111,8 +110,8 @@ std::string QuickExitText(const std::string& program, const std::string& emulato
 {
     const std::string code = " (kod " + std::to_string(status) + ").";
     if (!emulator.empty())
-        return "Emulator terminala " + emulator + " z programem " + program +
-               " zakończył pracę zaraz po uruchomieniu" + code;
+        return "Emulator terminala " + emulator + " z programem " + program + " zakończył pracę zaraz po uruchomieniu" +
+               code;
     return "Program " + program + " zakończył pracę zaraz po uruchomieniu" + code +
            "\r\nJeśli to program terminalowy, oznacz go w programie Sakwator jako terminalowy.";
 }
@@ -124,8 +123,8 @@ std::string NoTerminalEmulatorText(const std::string& program)
            " (lub inny, który daje polecenie x-terminal-emulator), albo wskaż go w zmiennej TERMINAL.";
 }
 
-std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::PackerRun& run, set::ArchiveTest test, bool missing)
+std::string UnpackFailedText(const RunnerSession& session, const std::string& archive, const set::PackerRun& run,
+                             set::ArchiveTest test, bool missing)
 {
     std::string text = missing ? "Brak archiwum " + archive + "." : set::UnpackFailureText(archive, run, test);
     const std::string backup = BackupFileName(session.ArchiveName);
@@ -171,12 +170,12 @@ std::string KeptFilesTail(const RunnerSession& session)
 std::string KeptFilesText(const RunnerSession& session, const set::PackerRun& outcome)
 {
     std::string text = "Archiwum " + session.ArchiveName + " nie zostało uaktualnione";
-    const std::string end =
-        outcome.started ? platform::PackerEndText(outcome.exitStatus, outcome.signal, outcome.stopped) : "";
+    const std::string end = outcome.started
+                                ? platform::PackerEndText(outcome.exitStatus, outcome.signal, outcome.stopped)
+                                : "";
     if (!end.empty())
         text += " (" + end + ")";
-    return text + "." + platform::OutputLinesText(outcome.lastLines) +
-           KeptFilesTail(session);
+    return text + "." + platform::OutputLinesText(outcome.lastLines) + KeptFilesTail(session);
 }
 
 std::string NoBackupText(const RunnerSession& session)

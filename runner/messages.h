@@ -75,8 +75,8 @@ std::string NoTerminalEmulatorText(const std::string& program);
 // The unpack, and the files that a run which did not finish left behind.
 // A failed unpack at the opening, with what the user can still do when the
 // archive's own test has told why.
-std::string UnpackFailedText(const RunnerSession& session, const std::string& archive,
-                             const set::PackerRun& run, set::ArchiveTest test, bool missing);
+std::string UnpackFailedText(const RunnerSession& session, const std::string& archive, const set::PackerRun& run,
+                             set::ArchiveTest test, bool missing);
 std::string UnfinishedRunQuestion(const RunnerSession& session);
 // After a Nie to it.
 std::string LeftAsTheyAreText(const RunnerSession& session);

@@ -90,8 +90,7 @@ private:
     {
         setObjectName("PRACA");
         setWindowTitle(QString::fromUtf8(kWorkTitle));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowSystemMenuHint);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
         setWindowIcon(RunnerIcon());
         const QFont font = platform::DialogFont("Helv", 10);
         setFont(font);
@@ -109,8 +108,8 @@ private:
         icon->setPixmap(RunnerIcon().pixmap(32, 32));
         icon->setGeometry(QRect(units(6, 4, 0, 0).topLeft(), QSize(32, 32)));
         // Below what the resource holds.
-        const int top =
-            std::max(units(0, 0, 0, 27).height(), textRect.bottom() + platform::DialogUnitsToPixelsY(3, base));
+        const int top = std::max(units(0, 0, 0, 27).height(),
+                                 textRect.bottom() + platform::DialogUnitsToPixelsY(3, base));
         auto below = [&](int x, int y, int w, int h) { return units(x, y, w, h).translated(0, top); };
         bar_ = new QProgressBar(this);
         bar_->setRange(0, 100);
@@ -138,7 +137,7 @@ private:
         setFixedSize(size);
         QPoint origin = owner ? owner->geometry().topLeft() : QPoint();
         move(origin + units(30, 24, 0, 0).topLeft());
-        platform::KeepOnScreen(*this);  // beside its owner, but on the screen
+        platform::KeepOnScreen(*this); // beside its owner, but on the screen
     }
 
     void Show(const platform::ProgressShown& shown)
@@ -203,14 +202,14 @@ std::string ConfiguredPacker(const RunnerSession& session, const std::string& fi
 bool IsProfilePacker(const RunnerSession& session, const std::string& program)
 {
     if (platform::ProgramFileToStart(program, session.ArchiveDir).empty())
-        return true;  // nothing of it starts: the settings file's packer runs in its place
+        return true; // nothing of it starts: the settings file's packer runs in its place
     for (const set::BuiltInPacker& packer : set::kBuiltInPackers) {
-        const std::vector<std::string> known{
-            packer.packer, packer.unpacker,
-            platform::GetPrivateProfileString(packer.section, set::kPackerFileKey, "", kProgramCapacity,
-                                              set::kSettingsFile),
-            platform::GetPrivateProfileString(packer.section, set::kUnpackerFileKey, "", kProgramCapacity,
-                                              set::kSettingsFile)};
+        const std::vector<std::string> known{packer.packer, packer.unpacker,
+                                             platform::GetPrivateProfileString(packer.section, set::kPackerFileKey, "",
+                                                                               kProgramCapacity, set::kSettingsFile),
+                                             platform::GetPrivateProfileString(packer.section, set::kUnpackerFileKey,
+                                                                               "", kProgramCapacity,
+                                                                               set::kSettingsFile)};
         for (const std::string& name : known)
             if (platform::StartsSameProgram(program, name, session.ArchiveDir))
                 return true;

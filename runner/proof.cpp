@@ -28,7 +28,7 @@ std::string ArchiveFileName(const RunnerSession& session, std::string_view ext)
 std::string UnpackParamsOf(const RunnerSession& session, std::string_view ext)
 {
     return set::WithSetFileNamedAsItLies(set::ReplaceExtension(session.UnpackParams, ext, set::ExtensionDot::Last),
-                                              ArchiveFileName(session, ext));
+                                         ArchiveFileName(session, ext));
 }
 
 std::string ArchivePath(const RunnerSession& session, std::string_view ext)
@@ -53,10 +53,10 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set
     if (!ArchiveExists(session, set::kNonUpdatedExt) && NonUpdatedMayBeMissing(session))
         return Snapshot{};
     const set::ProofRequest request{session.ArchiveDir,
-                                         {ArchiveFileName(session, set::kNonUpdatedExt)},
-                                         session.UnpackerExe,
-                                         session.UnpackParams,
-                                         PathsOf(now)};
+                                    {ArchiveFileName(session, set::kNonUpdatedExt)},
+                                    session.UnpackerExe,
+                                    session.UnpackParams,
+                                    PathsOf(now)};
     const set::ProofResult result = set::ProveArchiveSet(request, run);
     if (!result.Proven() && result.outcome != set::ProofResult::Outcome::FilesDiffer) {
         failure = result;

@@ -199,7 +199,7 @@ set::PackerRun Run::DropChangedKinds()
     if (!ArchiveExists(session_, set::kUpdatedExt))
         return outcome;
     const set::ArjKindChanges changes(session_.PackerExe, ArchiveFileName(session_, set::kUpdatedExt),
-                                           session_.ArchiveDir);
+                                      session_.ArchiveDir);
     for (const set::PackerStep& step : changes.steps())
         if (outcome = host_.RunPacker(session_.PackerExe, step.params, step.directory, true); !outcome.Succeeded())
             break;
@@ -232,8 +232,7 @@ bool Run::RepackAndProve(RunnerProof& proof)
     std::optional<Snapshot> now;
     if (record_.unpacked)
         now = TakeSnapshot(session_.ArchiveDir);
-    set::PackerRun outcome =
-        !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : set::EndedWithZero();
+    set::PackerRun outcome = !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : set::EndedWithZero();
     if (outcome.Succeeded())
         outcome = Repack(now ? &*now : nullptr);
     if (!outcome.Succeeded()) {
@@ -278,7 +277,7 @@ bool Run::DeleteShown()
 void Run::DeleteAndEndTheRun()
 {
     if (!DeleteShown())
-        return;  // the mark stays: the next opening packs what is left
+        return; // the mark stays: the next opening packs what is left
     if (mark_)
         mark_->Remove();
 }

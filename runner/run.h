@@ -100,7 +100,7 @@ private:
     ArchiveBackup backup_;
     RunMark* mark_ = nullptr;
     RunRecord record_;
-    Snapshot recoveredNonUpdated_;  // a recovered run's never-changing files, found by its proof
+    Snapshot recoveredNonUpdated_; // a recovered run's never-changing files, found by its proof
     std::vector<platform::FolderUser> waitingFor_;
     bool ending_ = false;
     bool asking_ = false;

@@ -21,12 +21,12 @@ std::string MarkFileName(const std::string& name)
     return set::SetFileName(name, set::kPatternExt);
 }
 
-std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup,
-                      RunPhase phase, const std::vector<std::string>& alsoExcluded)
+std::string MarkBytes(const std::string& dir, const std::string& fileName, const std::string& backup, RunPhase phase,
+                      const std::vector<std::string>& alsoExcluded)
 {
     const std::string end(platform::kLineEnd);
     std::string bytes = set::MarkHead(fileName, phase == RunPhase::Unpacking ? set::MarkState::Unpacking
-                                                                                    : set::MarkState::Running) +
+                                                                             : set::MarkState::Running) +
                         backup + end;
     // Every set's files stay out of this set's archive.
     for (const platform::DirEntry& entry : platform::FindFiles(dir, platform::kAllFiles, platform::kAttrAnyFile))

@@ -20,8 +20,8 @@
 namespace runner {
 
 enum class RunPhase {
-    Unpacking,  // only copies of the archives are there, perhaps cut short
-    Running,    // the program runs or the files are being re-packed
+    Unpacking, // only copies of the archives are there, perhaps cut short
+    Running,   // the program runs or the files are being re-packed
 };
 
 class RunMark {
@@ -34,7 +34,7 @@ public:
     // NAME.sk4 is no plain file (a pipe, a device, a symbolic link): such
     // a file is neither followed nor waited for.
     static std::unique_ptr<RunMark> Claim(const std::string& dir, const std::string& name);
-    ~RunMark();  // releases the lock; the file stays unless removed
+    ~RunMark(); // releases the lock; the file stays unless removed
     RunMark(const RunMark&) = delete;
     RunMark& operator=(const RunMark&) = delete;
 
@@ -64,7 +64,7 @@ private:
     std::string backup_;
     int fd_;
     Found found_;
-    bool whole_ = false;  // the last SetPhase wrote the whole mark
+    bool whole_ = false; // the last SetPhase wrote the whole mark
     std::vector<std::string> alsoExcluded_;
 };
 

@@ -88,8 +88,7 @@ platform::LineReader OpenDescriptor(RunnerSession& session, const std::string& a
 // Steps 4 and 5: hand over to the runner of this archive, be refused, or
 // create the window of the first runner (under the directory lock).
 Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, RunnerSession& session,
-                        const platform::LineReader& afterLine1,
-                        std::unique_ptr<platform::RunnerWindow>& endpoint,
+                        const platform::LineReader& afterLine1, std::unique_ptr<platform::RunnerWindow>& endpoint,
                         platform::RunnerWindow::RunProgramHandler handler, std::unique_ptr<RunMark>& mark,
                         std::string& otherSet)
 {
@@ -101,8 +100,8 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
                     return Role::Refused;
                 if (Role claimed = ClaimDirectory(session, mark, otherSet); claimed != Role::First)
                     return claimed;
-                endpoint = platform::RunnerWindow::Create(directory, WorkingTitle(session),
-                                                          session.ArchiveDir, std::move(handler));
+                endpoint = platform::RunnerWindow::Create(directory, WorkingTitle(session), session.ArchiveDir,
+                                                          std::move(handler));
                 return Role::First;
             }
         }
@@ -114,7 +113,7 @@ Role FindOrCreateWindow(const platform::RunnerWindowDirectory& directory, Runner
         switch (platform::SendRunProgram(directory, OpenTitle(other), other.ArchiveDir, other.ProgramPath)) {
         case platform::SendResult::Handled: return Role::HandedOver;
         case platform::SendResult::Refused: return Role::Refused;
-        case platform::SendResult::NoWindow: break;  // it has just gone: look again
+        case platform::SendResult::NoWindow: break; // it has just gone: look again
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -154,8 +153,8 @@ bool TerminalAtHand(const RunnerSession& session)
     if (!session.TerminalProgram || session.RunFile.empty() || platform::HasTerminal() ||
         platform::FindTerminalEmulator())
         return true;
-    platform::MessageBox(NoTerminalEmulatorText(session.ProgramPath) + kNotUnpackedTail,
-                         kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    platform::MessageBox(NoTerminalEmulatorText(session.ProgramPath) + kNotUnpackedTail, kCaption,
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -165,8 +164,8 @@ bool ProgramAtHand(const RunnerSession& session)
 {
     if (!RunFileOnADrive(session))
         return true;
-    platform::MessageBox(set::ProgramOnADriveText(session.RunFile) + kNotUnpackedTail,
-                         kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    platform::MessageBox(set::ProgramOnADriveText(session.RunFile) + kNotUnpackedTail, kCaption,
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -220,26 +219,14 @@ int RunnerMain(const std::vector<std::string>& args)
             ShowError(std::string(kBrokenDescriptorText) + "\r\n" + session.DescriptorPath);
             return kExitHandedOver;
         }
-        auto handler = [&window](const std::string& program) {
-            return window && window->RunProgram(program);
-        };
+        auto handler = [&window](const std::string& program) { return window && window->RunProgram(program); };
         switch (FindOrCreateWindow(*directory, session, *reader, endpoint, handler, mark, otherSet)) {
-        case Role::HandedOver:
-            return kExitHandedOver;
-        case Role::Refused:
-            ShowStop(kBusyMessage);
-            return kExitHandedOver;
-        case Role::OtherSetOpen:
-            ShowStop(OtherSetOpenText(otherSet, session));
-            return kExitHandedOver;
-        case Role::OtherSetUnfinished:
-            ShowStop(OtherSetUnfinishedText(otherSet));
-            return kExitHandedOver;
-        case Role::NoMark:
-            ShowError(MarkNotWrittenText(session));
-            return kExitHandedOver;
-        case Role::First:
-            break;
+        case Role::HandedOver: return kExitHandedOver;
+        case Role::Refused: ShowStop(kBusyMessage); return kExitHandedOver;
+        case Role::OtherSetOpen: ShowStop(OtherSetOpenText(otherSet, session)); return kExitHandedOver;
+        case Role::OtherSetUnfinished: ShowStop(OtherSetUnfinishedText(otherSet)); return kExitHandedOver;
+        case Role::NoMark: ShowError(MarkNotWrittenText(session)); return kExitHandedOver;
+        case Role::First: break;
         }
         // Programs that fork and exit leave their children to the runner.
         platform::BecomeSubreaper();

@@ -35,12 +35,12 @@ unsigned EndChecksLooked()
 
 OdwijaczWindow::OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title,
                                std::function<void()> quit)
-    : session_(session), hasDescriptor_(hasDescriptor), quit_(std::move(quit)),
-      use_{session.ArchiveDir, platform::StartTimeNow()}, run_(session, *this)
+    : session_(session), hasDescriptor_(hasDescriptor),
+      quit_(std::move(quit)), use_{session.ArchiveDir, platform::StartTimeNow()}, run_(session, *this)
 {
     setObjectName("Odwijacz");
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromStdString(title));
     setWindowIcon(RunnerIcon());
     setAutoFillBackground(true);
@@ -126,7 +126,7 @@ void OdwijaczWindow::TellQuickExits()
         platform::MessageBox(QuickExitText(start.program, start.emulator, *status), kIdleTitle,
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         telling_ = false;
-        it = starts_.begin();  // the box's loop may have changed them
+        it = starts_.begin(); // the box's loop may have changed them
     }
 }
 
@@ -158,12 +158,11 @@ set::PackerRun OdwijaczWindow::RunPacker(const std::string& program, const std::
     const set::ArjSteps steps(program, params, directory);
     if (steps.failed())
         return {};
-    return set::RunArjSteps(steps, set::EndedWithZero(), session_.ArchiveDir,
-                                 [&](const set::PackerStep& step) {
-                                     RunnerSession there = session_;
-                                     there.ArchiveDir = step.directory;
-                                     return RunPackerDialog(this, there, program, step.params);
-                                 });
+    return set::RunArjSteps(steps, set::EndedWithZero(), session_.ArchiveDir, [&](const set::PackerStep& step) {
+        RunnerSession there = session_;
+        there.ArchiveDir = step.directory;
+        return RunPackerDialog(this, there, program, step.params);
+    });
 }
 
 void OdwijaczWindow::ShowWork(const std::string& text, const platform::CountedWork& work)
@@ -189,9 +188,9 @@ std::vector<platform::FolderUser> OdwijaczWindow::StillWorking(const std::vector
 void OdwijaczWindow::ShowWaitingFor(const std::vector<platform::FolderUser>& users)
 {
     waitingText_ = platform::FolderUsersText(users);
-    const QString told = waitingText_.empty() ? QString()
-                                              : QString::fromUtf8(kWaitingForLead) + ' ' +
-                                                    QString::fromStdString(waitingText_);
+    const QString told = waitingText_.empty()
+                             ? QString()
+                             : QString::fromUtf8(kWaitingForLead) + ' ' + QString::fromStdString(waitingText_);
     setToolTip(told);
     setAccessibleDescription(told);
     update();

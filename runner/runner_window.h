@@ -30,8 +30,7 @@ unsigned EndChecksLooked();
 class OdwijaczWindow : public QWidget, private RunHost {
 public:
     // quit ends the runner's message loop.
-    OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title,
-                   std::function<void()> quit);
+    OdwijaczWindow(RunnerSession& session, bool hasDescriptor, const std::string& title, std::function<void()> quit);
 
     Run& run() { return run_; }
 
@@ -61,7 +60,7 @@ protected:
 
 private:
     set::PackerRun RunPacker(const std::string& program, const std::string& params, const std::string& directory,
-                            bool packing) override;
+                             bool packing) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     std::vector<platform::FolderUser> FolderUsers() override;
     std::vector<platform::FolderUser> StillWorking(const std::vector<platform::FolderUser>& known) override;
@@ -81,12 +80,12 @@ private:
     // A program started without a terminal, until its end has been looked at.
     struct StartWithoutTerminal {
         std::string program;
-        std::string emulator;  // what it runs in; empty when run directly
+        std::string emulator; // what it runs in; empty when run directly
         std::chrono::steady_clock::time_point started;
         std::optional<std::chrono::steady_clock::time_point> endSeen;
     };
     std::map<platform::Instance, StartWithoutTerminal> starts_;
-    bool telling_ = false;  // a quick exit's message is open
+    bool telling_ = false; // a quick exit's message is open
     // Says which of them ended at once with a failure, before anything is packed.
     void TellQuickExits();
     QTimer endCheck_;

@@ -22,14 +22,13 @@ namespace {
 class SetFilesGuard {
 public:
     explicit SetFilesGuard(const RunnerSession& session)
-        : dir_(session.ArchiveDir), folder_(platform::JoinPath(dir_, session.ArchiveName + "~" +
-                                                                         std::string(set::kNonUpdatedExt)))
+        : dir_(session.ArchiveDir),
+          folder_(platform::JoinPath(dir_, session.ArchiveName + "~" + std::string(set::kNonUpdatedExt)))
     {
-        PutBack();  // left by a run that died while unpacking
+        PutBack(); // left by a run that died while unpacking
         if (!platform::MakeFolder(folder_, 0700))
             return;
-        for (const platform::DirEntry& entry :
-             platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
+        for (const platform::DirEntry& entry : platform::FindFiles(dir_, platform::kAllFiles, platform::kAttrAnyFile))
             if (!(entry.attributes & platform::kAttrDirectory) && set::IsLastingSetFile(entry.name))
                 KeepAside(entry.name);
     }
@@ -44,8 +43,8 @@ private:
     // the link fails, so nothing of it is put back.
     void KeepAside(const std::string& name)
     {
-        const platform::Status kept =
-            platform::LinkFile(platform::JoinPath(dir_, name), platform::JoinPath(folder_, name + kKeptMark));
+        const platform::Status kept = platform::LinkFile(platform::JoinPath(dir_, name),
+                                                         platform::JoinPath(folder_, name + kKeptMark));
         (void)kept;
     }
 

@@ -13,8 +13,8 @@ namespace runner {
 
 // What the runner knows of the unpacked files.
 struct RunRecord {
-    std::optional<Snapshot> nonUpdated;  // the .sk2 files right after their unpacking
-    std::optional<Snapshot> unpacked;    // every file once both archives were unpacked
+    std::optional<Snapshot> nonUpdated; // the .sk2 files right after their unpacking
+    std::optional<Snapshot> unpacked;   // every file once both archives were unpacked
 };
 
 struct UnpackResult {
@@ -22,7 +22,7 @@ struct UnpackResult {
     std::string archive;  // the one that failed
     bool missing = false; // it is not there
     set::PackerRun run;
-    set::ArchiveTest test = set::ArchiveTest::NotRun;  // once it failed: what the archive's own test said
+    set::ArchiveTest test = set::ArchiveTest::NotRun; // once it failed: what the archive's own test said
     RunRecord record;
 };
 

@@ -36,7 +36,7 @@ EntryState StateOf(const platform::EntryInfo& info)
 // on a helper thread while the walk goes on below it.
 struct FolderScan {
     int fd = -1;
-    std::string prefix;  // its path below the archive directory
+    std::string prefix; // its path below the archive directory
     std::vector<std::string> names;
     std::vector<EntryState> states;
     std::vector<char> found;
@@ -65,14 +65,13 @@ void FinishScan(FolderScan& scan, Snapshot& out)
 // Lists the open folder dirFd (taken over), starts its lookups, and walks
 // its subfolders, which are finished before this returns; the folder's
 // own lookups may still be under way.
-std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot& out,
-                                      std::size_t& openInWalk)
+std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot& out, std::size_t& openInWalk)
 {
     auto scan = std::make_unique<FolderScan>();
     scan->fd = dirFd;
     scan->prefix = std::move(prefix);
-    const platform::FolderEntries listed =
-        platform::ListOpenFolder(dirFd, [top](const char* name) { return top && set::IsSetFile(name); });
+    const platform::FolderEntries listed = platform::ListOpenFolder(
+        dirFd, [top](const char* name) { return top && set::IsSetFile(name); });
     scan->names = listed.folders;
     scan->names.insert(scan->names.end(), listed.others.begin(), listed.others.end());
     scan->states.resize(scan->names.size());

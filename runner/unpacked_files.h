@@ -14,7 +14,7 @@ struct EntryState {
     enum class Kind { File, Folder, Other } kind = Kind::Other;
     off_t size = 0;
     timespec modified{};
-    timespec changed{};  // the change time: every write moves it, no program sets it
+    timespec changed{}; // the change time: every write moves it, no program sets it
     bool operator==(const EntryState& other) const;
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned char kIdLow = 0x60;
 constexpr unsigned char kIdHigh = 0xEA;
-constexpr std::size_t kMaxBasicHeader = 2600;  // the format's own bound
+constexpr std::size_t kMaxBasicHeader = 2600; // the format's own bound
 constexpr std::size_t kMaxExtendedHeader = 65535;
 // The fields of a file header up to the compressed size: seven bytes of
 // version, flags, method and type, a reserved one, the time.
@@ -37,8 +37,8 @@ std::uint32_t Le(const std::string& bytes, std::size_t at, std::size_t n)
 bool ReadHeader(const ReadAt& readAt, std::uint64_t size, std::uint64_t& offset, std::string& basic)
 {
     std::string head;
-    if (offset + 4 > size || !readAt(offset, 4, head) ||
-        static_cast<unsigned char>(head[0]) != kIdLow || static_cast<unsigned char>(head[1]) != kIdHigh)
+    if (offset + 4 > size || !readAt(offset, 4, head) || static_cast<unsigned char>(head[0]) != kIdLow ||
+        static_cast<unsigned char>(head[1]) != kIdHigh)
         return false;
     const std::size_t length = Le(head, 2, 2);
     offset += 4;
@@ -47,7 +47,7 @@ bool ReadHeader(const ReadAt& readAt, std::uint64_t size, std::uint64_t& offset,
         return true;
     if (length > kMaxBasicHeader || offset + length + 4 > size || !readAt(offset, length, basic))
         return false;
-    offset += length + 4;  // the header's CRC
+    offset += length + 4; // the header's CRC
     for (;;) {
         std::string extended;
         if (offset + 2 > size || !readAt(offset, 2, extended))
@@ -129,8 +129,8 @@ bool ReadArjEntriesOf(const std::string& path, std::vector<ArjEntry>& entries)
             window.resize(std::max(kWindow, n));
             std::size_t done = 0;
             while (done < window.size()) {
-                const ssize_t got =
-                    pread(fd.get(), window.data() + done, window.size() - done, static_cast<off_t>(offset + done));
+                const ssize_t got = pread(fd.get(), window.data() + done, window.size() - done,
+                                          static_cast<off_t>(offset + done));
                 if (got < 0)
                     return false;
                 if (got == 0)

@@ -15,16 +15,16 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::size_t n, std::stri
 
 // What a file header tells of one entry.
 struct ArjEntry {
-    std::string name;               // as stored
-    std::uint32_t crc = 0;          // CRC-32 of the original file
-    std::uint64_t size = 0;         // the original file's size
-    unsigned char flags = 0;        // kArjGarbled, kArjVolume, ...
-    unsigned char type = 0;         // kArjBinary, kArjText, kArjFolder, ...
+    std::string name;        // as stored
+    std::uint32_t crc = 0;   // CRC-32 of the original file
+    std::uint64_t size = 0;  // the original file's size
+    unsigned char flags = 0; // kArjGarbled, kArjVolume, ...
+    unsigned char type = 0;  // kArjBinary, kArjText, kArjFolder, ...
 };
 
-inline constexpr unsigned char kArjGarbled = 0x01;  // encrypted
-inline constexpr unsigned char kArjVolume = 0x04;   // continued in the next volume
-inline constexpr unsigned char kArjExtFile = 0x08;  // continued from the previous volume
+inline constexpr unsigned char kArjGarbled = 0x01; // encrypted
+inline constexpr unsigned char kArjVolume = 0x04;  // continued in the next volume
+inline constexpr unsigned char kArjExtFile = 0x08; // continued from the previous volume
 inline constexpr unsigned char kArjBinary = 0;
 inline constexpr unsigned char kArjFolder = 3;
 

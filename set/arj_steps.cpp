@@ -185,7 +185,7 @@ ArjKindChanges::ArjKindChanges(const std::string& packer, const std::string& arc
     // The folders above the entries are looked at once each; the entries
     // themselves on a few threads.
     const std::string prefix = std::string(kArjDotPrefix) + "/";
-    std::map<std::string, bool> noFolderNow;  // folder path above an entry: whether it is no folder now
+    std::map<std::string, bool> noFolderNow; // folder path above an entry: whether it is no folder now
     for (const std::string& entry : entries) {
         const std::string path = entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry;
         for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
@@ -302,7 +302,7 @@ void ArjSteps::Pack(const std::vector<std::string>& words, const std::string& di
     // that its exclusion lists leave.
     std::vector<std::string> mainWords = words;
     bool includes = false;
-    bool mainTakes = false;  // an include list names more than dot-names
+    bool mainTakes = false; // an include list names more than dot-names
     std::vector<std::string> taken, excluded;
     for (std::size_t i = archive + 1; i < words.size(); ++i) {
         if (words[i].size() < 2 || words[i][0] != '!')
@@ -347,8 +347,8 @@ void ArjSteps::Pack(const std::vector<std::string>& words, const std::string& di
         return;
     const std::string keepList = platform::JoinPath(staging_, "kropki");
     platform::WriteTextLines(keepList, keep);
-    steps_.push_back({words[0] + OwnSwitches(words) + " " + kArjDotPrefix + "/" + words[archive] + " !" + keepList,
-                      staging_});
+    steps_.push_back(
+        {words[0] + OwnSwitches(words) + " " + kArjDotPrefix + "/" + words[archive] + " !" + keepList, staging_});
 }
 
 void ArjSteps::Unpack(const std::string& arj, const std::vector<std::string>& words, const std::string& directory)
@@ -356,13 +356,15 @@ void ArjSteps::Unpack(const std::string& arj, const std::vector<std::string>& wo
     const std::size_t archive = ArchiveIndex(words);
     std::vector<std::string> entries;
     if (archive >= words.size() ||
-        !ListArjEntries(arj, platform::IsFullPath(words[archive]) ? words[archive] : platform::JoinPath(directory, words[archive]),
-                        entries))
+        !ListArjEntries(
+            arj, platform::IsFullPath(words[archive]) ? words[archive] : platform::JoinPath(directory, words[archive]),
+            entries))
         return;
     std::vector<std::string> prefixed, top, skip;
     for (const std::string& entry : entries) {
-        const std::string stored =
-            FirstComponent(entry) == kArjDotPrefix ? entry.substr(std::string(kArjDotPrefix).size() + 1) : entry;
+        const std::string stored = FirstComponent(entry) == kArjDotPrefix
+                                       ? entry.substr(std::string(kArjDotPrefix).size() + 1)
+                                       : entry;
         const std::size_t slash = stored.rfind('/');
         if (stored.substr(slash == std::string::npos ? 0 : slash + 1) == kEmptyFolderMark && slash != std::string::npos)
             emptyFolderMarks_.push_back(stored);

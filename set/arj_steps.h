@@ -40,7 +40,7 @@ public:
     // start finds it from directory) in directory. A program that is not
     // arj, or a command with nothing to work around, is one run as it stands.
     ArjSteps(const std::string& program, const std::string& params, const std::string& directory);
-    ~ArjSteps();  // the staging folder goes
+    ~ArjSteps(); // the staging folder goes
     ArjSteps(const ArjSteps&) = delete;
     ArjSteps& operator=(const ArjSteps&) = delete;
 

@@ -13,10 +13,10 @@
 namespace set {
 
 struct BuiltInPacker {
-    const char* section;   // the profile's name and its settings-file section
-    const char* packer;    // PlikPakowarki
-    const char* unpacker;  // PlikRozpakowarki
-    const char* test;      // the unpacker's command that tests an archive; empty when it has none
+    const char* section;  // the profile's name and its settings-file section
+    const char* packer;   // PlikPakowarki
+    const char* unpacker; // PlikRozpakowarki
+    const char* test;     // the unpacker's command that tests an archive; empty when it has none
 };
 
 // Packer numbers 1 = ARJ, 2 = ZIP, 3 = RAR, at index number - 1.

@@ -42,8 +42,9 @@ std::optional<int> ReadDosNumber(platform::LineReader& lines)
 
 platform::Status WriteDescriptor(const std::string& path, const Descriptor& d)
 {
-    std::vector<std::string> lines{d.archiveName, std::to_string(d.packerIndex), d.packerExe, d.packParams,
-                                   d.unpackerExe, d.unpackParams, d.runFile};
+    std::vector<std::string> lines{
+        d.archiveName, std::to_string(d.packerIndex), d.packerExe, d.packParams, d.unpackerExe, d.unpackParams,
+        d.runFile};
     if (d.terminalProgram)
         lines.emplace_back(kTerminalLine);
     if (!platform::WriteTextLines(path, lines))
@@ -85,9 +86,7 @@ platform::Result<Descriptor> ReadDescriptorRest(platform::LineReader& lines, std
         else
             return platform::Failure{kInvalidNumericFormat, "wiersz 2 nie jest liczbą"};
         break;
-    case PackerNumberRule::Skipped:
-        lines.Skip();
-        break;
+    case PackerNumberRule::Skipped: lines.Skip(); break;
     }
     d.packerExe = lines.Next(reading.packerExe);
     d.packParams = lines.Next(reading.packParams);

@@ -21,37 +21,37 @@ inline constexpr int kInvalidNumericFormat = 106;
 
 // How line 2, the packer's number, is read.
 enum class PackerNumberRule {
-    Digits,     // one line of one to four decimal digits; else 0
-    DosNumber,  // a decimal number after blanks and empty lines, its low 16
-                // bits with the sign; the rest of its line skipped; else
-                // kInvalidNumericFormat
-    Skipped,    // one line, not read: the number stays 0
+    Digits,    // one line of one to four decimal digits; else 0
+    DosNumber, // a decimal number after blanks and empty lines, its low 16
+               // bits with the sign; the rest of its line skipped; else
+               // kInvalidNumericFormat
+    Skipped,   // one line, not read: the number stays 0
 };
 
 // How one program reads a descriptor: how many characters it keeps of each
 // line (kWholeLine: all), and its rule for line 2.
 inline constexpr std::size_t kWholeLine = std::string::npos;
 struct DescriptorReading {
-    std::size_t archiveName = kWholeLine;   // line 1
+    std::size_t archiveName = kWholeLine; // line 1
     PackerNumberRule packerNumber = PackerNumberRule::Digits;
-    std::size_t packerNumberLine = 8;       // line 2, for the Digits rule
-    std::size_t packerExe = kWholeLine;     // line 3
-    std::size_t packParams = kWholeLine;    // line 4
-    std::size_t unpackerExe = kWholeLine;   // line 5
-    std::size_t unpackParams = kWholeLine;  // line 6
-    std::size_t runFile = kWholeLine;       // line 7
-    std::size_t terminalLine = kWholeLine;  // line 8
+    std::size_t packerNumberLine = 8;      // line 2, for the Digits rule
+    std::size_t packerExe = kWholeLine;    // line 3
+    std::size_t packParams = kWholeLine;   // line 4
+    std::size_t unpackerExe = kWholeLine;  // line 5
+    std::size_t unpackParams = kWholeLine; // line 6
+    std::size_t runFile = kWholeLine;      // line 7
+    std::size_t terminalLine = kWholeLine; // line 8
 };
 
 struct Descriptor {
-    std::string archiveName;   // line 1
-    int packerIndex = 0;       // line 2: 1 ARJ, 2 ZIP, 3 RAR
-    std::string packerExe;     // line 3
-    std::string packParams;    // line 4
-    std::string unpackerExe;   // line 5
-    std::string unpackParams;  // line 6: the unpack stem
-    std::string runFile;       // line 7; empty for no program
-    bool terminalProgram = false;  // line 8 is kTerminalLine
+    std::string archiveName;      // line 1
+    int packerIndex = 0;          // line 2: 1 ARJ, 2 ZIP, 3 RAR
+    std::string packerExe;        // line 3
+    std::string packParams;       // line 4
+    std::string unpackerExe;      // line 5
+    std::string unpackParams;     // line 6: the unpack stem
+    std::string runFile;          // line 7; empty for no program
+    bool terminalProgram = false; // line 8 is kTerminalLine
     // Read in the Windows sense (set/windows_set.h): the reader has then
     // made lines 3 and 5 name the packers as the program start finds them.
     bool windowsMade = false;

@@ -29,8 +29,8 @@ ListNames ListNamesFor(int packerIndex)
     return packerIndex == 1 ? ListNames::ArjPatterns : ListNames::AsTheyAre;
 }
 
-platform::Status WriteListFile(const std::string& path, const std::vector<platform::DirListEntry>& entries, ListForm form,
-                               ListNames names)
+platform::Status WriteListFile(const std::string& path, const std::vector<platform::DirListEntry>& entries,
+                               ListForm form, ListNames names)
 {
     // A folder line is a path, which arj takes as it is.
     std::vector<std::string> folders, lines;

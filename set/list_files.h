@@ -12,15 +12,15 @@ namespace set {
 
 // How folders stand in a list file.
 enum class ListForm {
-    Folders,   // .sk1: "data/", in list order
-    Patterns,  // .sk4: "data/*", folder lines first (arj walks into no
-               // folder's subfolders once a file line stands before it)
+    Folders,  // .sk1: "data/", in list order
+    Patterns, // .sk4: "data/*", folder lines first (arj walks into no
+              // folder's subfolders once a file line stands before it)
 };
 // How a packer reads the file names of a list file.
 enum class ListNames {
     AsTheyAre,
-    ArjPatterns,  // arj takes "[", "*" and "?" in them for wildcards: each
-                  // is written as a class of its own ("[[]x]" for "[x]")
+    ArjPatterns, // arj takes "[", "*" and "?" in them for wildcards: each
+                 // is written as a class of its own ("[[]x]" for "[x]")
 };
 // The rule of packer number 1..3 (ARJ is 1).
 ListNames ListNamesFor(int packerIndex);

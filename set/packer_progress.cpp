@@ -24,12 +24,12 @@ constexpr double kMostBeforeTheEnd = 0.999;
 
 // A packer's command line as far as the count needs it.
 struct Command {
-    std::string verb;                       // lower case: "a", "u", "x" ...
-    std::string archive;                    // the first word after the verb that is no switch
-    std::vector<std::string> names;         // the words after it: names and patterns
-    std::vector<std::string> lists;         // include lists ("!list" after the archive)
-    std::vector<std::string> excludeLists;  // "-x!list"
-    std::vector<std::string> excludes;      // "-xPATTERN"
+    std::string verb;                      // lower case: "a", "u", "x" ...
+    std::string archive;                   // the first word after the verb that is no switch
+    std::vector<std::string> names;        // the words after it: names and patterns
+    std::vector<std::string> lists;        // include lists ("!list" after the archive)
+    std::vector<std::string> excludeLists; // "-x!list"
+    std::vector<std::string> excludes;     // "-xPATTERN"
 };
 
 Command CommandOf(const std::string& params)
@@ -63,7 +63,8 @@ std::string InDirectory(const std::string& directory, const std::string& path)
 
 std::vector<std::string> LinesOfList(const std::string& directory, const std::string& list)
 {
-    platform::Result<std::string> bytes = platform::ReadFileBytes(InDirectory(directory, list), platform::kWholeFileReadLimit);
+    platform::Result<std::string> bytes = platform::ReadFileBytes(InDirectory(directory, list),
+                                                                  platform::kWholeFileReadLimit);
     std::vector<std::string> lines;
     if (!bytes)
         return lines;
@@ -120,7 +121,8 @@ void AddTopNames(const std::string& directory, const std::string& line, std::set
         names.insert(top);
         return;
     }
-    for (const platform::DirEntry& entry : platform::FindFileKinds(directory, top == "*.*" ? platform::kAllFiles : top, platform::kAttrAnyFile))
+    for (const platform::DirEntry& entry :
+         platform::FindFileKinds(directory, top == "*.*" ? platform::kAllFiles : top, platform::kAttrAnyFile))
         names.insert(entry.name);
 }
 

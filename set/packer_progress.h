@@ -17,10 +17,10 @@ namespace set {
 inline constexpr const char* kProgressSwitch = "--postep";
 
 struct ProgressPlan {
-    std::string params;       // what the program is started with
-    std::size_t entries = 0;  // the files its run goes through; 0 when not known
-    std::uint64_t bytes = 0;  // the bytes it writes (the archive it updates); 0 when not known
-    bool counts = false;      // it tells its own progress (our front ends): nothing done until it does
+    std::string params;      // what the program is started with
+    std::size_t entries = 0; // the files its run goes through; 0 when not known
+    std::uint64_t bytes = 0; // the bytes it writes (the archive it updates); 0 when not known
+    bool counts = false;     // it tells its own progress (our front ends): nothing done until it does
 };
 
 // Before program (as the program start finds it from directory) is started

@@ -8,12 +8,12 @@
 namespace set {
 
 struct PackerRun {
-    bool started = false;                // false: it could not be started
-    std::optional<int> exitStatus;       // known once it has ended; 128 + signal when killed
-    int signal = 0;                      // the signal that ended it; 0 when it exited
-    std::vector<std::string> lastLines;  // the last lines it wrote, for the messages
-    bool stopped = false;                // the user stopped it ("Przerwij"): failed, whatever its end
-    unsigned startError = 0;             // the start error code when not started
+    bool started = false;               // false: it could not be started
+    std::optional<int> exitStatus;      // known once it has ended; 128 + signal when killed
+    int signal = 0;                     // the signal that ended it; 0 when it exited
+    std::vector<std::string> lastLines; // the last lines it wrote, for the messages
+    bool stopped = false;               // the user stopped it ("Przerwij"): failed, whatever its end
+    unsigned startError = 0;            // the start error code when not started
     bool Succeeded() const { return started && exitStatus == 0 && !stopped; }
 };
 

@@ -8,10 +8,10 @@
 namespace set {
 
 enum class MarkState {
-    Nothing,    // no mark
-    Unpacking,  // the archives are being unpacked, or a run died doing so
-    Running,    // the files may hold changes: the program runs, or a run died
-    Other,      // a .sk4 file that is no mark (a pattern file left by a creation)
+    Nothing,   // no mark
+    Unpacking, // the archives are being unpacked, or a run died doing so
+    Running,   // the files may hold changes: the program runs, or a run died
+    Other,     // a .sk4 file that is no mark (a pattern file left by a creation)
 };
 
 // The first two lines of the mark of the set file fileName in a phase
@@ -25,7 +25,7 @@ MarkState ReadMark(const std::string& fileName, const std::string& bytes);
 // A set's mark found in a directory.
 struct SetMark {
     std::string archiveName;
-    bool open = false;  // a live runner holds it
+    bool open = false; // a live runner holds it
 };
 
 // The marks in dir (.sk4 files in any case whose content is a mark), but

@@ -6,14 +6,14 @@
 
 namespace set {
 
-inline constexpr std::string_view kDescriptorExt = ".sk0";  // descriptors
-inline constexpr std::string_view kListExt = ".sk1";        // never-changing list
-inline constexpr std::string_view kNonUpdatedExt = ".sk2";  // archive of what never changes
-inline constexpr std::string_view kUpdatedExt = ".sk3";     // archive of what changes
-inline constexpr std::string_view kPatternExt = ".sk4";     // pattern file while packing
+inline constexpr std::string_view kDescriptorExt = ".sk0"; // descriptors
+inline constexpr std::string_view kListExt = ".sk1";       // never-changing list
+inline constexpr std::string_view kNonUpdatedExt = ".sk2"; // archive of what never changes
+inline constexpr std::string_view kUpdatedExt = ".sk3";    // archive of what changes
+inline constexpr std::string_view kPatternExt = ".sk4";    // pattern file while packing
 
-inline constexpr std::array<std::string_view, 5> kSetExtensions = {
-    kDescriptorExt, kListExt, kNonUpdatedExt, kUpdatedExt, kPatternExt};
+inline constexpr std::array<std::string_view, 5> kSetExtensions = {kDescriptorExt, kListExt, kNonUpdatedExt,
+                                                                   kUpdatedExt, kPatternExt};
 
 // Whether ext (with its dot) is one of .sk0 to .sk4, without regard to case.
 bool IsSetExtension(std::string_view ext);

@@ -47,17 +47,18 @@ std::string WriteErrorText(int error)
     switch (error) {
     case ENOSPC: return "brak miejsca na dysku";
     case EDQUOT: return "wyczerpany przydział miejsca na dysku";
-    case EACCES: case EPERM: return "brak prawa zapisu";
+    case EACCES:
+    case EPERM: return "brak prawa zapisu";
     case EROFS: return "system plików tylko do odczytu";
-    case ENOENT: case ENOTDIR: return "nie ma takiego katalogu";
+    case ENOENT:
+    case ENOTDIR: return "nie ma takiego katalogu";
     default: return "błąd " + std::to_string(error);
     }
 }
 
 // A failed unpack, the unpacker's last lines and what the archive's own
 // test said; sound is the sentence of a test that passed.
-std::string UnpackFailure(const std::string& archive, const PackerRun& run, ArchiveTest test,
-                          const std::string& sound)
+std::string UnpackFailure(const std::string& archive, const PackerRun& run, ArchiveTest test, const std::string& sound)
 {
     std::string text = "Nie udało się rozpakować archiwum " + archive + " (" + UnpackingFailureReason(run) + ")." +
                        platform::OutputLinesText(run.lastLines);
@@ -173,8 +174,9 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
             return result;
         }
         const std::string ext(LastExtension(archive));
-        result.run = run(UnpackerFrom(request),
-                         WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, ext, ExtensionDot::Last), archive), work);
+        result.run = run(
+            UnpackerFrom(request),
+            WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, ext, ExtensionDot::Last), archive), work);
         unlink(link.c_str());
         if (!result.run.Succeeded()) {
             result.outcome = ProofResult::Outcome::UnpackFailed;
@@ -255,27 +257,23 @@ std::string ProofFailureText(const ProofResult& result, const std::string& archi
 {
     using Outcome = ProofResult::Outcome;
     switch (result.outcome) {
-    case Outcome::Proven:
-        return {};
+    case Outcome::Proven: return {};
     case Outcome::FilesDiffer: {
         const bool folder = IsFolderIn(archiveDir, result.firstFile);
-        std::string text = result.firstMissing
-                               ? std::string("Archiwum nie odtwarza ") + (folder ? "katalogu " : "pliku ") +
-                                     result.firstFile + "."
-                               : std::string(folder ? "Katalog " : "Plik ") + result.firstFile +
-                                     " różni się od swojej kopii w archiwum.";
+        std::string text = result.firstMissing ? std::string("Archiwum nie odtwarza ") +
+                                                     (folder ? "katalogu " : "pliku ") + result.firstFile + "."
+                                               : std::string(folder ? "Katalog " : "Plik ") + result.firstFile +
+                                                     " różni się od swojej kopii w archiwum.";
         if (result.failing > 1)
             text += "\r\nTakich plików jest " + std::to_string(result.failing) + ".";
         return text;
     }
-    case Outcome::ArchiveMissing:
-        return "Brak archiwum " + result.archive + ".";
+    case Outcome::ArchiveMissing: return "Brak archiwum " + result.archive + ".";
     case Outcome::UnpackFailed:
         return UnpackFailure(result.archive, result.run, result.test,
                              "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " +
                                  TempBase() + " (brak miejsca?). Inny katalog tymczasowy wskazuje zmienna TMPDIR.");
-    case Outcome::Stopped:
-        return "Sprawdzanie archiwum zostało przerwane.";
+    case Outcome::Stopped: return "Sprawdzanie archiwum zostało przerwane.";
     case Outcome::NoWorkDir:
         return "Nie można sprawdzić archiwum: nie udało się utworzyć katalogu tymczasowego w " + TempBase() + " (" +
                WriteErrorText(result.error) + "). Inny katalog tymczasowy wskazuje zmienna TMPDIR.";
@@ -283,4 +281,4 @@ std::string ProofFailureText(const ProofResult& result, const std::string& archi
     return {};
 }
 
-}  // namespace platform
+} // namespace set

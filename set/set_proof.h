@@ -16,9 +16,9 @@ namespace set {
 
 // What the archive's own test said after its unpack had failed.
 enum class ArchiveTest {
-    NotRun,   // the unpacker did not start, or has no test
-    Damaged,  // the test failed too: the archive is damaged
-    Sound,    // the test passed: the unpack failed where it wrote
+    NotRun,  // the unpacker did not start, or has no test
+    Damaged, // the test failed too: the archive is damaged
+    Sound,   // the test passed: the unpack failed where it wrote
 };
 
 // Starts program with params in directory and waits for its end: the
@@ -27,21 +27,21 @@ using RunUnpacker =
     std::function<PackerRun(const std::string& program, const std::string& params, const std::string& directory)>;
 
 struct ProofRequest {
-    std::string archiveDir;             // where the archives lie
-    std::vector<std::string> archives;  // their file names there, in unpack order ("TEST.sk2")
-    std::string unpacker;               // the unpacker program (line 5); a relative path is from archiveDir
-    std::string unpackStem;             // the unpack stem (line 6) as it stands
-    std::vector<std::string> files;     // paths relative to archiveDir, about to be deleted
+    std::string archiveDir;            // where the archives lie
+    std::vector<std::string> archives; // their file names there, in unpack order ("TEST.sk2")
+    std::string unpacker;              // the unpacker program (line 5); a relative path is from archiveDir
+    std::string unpackStem;            // the unpack stem (line 6) as it stands
+    std::vector<std::string> files;    // paths relative to archiveDir, about to be deleted
 };
 
 struct ProofResult {
     enum class Outcome {
-        Proven,          // every file has an equal copy
-        FilesDiffer,     // some file is missing or different
-        ArchiveMissing,  // an archive to unpack is not there
-        UnpackFailed,    // the unpacker could not start or did not end with 0
-        NoWorkDir,       // no temporary directory could be made
-        Stopped,         // the user stopped the comparison
+        Proven,         // every file has an equal copy
+        FilesDiffer,    // some file is missing or different
+        ArchiveMissing, // an archive to unpack is not there
+        UnpackFailed,   // the unpacker could not start or did not end with 0
+        NoWorkDir,      // no temporary directory could be made
+        Stopped,        // the user stopped the comparison
     };
     Outcome outcome = Outcome::Proven;
     // FilesDiffer: the first file in request order, whether it is missing
@@ -70,7 +70,8 @@ struct ProofResult {
 // content; a link in archiveDir is taken as what it points to, as the
 // packers store it) and removes the directory again. The comparison runs
 // through compare, which may show it and stop it.
-ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run, const platform::ShowWork& compare = {});
+ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
+                            const platform::ShowWork& compare = {});
 
 // Whether path (a file or folder) and copy are the same: kind, size and
 // content; a link at path counts as what it points to. False when either
@@ -80,8 +81,7 @@ bool SameAsCopy(const std::string& path, const std::string& copy);
 // The Polish sentence that names an archive that could not be unpacked and
 // why ("Nie udało się rozpakować archiwum TEST.sk3 (...)."), then the last
 // lines the unpacker wrote and what the archive's own test said.
-std::string UnpackFailureText(const std::string& archive, const PackerRun& run,
-                              ArchiveTest test = ArchiveTest::NotRun);
+std::string UnpackFailureText(const std::string& archive, const PackerRun& run, ArchiveTest test = ArchiveTest::NotRun);
 
 // The Polish sentence that tells why a proof failed (empty when proven). A
 // file of archiveDir that is a folder is called one ("katalogu"); with no

@@ -134,8 +134,8 @@ std::optional<ProofResult> ProveWithPkunzip(const ProofRequest& request, const R
     if (list.path().empty())
         return std::nullopt;
     const std::string& archive = request.archives[0];
-    const std::string params =
-        std::string(kCompareSwitch) + " " + UnpackParamsOf(request, archive) + " @" + list.path();
+    const std::string params = std::string(kCompareSwitch) + " " + UnpackParamsOf(request, archive) + " @" +
+                               list.path();
     const PackerRun compared = run(UnpackerFrom(request), params, request.archiveDir);
     if (!compared.Succeeded())
         return AfterFailedRun(archive, compared);

@@ -63,15 +63,13 @@ public:
                 return named;
             if (label)
                 return (ControlStyle(label) & SS_NOPREFIX) ? label->Text()
-                                                            : Q(WithoutMnemonic(label->Text().toStdString()));
+                                                           : Q(WithoutMnemonic(label->Text().toStdString()));
             return Q(WithoutMnemonic(WindowText()));
         case QAccessible::Value:
             // A value field named by its label: the value is what it shows.
             return label && !named.isEmpty() ? label->Text() : QString();
-        case QAccessible::Accelerator:
-            return MnemonicKey(Q(WindowText()));
-        default:
-            return QAccessibleWidget::text(kind);
+        case QAccessible::Accelerator: return MnemonicKey(Q(WindowText()));
+        default: return QAccessibleWidget::text(kind);
         }
     }
 
@@ -102,7 +100,7 @@ public:
         if (!widget()->isEnabled())
             return;
         if (action == pressAction() && IsPushButton())
-            NotifyParent(widget(), BN_CLICKED);  // as Enter on it: may end the dialog
+            NotifyParent(widget(), BN_CLICKED); // as Enter on it: may end the dialog
         else if (action == toggleAction() && Check())
             Check()->click();
         else
@@ -245,7 +243,7 @@ void NameControlsByLabels(const std::vector<QWidget*>& controls, int maxGap)
     for (QWidget* control : controls)
         if (IsLabel(control))
             labels.push_back(control);
-    std::map<QWidget*, QWidget*> named;  // control -> its label
+    std::map<QWidget*, QWidget*> named; // control -> its label
     auto labelTaken = [&named](QWidget* label) {
         for (const auto& [control, by] : named)
             if (by == label)

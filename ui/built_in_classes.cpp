@@ -17,15 +17,11 @@ QWidget* MakeButton(const ControlCreateInfo& info)
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE:
-        return new CheckBoxControl(info);
+    case BS_AUTO3STATE: return new CheckBoxControl(info);
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return new RadioButtonControl(info);
-    case BS_GROUPBOX:
-        return new GroupBoxControl(info);
-    default:
-        return new PushButtonControl(info);
+    case BS_AUTORADIOBUTTON: return new RadioButtonControl(info);
+    case BS_GROUPBOX: return new GroupBoxControl(info);
+    default: return new PushButtonControl(info);
     }
 }
 

@@ -46,9 +46,7 @@ void DrawCheckMark(QPainter& painter, const QRect& box, const QColor& colour, qr
     QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     const qreal x = box.x(), y = box.y(), w = box.width(), h = box.height();
-    const QPointF points[] = {{x + w * 0.15, y + h * 0.55},
-                              {x + w * 0.40, y + h * 0.80},
-                              {x + w * 0.85, y + h * 0.20}};
+    const QPointF points[] = {{x + w * 0.15, y + h * 0.55}, {x + w * 0.40, y + h * 0.80}, {x + w * 0.85, y + h * 0.20}};
     painter.drawPolyline(points, 3);
 }
 
@@ -56,8 +54,8 @@ void DrawCross(QPainter& painter, const QRect& box, const QColor& colour, qreal 
 {
     QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
-    const QRectF r = QRectF(box).adjusted(box.width() * 0.2, box.height() * 0.2,
-                                          -box.width() * 0.2, -box.height() * 0.2);
+    const QRectF r = QRectF(box).adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2,
+                                          -box.height() * 0.2);
     painter.drawLine(r.topLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomLeft());
 }
@@ -109,9 +107,7 @@ void BorShade::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect r = rect();
     switch (Kind()) {
-    case BSS_GROUP:
-        DrawEdge3D(painter, r, false);
-        break;
+    case BSS_GROUP: DrawEdge3D(painter, r, false); break;
     case BSS_HDIP:
     case BSS_HBUMP: {
         const int y = std::max(0, r.height() / 2 - 1);
@@ -136,8 +132,7 @@ void BorShade::paintEvent(QPaintEvent*)
     const QString caption = Q(GetWindowText());
     if ((style_ & BSS_CAPTION) && !caption.isEmpty()) {
         painter.setPen(Qt::black);
-        painter.drawText(r.adjusted(4, 1, -4, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                         caption);
+        painter.drawText(r.adjusted(4, 1, -4, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, caption);
     }
 }
 
@@ -405,18 +400,17 @@ void BorButton::Click()
     spaceHeld_ = false;
     mouseHeld_ = false;
     repaint();
-    NotifyParent(this, BN_CLICKED);  // may delete this button
+    NotifyParent(this, BN_CLICKED); // may delete this button
 }
 
 // ---- BorRadio, BorCheck ---------------------------------------------------
 
-BorCheckButton::BorCheckButton(const ControlCreateInfo& info, bool radio)
-    : QAbstractButton(info.parent), radio_(radio)
+BorCheckButton::BorCheckButton(const ControlCreateInfo& info, bool radio) : QAbstractButton(info.parent), radio_(radio)
 {
     const Style type = info.style & BS_TYPEMASK;
     automatic_ = type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON || type == BS_AUTO3STATE;
     setCheckable(true);
-    setAutoExclusive(false);  // the dialog groups automatic radio buttons by WS_GROUP
+    setAutoExclusive(false); // the dialog groups automatic radio buttons by WS_GROUP
     setText(Q(info.text));
     setFocusPolicy((info.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { NotifyParent(this, BN_CLICKED); });
@@ -427,8 +421,14 @@ unsigned BorCheckButton::GetDlgCode() const
     return DLGC_BUTTON | (radio_ ? DLGC_RADIOBUTTON : 0);
 }
 
-std::string BorCheckButton::GetWindowText() const { return text().toStdString(); }
-void BorCheckButton::SetWindowText(const std::string& text) { setText(Q(text)); }
+std::string BorCheckButton::GetWindowText() const
+{
+    return text().toStdString();
+}
+void BorCheckButton::SetWindowText(const std::string& text)
+{
+    setText(Q(text));
+}
 
 void BorCheckButton::nextCheckState()
 {
@@ -444,7 +444,7 @@ bool BorCheckButton::hitButton(const QPoint& pos) const
 
 QRect BorCheckButton::MarkRect() const
 {
-    const int side = std::clamp(fontMetrics().height() - 2, 9, 15) | 1;  // odd: a centre pixel
+    const int side = std::clamp(fontMetrics().height() - 2, 9, 15) | 1; // odd: a centre pixel
     return QRect(0, (height() - side) / 2, side, side);
 }
 
@@ -476,8 +476,8 @@ void BorCheckButton::paintEvent(QPaintEvent*)
             const int dot = std::max(2, half / 2);
             painter.setPen(Qt::NoPen);
             painter.setBrush(isEnabled() ? QColor(Qt::black) : kBwccShadow);
-            painter.drawPolygon(QPolygon({QPoint(cx, cy - dot), QPoint(cx + dot, cy),
-                                          QPoint(cx, cy + dot), QPoint(cx - dot, cy)}));
+            painter.drawPolygon(
+                QPolygon({QPoint(cx, cy - dot), QPoint(cx + dot, cy), QPoint(cx, cy + dot), QPoint(cx - dot, cy)}));
         }
     } else {
         painter.fillRect(mark, isEnabled() && !isDown() ? kBwccLight : kBwccGround);
@@ -486,8 +486,7 @@ void BorCheckButton::paintEvent(QPaintEvent*)
         VerticalLine(painter, mark.left() + 1, mark.top() + 1, mark.bottom() - 1, Qt::black);
         if (isChecked()) {
             painter.setRenderHint(QPainter::Antialiasing);
-            DrawCheckMark(painter, mark.adjusted(2, 2, -1, -1),
-                          isEnabled() ? QColor(Qt::black) : kBwccShadow, 2.0);
+            DrawCheckMark(painter, mark.adjusted(2, 2, -1, -1), isEnabled() ? QColor(Qt::black) : kBwccShadow, 2.0);
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
     }

@@ -103,12 +103,12 @@ private:
     bool spaceHeld_ = false;
     bool mouseHeld_ = false;
     bool mouseInside_ = false;
-    QPixmap faces_[3];  // normal, pressed, focused
+    QPixmap faces_[3]; // normal, pressed, focused
     bool facesLoaded_[3] = {true, false, false};
-    QPixmap scaledFaces_[3];  // drawn for scaledFor_[face]
+    QPixmap scaledFaces_[3]; // drawn for scaledFor_[face]
     double scaledFor_[3] = {1, 1, 1};
     std::string resourceRoot_;
-    int faceBase_ = 0;  // the normal face's bitmap number
+    int faceBase_ = 0; // the normal face's bitmap number
 };
 
 // BorRadio (radio = true) and BorCheck.

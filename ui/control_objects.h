@@ -20,14 +20,14 @@ template <class Control>
 class ListObject {
 public:
     int Id() const { return id_; }
-    Control* Widget() const;  // nullptr when the dialog has no such control
+    Control* Widget() const; // nullptr when the dialog has no such control
 
-    int AddString(const std::string& text);                 // index; sorted with LBS_SORT / CBS_SORT
-    int InsertString(const std::string& text, int index);   // -1: at the end; never sorted
-    int DeleteString(int index);                            // count left, -1 on error
+    int AddString(const std::string& text);               // index; sorted with LBS_SORT / CBS_SORT
+    int InsertString(const std::string& text, int index); // -1: at the end; never sorted
+    int DeleteString(int index);                          // count left, -1 on error
     int GetCount() const;
     int GetSelIndex() const;
-    bool SetSelIndex(int index);                            // -1 removes the selection
+    bool SetSelIndex(int index); // -1 removes the selection
     std::string GetString(int index) const;
     // Case-insensitive search for an entry that begins with prefix (FindString)
     // or equals text (FindExactString), after index startAfter, wrapping round.
@@ -55,8 +55,8 @@ class ListBox : public ListObject<ListBoxControl> {
 public:
     ListBox(Dialog* dialog, int id) : ListObject(dialog, id) {}
 
-    std::string GetSelString() const;                       // "" without a selection
-    int GetStringLen(int index) const;                      // characters, -1 on error
+    std::string GetSelString() const;  // "" without a selection
+    int GetStringLen(int index) const; // characters, -1 on error
     // A value kept with an entry, out of its text; 0 until set, -1 on error.
     bool SetItemData(int index, long value);
     long GetItemData(int index) const;
@@ -79,7 +79,7 @@ public:
     // When an entry of the list begins with text, that entry is selected;
     // otherwise text goes into the edit field. Either way it is selected whole.
     void SetText(const std::string& text);
-    void SetEditSel(int start, int end);  // end -1: to the end of the text
+    void SetEditSel(int start, int end); // end -1: to the end of the text
 
 private:
     int textLength_;
@@ -87,12 +87,11 @@ private:
 
 class Edit {
 public:
-    Edit(Dialog* dialog, int id, int textLength = 0)
-        : dialog_(dialog), id_(id), textLength_(textLength) {}
+    Edit(Dialog* dialog, int id, int textLength = 0) : dialog_(dialog), id_(id), textLength_(textLength) {}
     int Id() const { return id_; }
     EditControl* Widget() const;
 
-    std::string GetText() const;  // at most textLength - 1 characters when declared
+    std::string GetText() const; // at most textLength - 1 characters when declared
     std::string GetText(int maxChars) const;
     void SetText(const std::string& text);
     void Clear();

@@ -62,14 +62,12 @@ Dialog::Dialog(QWidget* parent, const ResourceId& templateName) : QDialog(parent
     BuildFromRegistry(parent, templateName);
 }
 
-Dialog::Dialog(QWidget* parent, const DialogTemplate& dialogTemplate)
-    : QDialog(parent), template_(dialogTemplate)
+Dialog::Dialog(QWidget* parent, const DialogTemplate& dialogTemplate) : QDialog(parent), template_(dialogTemplate)
 {
     Build(parent);
 }
 
-Dialog::Dialog(QWidget* parent, const ResourceId& templateName, AsMainWindow)
-    : QDialog(parent), mainWindow_(true)
+Dialog::Dialog(QWidget* parent, const ResourceId& templateName, AsMainWindow) : QDialog(parent), mainWindow_(true)
 {
     BuildFromRegistry(parent, templateName);
 }
@@ -317,8 +315,7 @@ void Dialog::PlaceWindow(QWidget* parent)
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         origin = screen->geometry().topLeft();
     }
-    move(origin + QPoint(DialogUnitsToPixelsX(template_.x, units_),
-                         DialogUnitsToPixelsY(template_.y, units_)));
+    move(origin + QPoint(DialogUnitsToPixelsX(template_.x, units_), DialogUnitsToPixelsY(template_.y, units_)));
 }
 
 QRect Dialog::MapDialogRect(int x, int y, int cx, int cy) const
@@ -341,8 +338,7 @@ void Dialog::RunSetupOnce()
 int Dialog::Execute()
 {
     if (!valid_) {
-        qWarning("ui: dialog %s cannot be created: %s", template_.name.ToString().c_str(),
-                 error_.c_str());
+        qWarning("ui: dialog %s cannot be created: %s", template_.name.ToString().c_str(), error_.c_str());
         return IDCANCEL;
     }
     ended_ = false;
@@ -361,7 +357,7 @@ int Dialog::Execute()
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     platform::KeepOnScreen(*this);
     show();
-    platform::KeepOnScreen(*this);  // the frame is known now
+    platform::KeepOnScreen(*this); // the frame is known now
     activateWindow();
     const int shown = exec();
     runningModal_ = false;
@@ -382,7 +378,7 @@ void Dialog::ShowModeless()
     if (!ended_) {
         platform::KeepOnScreen(*this);
         show();
-        platform::KeepOnScreen(*this);  // the frame is known now
+        platform::KeepOnScreen(*this); // the frame is known now
         activateWindow();
     }
 }
@@ -413,7 +409,10 @@ void Dialog::CloseWindow()
 
 void Dialog::SetupWindow() {}
 
-bool Dialog::CanClose() { return true; }
+bool Dialog::CanClose()
+{
+    return true;
+}
 
 void Dialog::Ok()
 {
@@ -429,7 +428,7 @@ void Dialog::Cancel()
 void Dialog::OnCommand(int id, int code)
 {
     if (const auto found = notifyHandlers_.find({id, code}); found != notifyHandlers_.end()) {
-        const Handler handler = found->second;  // a copy: the handler may remap
+        const Handler handler = found->second; // a copy: the handler may remap
         handler();
         return;
     }
@@ -607,7 +606,7 @@ void Dialog::CheckDlgButton(int id, int state)
     QButtonGroup* group = button->group();
     const bool exclusive = group && group->exclusive();
     if (exclusive)
-        group->setExclusive(false);  // allows unchecking the checked one
+        group->setExclusive(false); // allows unchecking the checked one
     button->setChecked(state != BST_UNCHECKED);
     if (exclusive)
         group->setExclusive(true);

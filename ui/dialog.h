@@ -102,15 +102,18 @@ public:
     void DispatchMenuCommand(int id) override;
 
     // ---- controls by id ----
-    QWidget* Control(int id) const;  // the first control with the id; nullptr if none
+    QWidget* Control(int id) const; // the first control with the id; nullptr if none
     template <class T>
-    T* ControlAs(int id) const { return dynamic_cast<T*>(Control(id)); }
-    const std::vector<QWidget*>& Controls() const { return controls_; }  // template order
+    T* ControlAs(int id) const
+    {
+        return dynamic_cast<T*>(Control(id));
+    }
+    const std::vector<QWidget*>& Controls() const { return controls_; } // template order
     QWidget* ClientArea() const { return client_; }
 
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::string& text);
-    int IsDlgButtonChecked(int id) const;          // BST_*
+    int IsDlgButtonChecked(int id) const; // BST_*
     void CheckDlgButton(int id, int state);
     void CheckRadioButton(int firstId, int lastId, int checkId);
     void EnableControl(int id, bool enabled);
@@ -119,12 +122,12 @@ public:
     // grow, those below it move down, as far as the screen allows.
     void GrowToShowText(int textId);
     bool SetFocusTo(int id);
-    int FocusedControlId() const;                  // -1 when no control has it
-    int DefaultButtonId() const;                   // what Enter presses without a focused button
+    int FocusedControlId() const; // -1 when no control has it
+    int DefaultButtonId() const;  // what Enter presses without a focused button
     void SetDefaultButton(int id);
 
     // ---- menu, timers, units ----
-    Menu* GetMenu() { return menu_.get(); }        // nullptr without a menu
+    Menu* GetMenu() { return menu_.get(); } // nullptr without a menu
     QMenuBar* MenuBarWidget() const { return menuBar_; }
     // Ticks arrive as OnTimer(timerId) every intervalMs until KillTimer or
     // until the dialog ends. Setting an id again restarts it.
@@ -177,7 +180,7 @@ private:
     std::map<std::pair<int, int>, Handler> notifyHandlers_;
     std::map<int, std::function<void(int)>> childHandlers_;
     std::map<int, Handler> commandHandlers_;
-    std::map<int, int> timers_;  // our id -> Qt timer id
+    std::map<int, int> timers_; // our id -> Qt timer id
     QMetaObject::Connection focusConnection_;
 
     bool setupDone_ = false;

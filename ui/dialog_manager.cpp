@@ -16,8 +16,8 @@ void Dialog::ChooseInitialFocus()
     if (chosen && client_->isAncestorOf(chosen))
         return;
     for (QWidget* control : controls_)
-        if ((ControlStyle(control) & WS_TABSTOP) && control->isEnabled() &&
-            !control->isHidden() && control->focusPolicy() != Qt::NoFocus) {
+        if ((ControlStyle(control) & WS_TABSTOP) && control->isEnabled() && !control->isHidden() &&
+            control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -155,8 +155,7 @@ void Dialog::SetDefaultButton(int id)
     defaultId_ = id;
     for (QWidget* control : controls_)
         if (IsPushButton(control))
-            AsDialogControl(control)->SetButtonStyle(ControlId(control) == id ? BS_DEFPUSHBUTTON
-                                                                               : BS_PUSHBUTTON);
+            AsDialogControl(control)->SetButtonStyle(ControlId(control) == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 // The dialog manager's default frame: a push button with the focus is the

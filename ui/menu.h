@@ -20,16 +20,16 @@ public:
     explicit PopupMenu(QMenu* menu = nullptr) : menu_(menu) {}
     bool IsValid() const { return menu_ != nullptr; }
 
-    int GetMenuItemCount() const;                 // -1 for an invalid popup
-    int GetMenuItemID(int position) const;        // 0 separator, -1 popup or none
-    std::string GetMenuString(int position) const;  // "" for none
+    int GetMenuItemCount() const;                  // -1 for an invalid popup
+    int GetMenuItemID(int position) const;         // 0 separator, -1 popup or none
+    std::string GetMenuString(int position) const; // "" for none
     bool IsSeparator(int position) const;
     bool IsChecked(int position) const;
     PopupMenu GetSubMenu(int position) const;
 
     void AppendMenu(int id, const std::string& text, unsigned flags = MF_STRING);
     void AppendSeparator();
-    bool DeleteMenu(int position);  // false when there is no such item
+    bool DeleteMenu(int position); // false when there is no such item
 
     QMenu* Widget() const { return menu_; }
     QAction* ActionAt(int position) const;
@@ -45,7 +45,7 @@ class Menu {
 public:
     explicit Menu(QMenuBar* bar) : bar_(bar) {}
 
-    int GetMenuItemCount() const;            // popups on the bar
+    int GetMenuItemCount() const; // popups on the bar
     PopupMenu GetSubMenu(int position) const;
 
     // By command id; every item with that id. False when none has it.
@@ -53,7 +53,7 @@ public:
     bool IsMenuItemChecked(int id) const;
     bool EnableMenuItem(int id, bool enabled);
     bool IsMenuItemEnabled(int id) const;
-    std::string GetMenuString(int id) const;  // the first item with that id
+    std::string GetMenuString(int id) const; // the first item with that id
     QAction* FindItem(int id) const;
 
     QMenuBar* Bar() const { return bar_; }

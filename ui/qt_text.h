@@ -6,7 +6,13 @@
 
 namespace ui {
 
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
-inline std::string S(const QString& text) { return text.toStdString(); }
+inline QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+inline std::string S(const QString& text)
+{
+    return text.toStdString();
+}
 
 } // namespace ui

@@ -47,8 +47,7 @@ int SortedInsertPosition(const QString& text, int count, const std::function<QSt
     return low;
 }
 
-int FindInList(const QString& text, bool exact, int startAfter, int count,
-               const std::function<QString(int)>& at)
+int FindInList(const QString& text, bool exact, int startAfter, int count, const std::function<QString(int)>& at)
 {
     if (count <= 0)
         return -1;
@@ -66,8 +65,7 @@ int FindInList(const QString& text, bool exact, int startAfter, int count,
 
 // ---- button ---------------------------------------------------------------
 
-PushButtonControl::PushButtonControl(const ControlCreateInfo& info)
-    : QPushButton(Q(info.text), info.parent)
+PushButtonControl::PushButtonControl(const ControlCreateInfo& info) : QPushButton(Q(info.text), info.parent)
 {
     setAutoDefault(false);
     setDefault((info.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
@@ -85,11 +83,16 @@ void PushButtonControl::SetButtonStyle(Style style)
     setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
 
-std::string PushButtonControl::GetWindowText() const { return text().toStdString(); }
-void PushButtonControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+std::string PushButtonControl::GetWindowText() const
+{
+    return text().toStdString();
+}
+void PushButtonControl::SetWindowText(const std::string& text)
+{
+    setText(Q(text));
+}
 
-CheckBoxControl::CheckBoxControl(const ControlCreateInfo& info)
-    : QCheckBox(Q(info.text), info.parent)
+CheckBoxControl::CheckBoxControl(const ControlCreateInfo& info) : QCheckBox(Q(info.text), info.parent)
 {
     const Style type = info.style & BS_TYPEMASK;
     automatic_ = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
@@ -104,14 +107,19 @@ void CheckBoxControl::nextCheckState()
         QCheckBox::nextCheckState();
 }
 
-std::string CheckBoxControl::GetWindowText() const { return text().toStdString(); }
-void CheckBoxControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+std::string CheckBoxControl::GetWindowText() const
+{
+    return text().toStdString();
+}
+void CheckBoxControl::SetWindowText(const std::string& text)
+{
+    setText(Q(text));
+}
 
-RadioButtonControl::RadioButtonControl(const ControlCreateInfo& info)
-    : QRadioButton(Q(info.text), info.parent)
+RadioButtonControl::RadioButtonControl(const ControlCreateInfo& info) : QRadioButton(Q(info.text), info.parent)
 {
     automatic_ = (info.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
-    setAutoExclusive(false);  // the dialog groups automatic ones by WS_GROUP
+    setAutoExclusive(false); // the dialog groups automatic ones by WS_GROUP
     setFocusPolicy(FocusPolicyFor(info.style));
     connect(this, &QRadioButton::clicked, this, [this] { NotifyParent(this, BN_CLICKED); });
 }
@@ -123,22 +131,32 @@ void RadioButtonControl::nextCheckState()
         setChecked(!isChecked());
 }
 
-std::string RadioButtonControl::GetWindowText() const { return text().toStdString(); }
-void RadioButtonControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+std::string RadioButtonControl::GetWindowText() const
+{
+    return text().toStdString();
+}
+void RadioButtonControl::SetWindowText(const std::string& text)
+{
+    setText(Q(text));
+}
 
-GroupBoxControl::GroupBoxControl(const ControlCreateInfo& info)
-    : QGroupBox(Q(info.text), info.parent)
+GroupBoxControl::GroupBoxControl(const ControlCreateInfo& info) : QGroupBox(Q(info.text), info.parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-std::string GroupBoxControl::GetWindowText() const { return title().toStdString(); }
-void GroupBoxControl::SetWindowText(const std::string& text) { setTitle(Q(text)); }
+std::string GroupBoxControl::GetWindowText() const
+{
+    return title().toStdString();
+}
+void GroupBoxControl::SetWindowText(const std::string& text)
+{
+    setTitle(Q(text));
+}
 
 // ---- edit -----------------------------------------------------------------
 
-EditControl::EditControl(const ControlCreateInfo& info)
-    : NotifiesFocus(Q(info.text), info.parent)
+EditControl::EditControl(const ControlCreateInfo& info) : NotifiesFocus(Q(info.text), info.parent)
 {
     const Style style = info.style;
     setFrame((style & WS_BORDER) != 0);
@@ -169,21 +187,29 @@ EditControl::EditControl(const ControlCreateInfo& info)
     });
 }
 
-std::string EditControl::GetWindowText() const { return text().toStdString(); }
-void EditControl::SetWindowText(const std::string& text) { setText(Q(text)); }
+std::string EditControl::GetWindowText() const
+{
+    return text().toStdString();
+}
+void EditControl::SetWindowText(const std::string& text)
+{
+    setText(Q(text));
+}
 
 // ---- static ---------------------------------------------------------------
 
 StaticControl::StaticControl(const ControlCreateInfo& info)
-    : QWidget(info.parent), text_(Q(info.text)), style_(info.style),
-      resourceRoot_(info.resourceRoot)
+    : QWidget(info.parent), text_(Q(info.text)), style_(info.style), resourceRoot_(info.resourceRoot)
 {
     setFocusPolicy(Qt::NoFocus);
     if ((style_ & SS_TYPEMASK) == SS_ICON)
         icon_ = LoadPicture(resourceRoot_ + "icon/" + info.text);
 }
 
-std::string StaticControl::GetWindowText() const { return text_.toStdString(); }
+std::string StaticControl::GetWindowText() const
+{
+    return text_.toStdString();
+}
 
 void StaticControl::SetWindowText(const std::string& text)
 {
@@ -228,20 +254,19 @@ void StaticControl::paintEvent(QPaintEvent*)
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
         const Style type = style_ & SS_TYPEMASK;
-        painter.setPen(type == SS_BLACKFRAME ? QColor(Qt::black)
+        painter.setPen(type == SS_BLACKFRAME  ? QColor(Qt::black)
                        : type == SS_GRAYFRAME ? QColor(128, 128, 128)
-                                               : QColor(Qt::white));
+                                              : QColor(Qt::white));
         painter.drawRect(all.adjusted(0, 0, -1, -1));
         return;
     }
-    default:
-        break;
+    default: break;
     }
     painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(128, 128, 128));
     const Style type = style_ & SS_TYPEMASK;
     const bool mnemonic = !(style_ & SS_NOPREFIX);
     if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
-        const Qt::Alignment alignment = type == SS_CENTER ? Qt::AlignHCenter
+        const Qt::Alignment alignment = type == SS_CENTER  ? Qt::AlignHCenter
                                         : type == SS_RIGHT ? Qt::AlignRight
                                                            : Qt::AlignLeft;
         DrawWrappedText(painter, all, alignment, text_, mnemonic);
@@ -264,10 +289,7 @@ class ListBoxModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : Count();
-    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : Count(); }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (index.parent().isValid() || !Has(index.row()))
@@ -301,7 +323,7 @@ public:
             return;
         beginInsertRows(QModelIndex(), Count(), Count() + static_cast<int>(texts.size()) - 1);
         if (texts_.isEmpty())
-            texts_ = texts;  // shared, not copied
+            texts_ = texts; // shared, not copied
         else
             texts_.append(texts);
         data_.insert(data_.end(), data.begin(), data.end());
@@ -395,16 +417,14 @@ ListBoxControl::ListBoxControl(const ControlCreateInfo& info)
     notify_ = (info.style & LBS_NOTIFY) != 0;
     integralHeight_ = (info.style & LBS_NOINTEGRALHEIGHT) == 0;
     setModel(entries_);
-    setSelectionMode((info.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
-                         ? QAbstractItemView::ExtendedSelection
-                         : QAbstractItemView::SingleSelection);
+    setSelectionMode((info.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? QAbstractItemView::ExtendedSelection
+                                                                        : QAbstractItemView::SingleSelection);
     setFrameShape((info.style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
-    setVerticalScrollBarPolicy((info.style & WS_VSCROLL)
-                                   ? ((info.style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAsNeeded)
-                                   : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(
+        (info.style & WS_VSCROLL) ? ((info.style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded)
+                                  : Qt::ScrollBarAlwaysOff);
     // An entry wider than the list loses its middle, not its end, so that
     // entries that begin alike ("[katalog_z_b…_12]") still differ.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -432,9 +452,8 @@ void ListBoxControl::Created(const ControlCreateInfo&)
 
 bool ListBoxControl::IsCut(int index) const
 {
-    return entries_->Has(index) &&
-           fontMetrics().horizontalAdvance(entries_->Text(index)) + 2 * kEntryMargin >
-               visualRect(entries_->index(index)).width();
+    return entries_->Has(index) && fontMetrics().horizontalAdvance(entries_->Text(index)) + 2 * kEntryMargin >
+                                       visualRect(entries_->index(index)).width();
 }
 
 bool ListBoxControl::viewportEvent(QEvent* event)
@@ -486,7 +505,10 @@ int ListBoxControl::DeleteString(int index)
     return GetCount();
 }
 
-int ListBoxControl::GetCount() const { return entries_->Count(); }
+int ListBoxControl::GetCount() const
+{
+    return entries_->Count();
+}
 
 int ListBoxControl::GetSelIndex() const
 {
@@ -620,14 +642,13 @@ void ListBoxControl::mousePressEvent(QMouseEvent* event)
 
 // ---- combobox -------------------------------------------------------------
 
-ComboBoxControl::ComboBoxControl(const ControlCreateInfo& info)
-    : NotifiesFocus(info.parent)
+ComboBoxControl::ComboBoxControl(const ControlCreateInfo& info) : NotifiesFocus(info.parent)
 {
     sorted_ = (info.style & CBS_SORT) != 0;
     setEditable((info.style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
     setInsertPolicy(QComboBox::NoInsert);
     if (isEditable())
-        setCompleter(nullptr);  // typing completes nothing by itself
+        setCompleter(nullptr); // typing completes nothing by itself
     setFocusPolicy(FocusPolicyFor(info.style));
     setFrame(true);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -649,13 +670,18 @@ void ComboBoxControl::Created(const ControlCreateInfo& info)
     resize(width(), lineHeight);
 }
 
-std::string ComboBoxControl::GetWindowText() const { return EditText().toStdString(); }
-void ComboBoxControl::SetWindowText(const std::string& text) { SetEditText(Q(text)); }
+std::string ComboBoxControl::GetWindowText() const
+{
+    return EditText().toStdString();
+}
+void ComboBoxControl::SetWindowText(const std::string& text)
+{
+    SetEditText(Q(text));
+}
 
 int ComboBoxControl::AddString(const QString& text)
 {
-    const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return itemText(i); })
-                              : count();
+    const int index = sorted_ ? SortedInsertPosition(text, count(), [this](int i) { return itemText(i); }) : count();
     return InsertString(text, index);
 }
 

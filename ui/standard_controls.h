@@ -155,16 +155,16 @@ public:
     int EntryHeight() const { return RowHeight(); }
 
     bool IsSorted() const { return sorted_; }
-    int AddString(const QString& text);                 // index it went to
-    int InsertString(const QString& text, int index);   // -1: at the end; -1 on error
-    int DeleteString(int index);                        // count left, -1 on error
+    int AddString(const QString& text);               // index it went to
+    int InsertString(const QString& text, int index); // -1: at the end; -1 on error
+    int DeleteString(int index);                      // count left, -1 on error
     int GetCount() const;
-    int GetSelIndex() const;                            // -1 for none
-    bool SetSelIndex(int index);                        // -1 clears; false on error
-    QString GetString(int index) const;                 // "" on error
+    int GetSelIndex() const;            // -1 for none
+    bool SetSelIndex(int index);        // -1 clears; false on error
+    QString GetString(int index) const; // "" on error
     // A value kept with an entry, out of its text (LB_SETITEMDATA); 0 until set.
-    bool SetItemData(int index, long value);            // false on error
-    long GetItemData(int index) const;                  // -1 on error
+    bool SetItemData(int index, long value); // false on error
+    long GetItemData(int index) const;       // -1 on error
     int FindString(const QString& prefix, int startAfter = -1) const;
     int FindExactString(const QString& text, int startAfter = -1) const;
     void ClearList();
@@ -189,7 +189,7 @@ private:
     bool sorted_ = false;
     bool notify_ = false;
     bool integralHeight_ = true;
-    int quiet_ = 0;  // >0 while the program changes the list
+    int quiet_ = 0; // >0 while the program changes the list
 };
 
 // A combo box: CBS_SIMPLE and CBS_DROPDOWN with an edit field, CBS_DROPDOWNLIST
@@ -214,7 +214,7 @@ public:
     int FindExactString(const QString& text, int startAfter = -1) const;
     void ClearList();
     QString EditText() const;
-    void SetEditText(const QString& text);  // the text goes into the edit field
+    void SetEditText(const QString& text); // the text goes into the edit field
     void showPopup() override;
     void hidePopup() override;
 
@@ -235,7 +235,6 @@ public:
 // every entry that compares less or equal without regard to case.
 int SortedInsertPosition(const QString& text, int count, const std::function<QString(int)>& at);
 // Windows-like search: from startAfter + 1 to the end, then from the start.
-int FindInList(const QString& text, bool exact, int startAfter, int count,
-               const std::function<QString(int)>& at);
+int FindInList(const QString& text, bool exact, int startAfter, int count, const std::function<QString(int)>& at);
 
 } // namespace ui

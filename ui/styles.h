@@ -29,11 +29,11 @@ inline constexpr Style WS_SYSMENU = 0x00080000;
 inline constexpr Style WS_THICKFRAME = 0x00040000;
 inline constexpr Style WS_GROUP = 0x00020000;
 inline constexpr Style WS_TABSTOP = 0x00010000;
-inline constexpr Style WS_MINIMIZEBOX = 0x00020000;  // on a top-level window
-inline constexpr Style WS_MAXIMIZEBOX = 0x00010000;  // on a top-level window
+inline constexpr Style WS_MINIMIZEBOX = 0x00020000; // on a top-level window
+inline constexpr Style WS_MAXIMIZEBOX = 0x00010000; // on a top-level window
 
 // Dialog styles.
-inline constexpr Style DS_ABSALIGN = 0x0001;   // position relative to the screen
+inline constexpr Style DS_ABSALIGN = 0x0001; // position relative to the screen
 inline constexpr Style DS_SYSMODAL = 0x0002;
 inline constexpr Style DS_LOCALEDIT = 0x0020;
 inline constexpr Style DS_SETFONT = 0x0040;
@@ -82,7 +82,7 @@ inline constexpr Style CBS_DISABLENOSCROLL = 0x0800;
 inline constexpr Style ES_LEFT = 0x0000;
 inline constexpr Style ES_CENTER = 0x0001;
 inline constexpr Style ES_RIGHT = 0x0002;
-inline constexpr Style ES_MULTILINE = 0x0004;  // not offered: edits are single-line
+inline constexpr Style ES_MULTILINE = 0x0004; // not offered: edits are single-line
 inline constexpr Style ES_UPPERCASE = 0x0008;
 inline constexpr Style ES_LOWERCASE = 0x0010;
 inline constexpr Style ES_PASSWORD = 0x0020;
@@ -97,7 +97,7 @@ inline constexpr Style ES_WANTRETURN = 0x1000;
 inline constexpr Style SS_LEFT = 0x00;
 inline constexpr Style SS_CENTER = 0x01;
 inline constexpr Style SS_RIGHT = 0x02;
-inline constexpr Style SS_ICON = 0x03;        // text names an icon resource
+inline constexpr Style SS_ICON = 0x03; // text names an icon resource
 inline constexpr Style SS_BLACKRECT = 0x04;
 inline constexpr Style SS_GRAYRECT = 0x05;
 inline constexpr Style SS_WHITERECT = 0x06;
@@ -107,21 +107,21 @@ inline constexpr Style SS_WHITEFRAME = 0x09;
 inline constexpr Style SS_SIMPLE = 0x0B;
 inline constexpr Style SS_LEFTNOWORDWRAP = 0x0C;
 inline constexpr Style SS_TYPEMASK = 0x1F;
-inline constexpr Style SS_NOPREFIX = 0x80;    // "&" is shown, not a mnemonic
+inline constexpr Style SS_NOPREFIX = 0x80; // "&" is shown, not a mnemonic
 
 // Scroll-bar styles.
 inline constexpr Style SBS_HORZ = 0x0;
 inline constexpr Style SBS_VERT = 0x1;
 
 // BorShade kinds (low four bits of the style) and flags.
-inline constexpr Style BSS_GROUP = 0x0001;    // recessed frame
-inline constexpr Style BSS_HDIP = 0x0002;     // horizontal recessed line
-inline constexpr Style BSS_VDIP = 0x0003;     // vertical recessed line
-inline constexpr Style BSS_HBUMP = 0x0004;    // horizontal raised line
-inline constexpr Style BSS_VBUMP = 0x0005;    // vertical raised line
-inline constexpr Style BSS_RGROUP = 0x0006;   // raised panel (kind 0 draws the same)
+inline constexpr Style BSS_GROUP = 0x0001;  // recessed frame
+inline constexpr Style BSS_HDIP = 0x0002;   // horizontal recessed line
+inline constexpr Style BSS_VDIP = 0x0003;   // vertical recessed line
+inline constexpr Style BSS_HBUMP = 0x0004;  // horizontal raised line
+inline constexpr Style BSS_VBUMP = 0x0005;  // vertical raised line
+inline constexpr Style BSS_RGROUP = 0x0006; // raised panel (kind 0 draws the same)
 inline constexpr Style BSS_KINDMASK = 0x000F;
-inline constexpr Style BSS_CAPTION = 0x8000;  // the shade's text is shown at its top left
+inline constexpr Style BSS_CAPTION = 0x8000; // the shade's text is shown at its top left
 
 // BorBtn: a picture that is not a button.
 inline constexpr Style BBS_BITMAP = 0x8000;
@@ -168,8 +168,8 @@ inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
 
 // Dialog results and standard control identifiers.
-using platform::IDOK, platform::IDCANCEL, platform::IDABORT, platform::IDRETRY, platform::IDIGNORE,
-    platform::IDYES, platform::IDNO;
+using platform::IDOK, platform::IDCANCEL, platform::IDABORT, platform::IDRETRY, platform::IDIGNORE, platform::IDYES,
+    platform::IDNO;
 inline constexpr int IDHELP = 998;
 
 // The framework's exit command: closes the window that receives it.

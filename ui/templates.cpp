@@ -10,8 +10,7 @@ namespace {
 
 bool SameNameNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::toupper(x) == std::toupper(y);
            });
 }
@@ -97,11 +96,29 @@ MenuItemTemplate Popup(std::string text, std::vector<MenuItemTemplate> items)
     return MenuItemTemplate{std::move(text), -1, MF_POPUP, std::move(items)};
 }
 
-bool RegisterDialogTemplate(const DialogTemplate& dialog) { return Register(dialog); }
-bool RegisterMenuTemplate(const MenuTemplate& menu) { return Register(menu); }
-const DialogTemplate* FindDialogTemplate(const ResourceId& name) { return FindIn<DialogTemplate>(name); }
-const MenuTemplate* FindMenuTemplate(const ResourceId& name) { return FindIn<MenuTemplate>(name); }
-void UnregisterDialogTemplate(const ResourceId& name) { Unregister<DialogTemplate>(name); }
-void UnregisterMenuTemplate(const ResourceId& name) { Unregister<MenuTemplate>(name); }
+bool RegisterDialogTemplate(const DialogTemplate& dialog)
+{
+    return Register(dialog);
+}
+bool RegisterMenuTemplate(const MenuTemplate& menu)
+{
+    return Register(menu);
+}
+const DialogTemplate* FindDialogTemplate(const ResourceId& name)
+{
+    return FindIn<DialogTemplate>(name);
+}
+const MenuTemplate* FindMenuTemplate(const ResourceId& name)
+{
+    return FindIn<MenuTemplate>(name);
+}
+void UnregisterDialogTemplate(const ResourceId& name)
+{
+    Unregister<DialogTemplate>(name);
+}
+void UnregisterMenuTemplate(const ResourceId& name)
+{
+    Unregister<MenuTemplate>(name);
+}
 
 } // namespace ui

@@ -41,9 +41,9 @@ public:
 
     bool IsEmpty() const;
     bool IsNumber() const { return std::holds_alternative<int>(value_); }
-    int Number() const;               // 0 for a name or empty
-    const std::string& Name() const;  // "" for a number or empty
-    std::string ToString() const;     // "100", "PRZEGLADAJ"
+    int Number() const;              // 0 for a name or empty
+    const std::string& Name() const; // "" for a number or empty
+    std::string ToString() const;    // "100", "PRZEGLADAJ"
     bool operator==(const ResourceId& other) const;
 
 private:
@@ -52,9 +52,9 @@ private:
 
 struct ControlTemplate {
     int id = -1;
-    std::string className;  // "button", "BorShade", "Guzikbox" ...
-    std::string text;       // UTF-8
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    std::string className;            // "button", "BorShade", "Guzikbox" ...
+    std::string text;                 // UTF-8
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units
     Style style = 0;
     // For screen readers, where the control's text, picture or label does
     // not say it (see ui/accessibility.h); empty parts are left to those.
@@ -63,14 +63,14 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     ResourceId name;
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units; x, y relative to the
-                                       // parent's client area (DS_ABSALIGN: screen)
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units; x, y relative to the
+                                      // parent's client area (DS_ABSALIGN: screen)
     Style style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     std::string caption;
-    std::string fontName = "Helv";  // "Helv" (trailing blanks ignored) = the sans-serif
+    std::string fontName = "Helv"; // "Helv" (trailing blanks ignored) = the sans-serif
     int pointSize = 8;
-    std::string className;  // "BorDlg" gives the grey ground; others the plain one
-    ResourceId menu;        // a registered menu template, or empty
+    std::string className; // "BorDlg" gives the grey ground; others the plain one
+    ResourceId menu;       // a registered menu template, or empty
     std::vector<ControlTemplate> controls;
     // Where the module that owns the template keeps its pictures: bitmaps are
     // resourceRoot + "bitmap/<n>.png", icons resourceRoot + "icon/<name>.png".
@@ -81,10 +81,10 @@ struct DialogTemplate {
 };
 
 struct MenuItemTemplate {
-    std::string text;  // "&Koniec\tAlt+F4": text after a tab shows as the accelerator
+    std::string text; // "&Koniec\tAlt+F4": text after a tab shows as the accelerator
     int id = 0;
-    unsigned flags = MF_STRING;  // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP
-    std::vector<MenuItemTemplate> items;  // the items of a popup
+    unsigned flags = MF_STRING;          // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP
+    std::vector<MenuItemTemplate> items; // the items of a popup
 };
 
 // Helpers to write menu templates.
@@ -94,7 +94,7 @@ MenuItemTemplate Popup(std::string text, std::vector<MenuItemTemplate> items);
 
 struct MenuTemplate {
     ResourceId name;
-    std::vector<MenuItemTemplate> popups;  // the menu bar, left to right
+    std::vector<MenuItemTemplate> popups; // the menu bar, left to right
 };
 
 // Registries of templates by name or number. Registration keeps a copy; a name

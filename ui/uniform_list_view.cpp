@@ -102,7 +102,7 @@ void UniformListView::scrollTo(const QModelIndex& index, ScrollHint hint)
     case PositionAtCenter: wanted = top + height / 2 - shown / 2; break;
     }
     wanted = std::max(0, wanted);
-    if (verticalScrollMode() == ScrollPerItem)  // whole rows: down far enough for the row to show whole
+    if (verticalScrollMode() == ScrollPerItem) // whole rows: down far enough for the row to show whole
         wanted = wanted > now ? (wanted + height - 1) / height : wanted / height;
     verticalScrollBar()->setValue(wanted);
 }
@@ -130,7 +130,7 @@ QModelIndex UniformListView::moveCursor(CursorAction action, Qt::KeyboardModifie
     case MovePageDown: target = row + page; break;
     case MoveHome: target = 0; break;
     case MoveEnd: target = count - 1; break;
-    default: break;  // one column: left, right, next and previous stay
+    default: break; // one column: left, right, next and previous stay
     }
     return Row(std::clamp(target, 0, count - 1));
 }
@@ -184,7 +184,7 @@ void UniformListView::updateGeometries()
 void UniformListView::scrollContentsBy(int dx, int dy)
 {
     if (verticalScrollMode() == ScrollPerItem)
-        dy *= RowHeight();  // the scroll bar counts rows
+        dy *= RowHeight(); // the scroll bar counts rows
     QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
@@ -231,15 +231,10 @@ bool UniformListView::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-        hover_ = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
-        break;
+    case QEvent::HoverMove: hover_ = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()); break;
     case QEvent::HoverLeave:
-    case QEvent::Leave:
-        hover_ = QPersistentModelIndex();
-        break;
-    default:
-        break;
+    case QEvent::Leave: hover_ = QPersistentModelIndex(); break;
+    default: break;
     }
     return QListView::viewportEvent(event);
 }

@@ -71,10 +71,19 @@ QWidget* CreateControl(const std::string& className, const ControlCreateInfo& in
 }
 
 DialogControl::~DialogControl() = default;
-unsigned DialogControl::GetDlgCode() const { return 0; }
+unsigned DialogControl::GetDlgCode() const
+{
+    return 0;
+}
 void DialogControl::SetButtonStyle(Style) {}
-std::string DialogControl::GetWindowText() const { return text_; }
-void DialogControl::SetWindowText(const std::string& text) { text_ = text; }
+std::string DialogControl::GetWindowText() const
+{
+    return text_;
+}
+void DialogControl::SetWindowText(const std::string& text)
+{
+    text_ = text;
+}
 void DialogControl::Created(const ControlCreateInfo&) {}
 
 bool IsPushButton(QWidget* widget)

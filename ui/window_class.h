@@ -32,9 +32,9 @@ struct ControlCreateInfo {
     int id = -1;
     std::string text;
     Style style = 0;
-    QWidget* parent = nullptr;     // the dialog's client area
-    QRect rect;                    // pixels in the client area, from the template
-    std::string resourceRoot = ":/";  // the template's module: bitmaps, icons
+    QWidget* parent = nullptr;       // the dialog's client area
+    QRect rect;                      // pixels in the client area, from the template
+    std::string resourceRoot = ":/"; // the template's module: bitmaps, icons
 };
 
 using ControlFactory = std::function<QWidget*(const ControlCreateInfo&)>;
@@ -71,7 +71,10 @@ private:
 };
 
 // The widget as a DialogControl; nullptr for another widget.
-inline DialogControl* AsDialogControl(QWidget* widget) { return dynamic_cast<DialogControl*>(widget); }
+inline DialogControl* AsDialogControl(QWidget* widget)
+{
+    return dynamic_cast<DialogControl*>(widget);
+}
 // Whether the dialog manager takes a control for a push button, and for the
 // default one (its DLGC_* code).
 bool IsPushButton(QWidget* widget);

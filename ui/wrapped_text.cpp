@@ -67,8 +67,7 @@ int WrappedTextHeight(const QFont& font, int width, const QString& text, bool mn
     return LayOut(layout, width);
 }
 
-void DrawWrappedText(QPainter& painter, const QRect& area, Qt::Alignment alignment, const QString& text,
-                     bool mnemonic)
+void DrawWrappedText(QPainter& painter, const QRect& area, Qt::Alignment alignment, const QString& text, bool mnemonic)
 {
     const Shown shown = WithoutMarks(text, mnemonic);
     QTextLayout layout(shown.text, painter.font());

@@ -39,19 +39,15 @@ const char* const kTerminalUnmarkedTip = "Kliknij, aby oznaczyć jako program te
 } // namespace
 
 TArchiverWindow::TArchiverWindow(QWidget* parent)
-    : DialogWindow(parent, resources::kMainWindowResource),
-      NonUpdatedList(this, ID_NON_UPDATED_LIST),
+    : DialogWindow(parent, resources::kMainWindowResource), NonUpdatedList(this, ID_NON_UPDATED_LIST),
       UpdatedList(this, ID_UPDATED_LIST)
 {
     setWindowIcon(QIcon(ui::LoadPicture(resources::ProgramIconStem())));
     State().RunFiles = TRunFileCollection();
 
-    MapChild(ID_NON_UPDATED_LIST, [this](int code) {
-        OnListNotify(NonUpdatedList, UpdatedList, nonUpdatedIndex_, code);
-    });
-    MapChild(ID_UPDATED_LIST, [this](int code) {
-        OnListNotify(UpdatedList, NonUpdatedList, updatedIndex_, code);
-    });
+    MapChild(ID_NON_UPDATED_LIST,
+             [this](int code) { OnListNotify(NonUpdatedList, UpdatedList, nonUpdatedIndex_, code); });
+    MapChild(ID_UPDATED_LIST, [this](int code) { OnListNotify(UpdatedList, NonUpdatedList, updatedIndex_, code); });
     MapChildNotify(ID_MOVE_RIGHT, ui::BN_CLICKED, [this] { MoveOne(NonUpdatedList, UpdatedList); });
     MapChildNotify(ID_MOVE_LEFT, ui::BN_CLICKED, [this] { MoveOne(UpdatedList, NonUpdatedList); });
     MapChildNotify(ID_MOVE_ALL_RIGHT, ui::BN_CLICKED, [this] { MoveAll(NonUpdatedList, UpdatedList); });
@@ -136,12 +132,12 @@ void TArchiverWindow::RebuildRunFileMenu()
     for (std::size_t i = 0; i < runFiles.Count(); ++i) {
         const bool terminal = runFiles.IsTerminal(i);
         popup.AppendMenu(CM_RUN_FILE_ITEM, runFiles.At(i), terminal ? ui::MF_CHECKED : ui::MF_STRING);
-        popup.ActionAt(popup.GetMenuItemCount() - 1)->setToolTip(QString::fromUtf8(terminal ? kTerminalMarkedTip : kTerminalUnmarkedTip));
+        popup.ActionAt(popup.GetMenuItemCount() - 1)
+            ->setToolTip(QString::fromUtf8(terminal ? kTerminalMarkedTip : kTerminalUnmarkedTip));
     }
 }
 
-void TArchiverWindow::OnListNotify(ui::ListBox& source, ui::ListBox& dest, int& remembered,
-                                   int code)
+void TArchiverWindow::OnListNotify(ui::ListBox& source, ui::ListBox& dest, int& remembered, int code)
 {
     remembered = source.GetSelIndex();
     if (code != ui::LBN_DBLCLK)

@@ -50,8 +50,8 @@ private:
 
     ui::ListBox NonUpdatedList;
     ui::ListBox UpdatedList;
-    int updatedIndex_ = -1;     // selected in UpdatedList at its last notification
-    int nonUpdatedIndex_ = -1;  // the same for NonUpdatedList
+    int updatedIndex_ = -1;    // selected in UpdatedList at its last notification
+    int nonUpdatedIndex_ = -1; // the same for NonUpdatedList
 };
 
 } // namespace builder

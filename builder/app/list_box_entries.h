@@ -12,10 +12,7 @@ public:
     int Count() const override { return list_.GetCount(); }
     ListEntry Entry(int index) const override { return EntryOf(list_.GetString(index), list_.GetItemData(index)); }
     int Selection() const override { return list_.GetSelIndex(); }
-    void SetSelection(int index) override
-    {
-        list_.SetSelIndex(index >= 0 && index < list_.GetCount() ? index : -1);
-    }
+    void SetSelection(int index) override { list_.SetSelIndex(index >= 0 && index < list_.GetCount() ? index : -1); }
     void Remove(int index) override { list_.DeleteString(index); }
     void Add(const ListEntry& entry) override
     {

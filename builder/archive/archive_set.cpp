@@ -86,8 +86,8 @@ std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir)
 }
 
 bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
-                     const PackerProfile& profile, std::string_view packParams,
-                     std::string_view runFile, std::string_view archiveDir, bool terminalProgram)
+                     const PackerProfile& profile, std::string_view packParams, std::string_view runFile,
+                     std::string_view archiveDir, bool terminalProgram)
 {
     set::Descriptor d;
     d.archiveName = std::string(archiveName);

@@ -44,18 +44,18 @@ std::string DecodeRunFile(std::string_view line7, std::string_view archiveDir);
 // Writes the seven descriptor lines, and kTerminalLine as an eighth for a
 // terminal program; false when the file cannot be written.
 bool WriteDescriptor(const std::string& path, std::string_view archiveName, int packerIndex,
-                     const PackerProfile& profile, std::string_view packParams,
-                     std::string_view runFile, std::string_view archiveDir, bool terminalProgram = false);
+                     const PackerProfile& profile, std::string_view packParams, std::string_view runFile,
+                     std::string_view archiveDir, bool terminalProgram = false);
 
 // What the builder reads of a descriptor when it opens an archive again.
 struct DescriptorForOpening {
-    std::string ArchiveName;  // line 1, 12 characters
-    int PackerIndex = 0;      // line 2; 0 when it is no number
-    std::string UnpackerExe;  // line 5, 79
-    std::string UnpackParams; // line 6, 120
-    std::string RunFile;      // line 7, whole
-    bool TerminalProgram = false;  // line 8
-    bool WindowsMade = false;      // its lines are read in the Windows sense
+    std::string ArchiveName;      // line 1, 12 characters
+    int PackerIndex = 0;          // line 2; 0 when it is no number
+    std::string UnpackerExe;      // line 5, 79
+    std::string UnpackParams;     // line 6, 120
+    std::string RunFile;          // line 7, whole
+    bool TerminalProgram = false; // line 8
+    bool WindowsMade = false;     // its lines are read in the Windows sense
 };
 // False when the file cannot be read, is no plain file (a pipe, a device:
 // never waited for) or holds more than platform::kDescriptorReadLimit;
@@ -65,8 +65,8 @@ bool ReadDescriptorForOpening(const std::string& path, DescriptorForOpening& out
 // What the builder reads of a descriptor when it removes stale ones; false
 // as for ReadDescriptorForOpening.
 struct DescriptorForStaleRemoval {
-    std::string ArchiveName;  // line 1, 79
-    std::string RunFile;      // line 7, whole
+    std::string ArchiveName; // line 1, 79
+    std::string RunFile;     // line 7, whole
 };
 bool ReadDescriptorForStaleRemoval(const std::string& path, DescriptorForStaleRemoval& out);
 

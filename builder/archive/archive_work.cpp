@@ -71,8 +71,7 @@ std::vector<std::string> WriteDescriptors(const std::string& name, const PackerP
     for (std::size_t i = 0; i < s.RunFiles.Count(); ++i) {
         const std::string& runFile = s.RunFiles.At(i);
         const std::string file = DescriptorFileName(runFile);
-        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, runFile, s.PackedDir,
-                        s.RunFiles.IsTerminal(i));
+        WriteDescriptor(file, name, s.PackerIndex, profile, packParams, runFile, s.PackedDir, s.RunFiles.IsTerminal(i));
         written.push_back(file);
     }
     return written;
@@ -197,8 +196,7 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
         return true;
     // Whether the new archive is damaged, or the unpack failed on where it wrote.
     if (proof.outcome == set::ProofResult::Outcome::UnpackFailed)
-        proof.test =
-            set::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
+        proof.test = set::TestArchive(proof.run, State().PackerIndex, request.unpacker, proof.archive, dir, run);
     host.Ask(FailedProofText(set::ProofFailureText(proof, dir)), "Błąd", MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
@@ -228,8 +226,7 @@ void ErasePatternFile(const std::string& file)
 // first, and No is its default.
 int AskDeletion(ArchiveHost& host, const std::string& folder)
 {
-    const std::vector<platform::FolderUser> users =
-        platform::ProcessesWorkingIn({folder, platform::OwnStartTime()});
+    const std::vector<platform::FolderUser> users = platform::ProcessesWorkingIn({folder, platform::OwnStartTime()});
     if (users.empty())
         return host.Ask(kDeleteQuestionText, "Uwaga !", MB_YESNO | MB_ICONQUESTION);
     return host.Ask(FolderUsersWarning(users) + kDeleteQuestionText, "Uwaga !",
@@ -297,8 +294,7 @@ void ReportFailedUnpacks(ArchiveHost& host, const FoundArchive& found, const set
         if (run->Succeeded() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) < 0)
             continue;
         // Whether the archive is damaged, or the unpack failed on where it wrote.
-        const set::ArchiveTest test =
-            set::TestArchive(*run, State().PackerIndex, unpacker, archive, dir, runUnpacker);
+        const set::ArchiveTest test = set::TestArchive(*run, State().PackerIndex, unpacker, archive, dir, runUnpacker);
         text += set::UnpackFailureText(archive, *run, test) + "\r\n";
     }
     if (!text.empty())
@@ -370,15 +366,13 @@ void UnpackChosenArchive(ArchiveHost& host)
     const std::string nonUpdatedParams = UnpackParams(archive.stem, kNonUpdatedExt);
     const set::PackerRun nonUpdated = RunPackerSteps(
         host, archive.unpacker,
-        set::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)),
-        s.PackedDir);
+        set::WithSetFileNamedAsItLies(nonUpdatedParams, ArchiveFileAsItLies(archive, kNonUpdatedExt)), s.PackedDir);
     const set::PackerRun updated =
-        nonUpdated.stopped
-            ? NotRunAfterAStop()
-            : RunPackerSteps(host, archive.unpacker,
-                             set::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
-                                                                ArchiveFileAsItLies(archive, kUpdatedExt)),
-                             s.PackedDir);
+        nonUpdated.stopped ? NotRunAfterAStop()
+                           : RunPackerSteps(host, archive.unpacker,
+                                            set::WithSetFileNamedAsItLies(UnpackParams(nonUpdatedParams, kUpdatedExt),
+                                                                          ArchiveFileAsItLies(archive, kUpdatedExt)),
+                                            s.PackedDir);
     // The run files once the files are there, to be found as they lie.
     const std::string onDrives = TakeRunFiles(archive);
     ReportFailedUnpacks(host, archive, nonUpdated, updated);
@@ -413,16 +407,16 @@ std::string OpenSetText(const std::vector<std::string>& openSets, const std::str
     for (const std::string& set : openSets)
         names += (names.empty() ? "" : ", ") + set;
     const bool one = openSets.size() == 1;
-    return std::string("W tym katalogu ") + (one ? "pracuje otwarte archiwum " : "pracują otwarte archiwa ") +
-           names + " (program Odwijacz).\r\n" + withheld + ": zamknij najpierw " + (one ? "tamto." : "tamte.");
+    return std::string("W tym katalogu ") + (one ? "pracuje otwarte archiwum " : "pracują otwarte archiwa ") + names +
+           " (program Odwijacz).\r\n" + withheld + ": zamknij najpierw " + (one ? "tamto." : "tamte.");
 }
 
 std::string FolderUsersWarning(const std::vector<platform::FolderUser>& users)
 {
     const bool one = users.size() == 1;
-    return std::string("W katalogu ") + (one ? "pracuje" : "pracują") + " jeszcze: " +
-           platform::FolderUsersText(users) + ".\r\nSkasowanie plików może zniszczyć " + (one ? "jego" : "ich") +
-           " pracę.\r\n";
+    return std::string("W katalogu ") + (one ? "pracuje" : "pracują") +
+           " jeszcze: " + platform::FolderUsersText(users) + ".\r\nSkasowanie plików może zniszczyć " +
+           (one ? "jego" : "ich") + " pracę.\r\n";
 }
 
 void EraseFile(const std::string& path)
@@ -433,7 +427,7 @@ void EraseFile(const std::string& path)
 bool DeletionTakes(const std::string& dir, const ListEntry& entry)
 {
     const std::string path = platform::JoinPath(dir, entry.name);
-    const int attributes = platform::GetFileAttributes(path);  // a link: what it points to
+    const int attributes = platform::GetFileAttributes(path); // a link: what it points to
     if (attributes < 0)
         return false;
     if (entry.folder)
@@ -471,9 +465,7 @@ void CreateArchive(ArchiveHost& host)
 
     const std::string listFile = set::SetFileName(name, kListExt);
     switch (SetFileAt(listFile)) {
-    case SetFileThere::Other:
-        host.Ask(NoPlainSetFileText(listFile), "Błąd", MB_OK | MB_ICONEXCLAMATION);
-        return;
+    case SetFileThere::Other: host.Ask(NoPlainSetFileText(listFile), "Błąd", MB_OK | MB_ICONEXCLAMATION); return;
     case SetFileThere::Regular:
         if (host.Ask(kArchiveExistsText, "Informacja", MB_YESNOCANCEL | MB_ICONQUESTION) != platform::IDYES)
             return;
@@ -500,8 +492,8 @@ void CreateArchive(ArchiveHost& host)
     // The archive of what changes first, while NAME.sk2 does not exist.
     const set::PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
     const set::PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
-                                                    : RunPackerWith(host, profile.PlikPakowarki,
-                                                                    NonUpdatedArchiveParams(profile, name));
+                                                         : RunPackerWith(host, profile.PlikPakowarki,
+                                                                         NonUpdatedArchiveParams(profile, name));
     ErasePatternFile(patternFile);
 
     if (s.SaveIcon)

@@ -70,7 +70,7 @@ void TPackerProgressDialog::StartPacker()
     }
     progress_ = std::make_unique<platform::WaitProgress>(
         started_, [instance = started_, plan = std::move(plan)] { return set::ReadPackerProgress(instance, plan); },
-                                                         [this](const platform::ProgressShown& shown) { Show(shown); });
+        [this](const platform::ProgressShown& shown) { Show(shown); });
     progress_->Start();
     watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });
     if (!watch_->Watching())

@@ -29,11 +29,8 @@ bool PicksEntry(ui::ListBox& list, int code)
 } // namespace
 
 TBrowseDialog::TBrowseDialog(QWidget* parent)
-    : Dialog(parent, resources::kBrowseResource),
-      filters_(this, ID_BROWSE_FILTERS),
-      files_(this, ID_BROWSE_FILES),
-      folders_(this, ID_BROWSE_FOLDERS),
-      name_(this, ID_BROWSE_NAME)
+    : Dialog(parent, resources::kBrowseResource), filters_(this, ID_BROWSE_FILTERS), files_(this, ID_BROWSE_FILES),
+      folders_(this, ID_BROWSE_FOLDERS), name_(this, ID_BROWSE_NAME)
 {
     MapChild(ID_BROWSE_FILES, [this](int code) { OnFileNotify(code); });
     MapChild(ID_BROWSE_FOLDERS, [this](int code) { OnFolderNotify(code); });
@@ -118,14 +115,12 @@ void TBrowseDialog::ApplyFilter()
 
 bool TBrowseDialog::AcceptTypedName()
 {
-    TypedNameActions actions{
-        [this] { return ListDirectory(); },
-        [this] {
-            ui::MessageBeep();
-            SelectNameText();
-        }};
-    return builder::AcceptTypedName(name_.GetText(), FocusedControlId() == ID_BROWSE_FOLDERS,
-                                    actions);
+    TypedNameActions actions{[this] { return ListDirectory(); },
+                             [this] {
+                                 ui::MessageBeep();
+                                 SelectNameText();
+                             }};
+    return builder::AcceptTypedName(name_.GetText(), FocusedControlId() == ID_BROWSE_FOLDERS, actions);
 }
 
 void TBrowseDialog::AddNamedFile()

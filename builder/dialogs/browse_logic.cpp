@@ -66,8 +66,7 @@ std::optional<BrowseListing> ListBrowsePath()
     return listing;
 }
 
-bool AcceptTypedName(std::string_view editText, bool focusOnFolderList,
-                     const TypedNameActions& actions)
+bool AcceptTypedName(std::string_view editText, bool focusOnFolderList, const TypedNameActions& actions)
 {
     std::string& browsePath = State().BrowsePath;
     browsePath = ExpandToFullPath(editText, platform::GetCurrentDir());
@@ -93,7 +92,8 @@ FileQuestion ChooseFileQuestion(std::string_view path)
     const std::string_view ext = path.substr(ExtensionStart(path));
     const std::string name = FileName(path);
     using namespace platform;
-    if (EqualsNoCase(ext, set::kListExt) || EqualsNoCase(ext, set::kNonUpdatedExt) || EqualsNoCase(ext, set::kUpdatedExt))
+    if (EqualsNoCase(ext, set::kListExt) || EqualsNoCase(ext, set::kNonUpdatedExt) ||
+        EqualsNoCase(ext, set::kUpdatedExt))
         return {true, "Czy rozpakować archiwum " + name + " ?"};
     return {false, "Czy dodać " + name + " do listy plików uruchamianych ?"};
 }

@@ -11,8 +11,8 @@
 namespace builder {
 
 struct BrowseFilter {
-    std::string_view entry;    // the text of the filter list
-    std::string_view pattern;  // what it lists
+    std::string_view entry;   // the text of the filter list
+    std::string_view pattern; // what it lists
 };
 
 // "Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator", in list order.
@@ -30,9 +30,9 @@ std::string ExpandToFullPath(std::string_view text, std::string_view currentDir)
 
 // One listing of the browse dialog for BrowsePath.
 struct BrowseListing {
-    std::string directory;             // for static 205
-    std::vector<std::string> files;    // for list 201
-    std::vector<std::string> folders;  // for list 202, [..] and the subfolders
+    std::string directory;            // for static 205
+    std::vector<std::string> files;   // for list 201
+    std::vector<std::string> folders; // for list 202, [..] and the subfolders
 };
 
 // Lists State().BrowsePath: its path part becomes the current directory,
@@ -49,12 +49,11 @@ struct TypedNameActions {
 
 // Decides on the edit's text: a folder or a pattern is listed (false); any
 // other text leaves its full path in BrowsePath (true).
-bool AcceptTypedName(std::string_view editText, bool focusOnFolderList,
-                     const TypedNameActions& actions);
+bool AcceptTypedName(std::string_view editText, bool focusOnFolderList, const TypedNameActions& actions);
 
 // The question a double click on a file asks.
 struct FileQuestion {
-    bool unpack;       // an archive list file (.sk1 to .sk3): unpack it
+    bool unpack; // an archive list file (.sk1 to .sk3): unpack it
     std::string text;
 };
 FileQuestion ChooseFileQuestion(std::string_view path);

@@ -13,8 +13,7 @@ enum InstallControl : int {
 inline constexpr const char* kNoDirectoryText = "Ten katalog nie istnieje !";
 inline constexpr const char* kNoBuilderText = "W tym katalogu nie ma pliku sakwator";
 inline constexpr const char* kNoRunnerText = "W tym katalogu nie ma pliku odwijacz";
-inline constexpr const char* kRegistrationFailedText =
-    "Nie udało się zarejestrować typów plików Sakwator.";
+inline constexpr const char* kRegistrationFailedText = "Nie udało się zarejestrować typów plików Sakwator.";
 
 class TInstallDialog : public ui::Dialog {
 public:

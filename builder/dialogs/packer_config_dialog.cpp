@@ -34,10 +34,8 @@ std::string CheckedPackerItemText()
 } // namespace
 
 TPackerConfigDialog::TPackerConfigDialog(QWidget* parent)
-    : Dialog(parent, resources::kPackerConfigResource),
-      packer_(this, ID_CONFIG_PACKER, kPackerTextLength),
-      packerFile_(this, ID_CONFIG_PACKER_FILE),
-      unpackerFile_(this, ID_CONFIG_UNPACKER_FILE)
+    : Dialog(parent, resources::kPackerConfigResource), packer_(this, ID_CONFIG_PACKER, kPackerTextLength),
+      packerFile_(this, ID_CONFIG_PACKER_FILE), unpackerFile_(this, ID_CONFIG_UNPACKER_FILE)
 {
     MapChild(ID_CONFIG_PACKER, [this](int) { ReloadEdits(); });
     MapChildNotify(ID_CONFIG_DEFAULTS, ui::BN_CLICKED, [this] { RestoreDefaults(); });

@@ -36,15 +36,9 @@ void CollectIcons(const std::string& file, bool takeAll)
     FileImage image;
     const ReadResult result = ReadFileImage(file, image);
     switch (result) {
-    case ReadResult::CannotRead:
-        ShowReadError("Nie mogę odczytać pliku: \r\n" + file);
-        return;
-    case ReadResult::TooLarge:
-        ShowReadError("Plik jest zbyt duży - nie mogę go odczytać");
-        return;
-    case ReadResult::Read:
-        CollectIconsFromImage(image, takeAll, CollectedIcons());
-        return;
+    case ReadResult::CannotRead: ShowReadError("Nie mogę odczytać pliku: \r\n" + file); return;
+    case ReadResult::TooLarge: ShowReadError("Plik jest zbyt duży - nie mogę go odczytać"); return;
+    case ReadResult::Read: CollectIconsFromImage(image, takeAll, CollectedIcons()); return;
     }
 }
 

@@ -31,17 +31,17 @@ const IconBadgeTables IconBadge = {
 
 namespace {
 
-constexpr std::size_t kColourBitmap = 0x68;  // after the header and 16 colours
+constexpr std::size_t kColourBitmap = 0x68; // after the header and 16 colours
 constexpr std::size_t kColourRow = 16;
 constexpr std::size_t kAndMask = 0x268;
 constexpr std::size_t kMaskRow = 4;
 
 constexpr std::size_t kNeHeader = 0x100;
-constexpr std::size_t kIconBlock = 752;   // image and fill
-constexpr std::size_t kGroupBlock = 32;   // group header, entry and fill
+constexpr std::size_t kIconBlock = 752; // image and fill
+constexpr std::size_t kGroupBlock = 32; // group header, entry and fill
 constexpr std::uint16_t kIconUnits = kIconBlock / 16;
 constexpr std::uint16_t kGroupUnits = kGroupBlock / 16;
-constexpr std::uint16_t kResourceFlags = 0x1C30;  // movable, shared, discardable
+constexpr std::uint16_t kResourceFlags = 0x1C30; // movable, shared, discardable
 constexpr std::uint16_t kIntegerId = 0x8000;
 
 void PutWord(std::string& out, std::uint16_t value)
@@ -88,10 +88,10 @@ void PutTypeRecord(std::string& out, std::uint16_t type, std::size_t count)
 }
 
 struct LibraryLayout {
-    std::size_t len;         // resource table and names, from the NE header on
-    std::size_t dataStart;   // the first icon image
-    std::size_t groupStart;  // the first group icon
-    std::size_t size;        // the whole file
+    std::size_t len;        // resource table and names, from the NE header on
+    std::size_t dataStart;  // the first icon image
+    std::size_t groupStart; // the first group icon
+    std::size_t size;       // the whole file
 };
 
 constexpr LibraryLayout LayoutFor(std::size_t n)
@@ -118,11 +118,15 @@ static_assert(LayoutFor(kMaxLibraryIcons).size <= FileImage::kMaxLength);
 int IoErrorCode(int error)
 {
     switch (error) {
-    case ENOENT: case ENOTDIR: return 3;    // path not found
-    case EMFILE: case ENFILE: return 4;     // too many open files
-    case EACCES: case EPERM: case EISDIR: return 5;  // access denied
-    case EROFS: return 150;                 // disk is write-protected
-    default: return 101;                    // disk write error
+    case ENOENT:
+    case ENOTDIR: return 3; // path not found
+    case EMFILE:
+    case ENFILE: return 4; // too many open files
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;  // access denied
+    case EROFS: return 150; // disk is write-protected
+    default: return 101;    // disk write error
     }
 }
 
@@ -178,16 +182,16 @@ std::optional<std::string> BuildIconLibrary(const IconTable& icons)
     out.reserve(layout.size);
 
     PutBytes(out, LoadRcData("HEADER").first(kHeaderTemplateSize));
-    PatchWord(out, kNeHeader + 0x04, static_cast<std::uint16_t>(len + 0x0D));   // entry table
-    PatchWord(out, kNeHeader + 0x26, static_cast<std::uint16_t>(len + 0x02));   // resident names
-    PatchWord(out, kNeHeader + 0x28, static_cast<std::uint16_t>(len + 0x0D));   // module references
-    PatchWord(out, kNeHeader + 0x2A, static_cast<std::uint16_t>(len + 0x0D));   // imported names
-    PatchWord(out, kNeHeader + 0x2C, static_cast<std::uint16_t>(len + 0x10F));  // non-resident names
+    PatchWord(out, kNeHeader + 0x04, static_cast<std::uint16_t>(len + 0x0D));  // entry table
+    PatchWord(out, kNeHeader + 0x26, static_cast<std::uint16_t>(len + 0x02));  // resident names
+    PatchWord(out, kNeHeader + 0x28, static_cast<std::uint16_t>(len + 0x0D));  // module references
+    PatchWord(out, kNeHeader + 0x2A, static_cast<std::uint16_t>(len + 0x0D));  // imported names
+    PatchWord(out, kNeHeader + 0x2C, static_cast<std::uint16_t>(len + 0x10F)); // non-resident names
 
     const std::size_t dataStart = layout.dataStart;
     const std::size_t groupStart = layout.groupStart;
 
-    PutWord(out, 4);  // alignment shift
+    PutWord(out, 4); // alignment shift
     PutTypeRecord(out, kIntegerId | 0x03, n);
     for (std::size_t i = 1; i <= n; ++i)
         PutResourceRecord(out, dataStart + (i - 1) * kIconBlock, kIconUnits, i);
@@ -207,9 +211,9 @@ std::optional<std::string> BuildIconLibrary(const IconTable& icons)
         IconEntry entry = icons[i - 1].entry;
         entry[12] = static_cast<std::uint8_t>(i & 0xFF);
         entry[13] = static_cast<std::uint8_t>(i >> 8);
-        PutWord(out, 0);  // reserved
-        PutWord(out, 1);  // icon
-        PutWord(out, 1);  // one entry
+        PutWord(out, 0); // reserved
+        PutWord(out, 1); // icon
+        PutWord(out, 1); // one entry
         PutBytes(out, entry);
         PutFill(out);
     }
@@ -249,8 +253,8 @@ void AddProgramIcon(const std::string& runFile)
         CollectIcons(library, true);
 
     const std::size_t slash = runFile.rfind(platform::kPathSeparator);
-    const std::string directory =
-        slash == std::string::npos ? std::string() : runFile.substr(0, slash == 0 ? 1 : slash);
+    const std::string directory = slash == std::string::npos ? std::string()
+                                                             : runFile.substr(0, slash == 0 ? 1 : slash);
     const std::string name = slash == std::string::npos ? runFile : runFile.substr(slash + 1);
     std::string program;
     if (platform::FindExecutable(name, directory, program) > 32)

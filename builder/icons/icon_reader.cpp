@@ -48,7 +48,7 @@ namespace {
 constexpr std::uint8_t kIconType = 0x03;
 constexpr std::uint8_t kGroupIconType = 0x0E;
 constexpr std::uint64_t kNeOffsetField = 0x3C;
-constexpr std::uint16_t kNeSignature = 0x454E;  // "NE"
+constexpr std::uint16_t kNeSignature = 0x454E; // "NE"
 constexpr std::uint64_t kResourceTableField = 0x24;
 constexpr std::uint64_t kTypeRecordSize = 8;
 constexpr std::uint64_t kResourceRecordSize = 12;
@@ -124,8 +124,7 @@ std::uint64_t MaxEntriesWalked(const FileImage& image)
 // The icon that a group entry names: the record at the position of its
 // identifier in the icon type (counted from 1), not a search by identifier.
 // Nothing when there is no such record or its image lies outside the file.
-std::optional<IconRecord> TakeIcon(const ResourceWalk& walk, std::optional<std::uint64_t> iconType,
-                                   std::uint64_t entry)
+std::optional<IconRecord> TakeIcon(const ResourceWalk& walk, std::optional<std::uint64_t> iconType, std::uint64_t entry)
 {
     IconRecord icon;
     for (std::size_t i = 0; i < kIconEntrySize; ++i)
@@ -165,10 +164,10 @@ void WalkGroupIcons(const ResourceWalk& walk, std::uint64_t maxEntries, bool tak
                 return;
             auto icon = TakeIcon(walk, iconType, entry);
             if (!icon)
-                continue;  // an entry naming a missing icon gives way to the next
+                continue; // an entry naming a missing icon gives way to the next
             icons.push_back(*icon);
             if (!takeAll)
-                return;  // a program gives only its first such icon
+                return; // a program gives only its first such icon
         }
     }
 }

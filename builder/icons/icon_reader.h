@@ -10,8 +10,8 @@
 
 namespace builder {
 
-inline constexpr std::size_t kIconImageSize = 744;  // header, 16 colours, bitmap, mask
-inline constexpr std::size_t kIconEntrySize = 14;   // directory entry of a group icon
+inline constexpr std::size_t kIconImageSize = 744; // header, 16 colours, bitmap, mask
+inline constexpr std::size_t kIconEntrySize = 14;  // directory entry of a group icon
 inline constexpr std::size_t kMaxIcons = 1024;
 
 using IconImage = std::array<std::uint8_t, kIconImageSize>;
@@ -19,7 +19,7 @@ using IconEntry = std::array<std::uint8_t, kIconEntrySize>;
 
 struct IconRecord {
     IconImage image{};
-    IconEntry entry{};  // width, height, colours, reserved, planes, bits, size, identifier
+    IconEntry entry{}; // width, height, colours, reserved, planes, bits, size, identifier
 };
 
 // The icons collected so far; callers empty it before the first file.

@@ -6,8 +6,8 @@
 
 namespace builder {
 
-inline constexpr std::size_t kHeaderTemplateSize = 320;  // DOS header, stub, NE header
-inline constexpr std::size_t kNamesTemplateSize = 61;    // table ends and name tables
+inline constexpr std::size_t kHeaderTemplateSize = 320; // DOS header, stub, NE header
+inline constexpr std::size_t kNamesTemplateSize = 61;   // table ends and name tables
 
 // The bytes of the RCDATA resource of that name ("HEADER" or "NAMES");
 // empty for any other name.

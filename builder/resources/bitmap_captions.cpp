@@ -10,8 +10,8 @@ namespace {
 
 struct Caption {
     int id;
-    const char* name;         // what the face says or shows
-    const char* description;  // what the button does
+    const char* name;        // what the face says or shows
+    const char* description; // what the button does
 };
 
 // The builder's faces (normal face id + 1000) and its picture.

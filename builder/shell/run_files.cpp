@@ -37,10 +37,9 @@ TRunFileCollection::TRunFileCollection()
 
 bool TRunFileCollection::Insert(std::string text, bool terminal)
 {
-    auto at = std::lower_bound(texts_.begin(), texts_.end(), text,
-                               [](const std::string& have, const std::string& want) {
-                                   return CompareRunFiles(have, want) < 0;
-                               });
+    auto at = std::lower_bound(
+        texts_.begin(), texts_.end(), text,
+        [](const std::string& have, const std::string& want) { return CompareRunFiles(have, want) < 0; });
     if (at != texts_.end() && CompareRunFiles(*at, text) == 0)
         return false;
     terminal_.insert(terminal_.begin() + (at - texts_.begin()), terminal);

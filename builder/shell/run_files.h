@@ -36,7 +36,7 @@ public:
 
 private:
     std::vector<std::string> texts_;
-    std::vector<bool> terminal_;  // one per text
+    std::vector<bool> terminal_; // one per text
 };
 
 // A program that the user chose: inserted, marked as a terminal program

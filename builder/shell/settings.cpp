@@ -71,8 +71,7 @@ void SaveProfiles()
 
 void SaveSettings()
 {
-    platform::WritePrivateProfileString(kSettingsSection, kSaveIconKey, State().SaveIcon ? "1" : "0",
-                                        kSettingsFile);
+    platform::WritePrivateProfileString(kSettingsSection, kSaveIconKey, State().SaveIcon ? "1" : "0", kSettingsFile);
 }
 
 } // namespace builder

@@ -12,17 +12,17 @@ class Dialog;
 namespace builder {
 
 struct BuilderState {
-    std::string PackedDir;       // the directory the two lists show
-    std::string BrowsePath;      // working path of the browse dialog; the chosen file after OK
-    int PackerIndex = 1;         // 1 = ARJ, 2 = ZIP, 3 = RAR
-    std::string ArchiveName;     // stem of the set being created or opened
-    std::string PackerProgram;   // what the packer wait starts
-    std::string PackerParams;    // its parameter string
+    std::string PackedDir;     // the directory the two lists show
+    std::string BrowsePath;    // working path of the browse dialog; the chosen file after OK
+    int PackerIndex = 1;       // 1 = ARJ, 2 = ZIP, 3 = RAR
+    std::string ArchiveName;   // stem of the set being created or opened
+    std::string PackerProgram; // what the packer wait starts
+    std::string PackerParams;  // its parameter string
     ProfileTable Profiles = DefaultProfiles;
     bool SaveIcon = true;
     bool UnpackRequested = false;
-    TRunFileCollection RunFiles;  // the programs the runner may start
-    ui::Dialog* MainWindowHandle = nullptr;  // the main window, for dialogs that read its menu
+    TRunFileCollection RunFiles;            // the programs the runner may start
+    ui::Dialog* MainWindowHandle = nullptr; // the main window, for dialogs that read its menu
 };
 
 // The one instance.

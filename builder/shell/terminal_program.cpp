@@ -36,11 +36,20 @@ struct Layout {
 template <class Ehdr, class Phdr, class Dyn>
 constexpr Layout LayoutOf(bool is64)
 {
-    return {is64, false,
-            sizeof(Ehdr), offsetof(Ehdr, e_phoff), offsetof(Ehdr, e_phentsize), offsetof(Ehdr, e_phnum),
-            sizeof(Phdr), offsetof(Phdr, p_type), offsetof(Phdr, p_offset), offsetof(Phdr, p_vaddr),
+    return {is64,
+            false,
+            sizeof(Ehdr),
+            offsetof(Ehdr, e_phoff),
+            offsetof(Ehdr, e_phentsize),
+            offsetof(Ehdr, e_phnum),
+            sizeof(Phdr),
+            offsetof(Phdr, p_type),
+            offsetof(Phdr, p_offset),
+            offsetof(Phdr, p_vaddr),
             offsetof(Phdr, p_filesz),
-            sizeof(Dyn), offsetof(Dyn, d_tag), offsetof(Dyn, d_un)};
+            sizeof(Dyn),
+            offsetof(Dyn, d_tag),
+            offsetof(Dyn, d_un)};
 }
 
 constexpr Layout kLayout32 = LayoutOf<Elf32_Ehdr, Elf32_Phdr, Elf32_Dyn>(false);
@@ -135,7 +144,7 @@ std::optional<std::vector<std::string>> NeededLibraries(const ReadAt& read)
     }
     std::vector<std::string> needed;
     if (!dynamic)
-        return needed;  // statically linked
+        return needed; // statically linked
 
     std::vector<std::uint64_t> nameOffsets;
     std::optional<std::uint64_t> strtab;

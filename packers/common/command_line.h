@@ -42,8 +42,8 @@ private:
 
 // The words of a command line that are no switches.
 struct CommandLineWords {
-    std::string archive;             // the first
-    std::vector<std::string> rest;   // the others, in order
+    std::string archive;           // the first
+    std::vector<std::string> rest; // the others, in order
 };
 
 // Hands each switch ("-" and at least one letter) to applySwitch, which is

@@ -61,13 +61,13 @@ EntryMeta ReadEntryMeta(zip_t* archive, zip_uint64_t index)
     if (zip_stat_index(archive, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
         meta.mtime = st.mtime;
     zip_uint16_t length = 0;
-    const zip_uint8_t* field =
-        zip_file_extra_field_get_by_id(archive, index, kExtraTimestamp, 0, &length, ZIP_FL_CENTRAL);
+    const zip_uint8_t* field = zip_file_extra_field_get_by_id(archive, index, kExtraTimestamp, 0, &length,
+                                                              ZIP_FL_CENTRAL);
     if (!field || length < 5)
         field = zip_file_extra_field_get_by_id(archive, index, kExtraTimestamp, 0, &length, ZIP_FL_LOCAL);
     if (field && length >= 5 && (field[0] & kTimestampHasMtime)) {
-        const std::uint32_t t = std::uint32_t(field[1]) | std::uint32_t(field[2]) << 8 |
-                                std::uint32_t(field[3]) << 16 | std::uint32_t(field[4]) << 24;
+        const std::uint32_t t = std::uint32_t(field[1]) | std::uint32_t(field[2]) << 8 | std::uint32_t(field[3]) << 16 |
+                                std::uint32_t(field[4]) << 24;
         meta.mtime = static_cast<std::time_t>(static_cast<std::int32_t>(t));
         meta.timeResolution = 1;
     }
@@ -114,7 +114,8 @@ std::string SystemErrorText(int errnoValue)
 {
     switch (errnoValue) {
     case ENOENT: return "nie ma takiego pliku ani katalogu";
-    case EACCES: case EPERM: return "brak uprawnień";
+    case EACCES:
+    case EPERM: return "brak uprawnień";
     case ENOSPC: return "brak miejsca na dysku";
     case EDQUOT: return "wyczerpany przydział miejsca na dysku";
     case EROFS: return "system plików tylko do odczytu";
@@ -127,7 +128,8 @@ std::string SystemErrorText(int errnoValue)
     case EOPNOTSUPP: return "tu nieobsługiwane";
     case EIO: return "błąd wejścia-wyjścia";
     case ENOMEM: return "brak pamięci";
-    case EMFILE: case ENFILE: return "za dużo otwartych plików";
+    case EMFILE:
+    case ENFILE: return "za dużo otwartych plików";
     default: return std::strerror(errnoValue);
     }
 }

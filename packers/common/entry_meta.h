@@ -16,9 +16,9 @@ enum class EntryKind { File, Folder, Link };
 
 struct EntryMeta {
     EntryKind kind = EntryKind::File;
-    mode_t permissions = 0;  // rwx bits for owner, group, others
+    mode_t permissions = 0; // rwx bits for owner, group, others
     std::time_t mtime = 0;
-    int timeResolution = 2;  // seconds: 1 with the extended timestamp, 2 for DOS time
+    int timeResolution = 2; // seconds: 1 with the extended timestamp, 2 for DOS time
 };
 
 // Kind, permissions and time of entry `index` as the archive keeps them.

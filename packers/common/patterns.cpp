@@ -47,7 +47,8 @@ std::vector<std::string> SplitPath(std::string_view path)
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view s = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view s = path.substr(start,
+                                         slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!s.empty() && s != ".")
             segments.emplace_back(s);
         if (slash == std::string_view::npos)
@@ -99,8 +100,8 @@ bool PathPattern::Names(const std::vector<std::string>& path, bool isFolder, boo
     if (path.size() == segments_.size())
         return (isFolder || !folderOnly_) && SegmentsMatch(path, path.size(), dots);
     // "data/*" names the folder data whole.
-    return !literal_ && isFolder && segments_.size() >= 2 && segments_.back() == "*" && path.size() + 1 == segments_.size() &&
-           SegmentsMatch(path, path.size(), dots);
+    return !literal_ && isFolder && segments_.size() >= 2 && segments_.back() == "*" &&
+           path.size() + 1 == segments_.size() && SegmentsMatch(path, path.size(), dots);
 }
 
 bool PathPattern::Covers(const std::vector<std::string>& path, bool isFolder, bool dots) const

@@ -162,7 +162,7 @@ public:
                 return Refuse(shown, "w tym miejscu jest katalog");
         }
         const bool written = meta.kind == EntryKind::Link ? WriteLink(index, parent.get(), path, meta, error)
-                                                           : WriteFile(index, parent.get(), leaf, meta, error);
+                                                          : WriteFile(index, parent.get(), leaf, meta, error);
         if (!written)
             return Refuse(shown, error);
         Say("  Rozpakowuję: " + shown);
@@ -216,10 +216,7 @@ private:
         return fd;
     }
 
-    std::string TempName()
-    {
-        return ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++temps_);
-    }
+    std::string TempName() { return ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++temps_); }
 
     bool SystemError(const std::string& what, std::string& error)
     {
@@ -233,8 +230,7 @@ private:
         return false;
     }
 
-    bool WriteFile(zip_uint64_t index, int parent, const std::string& leaf, const EntryMeta& meta,
-                   std::string& error)
+    bool WriteFile(zip_uint64_t index, int parent, const std::string& leaf, const EntryMeta& meta, std::string& error)
     {
         const std::string temp = TempName();
         Fd out(openat(parent, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -267,8 +263,7 @@ private:
         return ok;
     }
 
-    bool WriteLink(zip_uint64_t index, int parent, const Segments& path, const EntryMeta& meta,
-                   std::string& error)
+    bool WriteLink(zip_uint64_t index, int parent, const Segments& path, const EntryMeta& meta, std::string& error)
     {
         std::string target;
         if (!ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string& e) {
@@ -388,7 +383,8 @@ private:
         std::vector<char> buffer(kLinkTargetLimit + 1);
         const ssize_t n = readlink(shown.c_str(), buffer.data(), buffer.size());
         if (n < 0)
-            difference = errno == ENOENT || errno == ENOTDIR ? "nie ma takiego pliku" : "w tym miejscu nie ma dowiązania";
+            difference = errno == ENOENT || errno == ENOTDIR ? "nie ma takiego pliku"
+                                                             : "w tym miejscu nie ma dowiązania";
         else if (std::string_view(buffer.data(), static_cast<std::size_t>(n)) != target)
             difference = "dowiązanie prowadzi gdzie indziej niż w archiwum";
         return true;
@@ -489,8 +485,8 @@ void ViewEntry(zip_t* za, zip_uint64_t index, const std::string& name)
     const EntryMeta meta = packers::ReadEntryMeta(za, index);
     const int ratio = st.size > 0 ? static_cast<int>(100 - (st.comp_size * 100) / st.size) : 0;
     char line[128];
-    std::snprintf(line, sizeof line, "%10llu  %-8s %10llu %4d%%  %s  %08x  ",
-                  static_cast<unsigned long long>(st.size), st.comp_method == ZIP_CM_STORE ? "Zapisany" : "Deflate",
+    std::snprintf(line, sizeof line, "%10llu  %-8s %10llu %4d%%  %s  %08x  ", static_cast<unsigned long long>(st.size),
+                  st.comp_method == ZIP_CM_STORE ? "Zapisany" : "Deflate",
                   static_cast<unsigned long long>(st.comp_size), ratio, DateTimeText(meta.mtime).c_str(),
                   static_cast<unsigned>(st.crc));
     Say(line + name + (meta.kind == EntryKind::Link ? " (dowiązanie)" : ""));
@@ -582,9 +578,7 @@ int Run(const Options& options)
             continue;
         ++named;
         switch (options.command) {
-        case Command::View:
-            ViewEntry(za, index, name);
-            break;
+        case Command::View: ViewEntry(za, index, name); break;
         case Command::Test: {
             std::string error;
             if (ReadEntry(za, index, error, [](const char*, std::size_t, std::string&) { return true; })) {

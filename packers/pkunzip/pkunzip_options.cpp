@@ -5,16 +5,15 @@
 
 namespace pkunzip {
 
-const char* const kUsage =
-    "Użycie: pkunzip [przełączniki] archiwum [pliki]...\n"
-    "  -e  rozpakuj do bieżącego katalogu (domyślnie)\n"
-    "  -t  sprawdź archiwum         -v  pokaż zawartość\n"
-    "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
-    "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
-    "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n"
-    "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
-    "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
+const char* const kUsage = "Użycie: pkunzip [przełączniki] archiwum [pliki]...\n"
+                           "  -e  rozpakuj do bieżącego katalogu (domyślnie)\n"
+                           "  -t  sprawdź archiwum         -v  pokaż zawartość\n"
+                           "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
+                           "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
+                           "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+                           "  --postep  wiersze postępu dla programu, który je pokazuje\n"
+                           "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
+                           "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
 
 namespace {
 
@@ -32,7 +31,7 @@ bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, pa
             return false;
         o.codePage = packers::DosCodePage::Cp437;
         return true;
-    case '-':  // --postep, --porownaj
+    case '-': // --postep, --porownaj
         if (rest == std::string_view(kCompareSwitch).substr(2))
             return o.compare = true;
         if (rest == std::string_view(packers::kProgressSwitch).substr(2))

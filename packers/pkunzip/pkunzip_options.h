@@ -31,8 +31,8 @@ struct Options {
     Command command = Command::Extract;
     bool restoreFolders = false;
     bool overwrite = false;
-    bool progress = false;  // --postep
-    bool compare = false;   // --porownaj
+    bool progress = false; // --postep
+    bool compare = false;  // --porownaj
     packers::DosCodePage codePage = packers::DosCodePage::Cp852;
     std::string archive;
     std::vector<std::string> patterns;
@@ -41,19 +41,19 @@ struct Options {
 // Exit statuses.
 enum Exit : int {
     kOk = 0,
-    kEntryFailed = 1,     // an entry was refused, skipped or not written whole
-    kDiffers = 2,         // --porownaj: an entry differs from its file, or a file asked for is missing
-    kBadArchive = 3,      // no ZIP archive, or a broken one
-    kNotFound = 9,        // the archive does not exist
-    kBadParameters = 10,  // an unknown switch, no archive name
-    kNoEntries = 11,      // the patterns name no entry
-    kNoSpace = 50,        // the disk is full
-    kInterrupted = 255,   // stopped (SIGTERM, SIGINT) before the last entry
+    kEntryFailed = 1,    // an entry was refused, skipped or not written whole
+    kDiffers = 2,        // --porownaj: an entry differs from its file, or a file asked for is missing
+    kBadArchive = 3,     // no ZIP archive, or a broken one
+    kNotFound = 9,       // the archive does not exist
+    kBadParameters = 10, // an unknown switch, no archive name
+    kNoEntries = 11,     // the patterns name no entry
+    kNoSpace = 50,       // the disk is full
+    kInterrupted = 255,  // stopped (SIGTERM, SIGINT) before the last entry
 };
 
 struct ParseResult {
     Options options;
-    std::string error;  // empty when the command line is good
+    std::string error; // empty when the command line is good
 };
 
 ParseResult ParseArguments(const std::vector<std::string>& args);

@@ -19,7 +19,7 @@ bool SafeLinkTarget(const std::vector<std::string>& link, std::string_view targe
 {
     if (target.empty() || target[0] == '/' || link.empty())
         return false;
-    const std::size_t depth = link.size() - 1;  // folders above the link, inside the directory
+    const std::size_t depth = link.size() - 1; // folders above the link, inside the directory
     std::size_t climbed = 0;
     bool descending = false;
     for (const std::string& s : packers::SplitPath(target)) {

@@ -13,8 +13,8 @@
 namespace pkzip {
 
 struct OpenFailure {
-    int exitCode = 0;     // kBadArchive or kCannotOpen
-    std::string message;  // for standard error
+    int exitCode = 0;    // kBadArchive or kCannotOpen
+    std::string message; // for standard error
 };
 
 // Opens the archive, created when it does not exist; nullptr when it cannot
@@ -22,8 +22,8 @@ struct OpenFailure {
 zip_t* OpenExistingArchive(const std::string& path, OpenFailure& failure);
 
 struct StoredEntries {
-    std::map<std::string, zip_int64_t> byName;  // each name as pkunzip writes it to its last entry
-    std::vector<zip_uint64_t> earlier;          // entries that a later one of their name replaces, in archive order
+    std::map<std::string, zip_int64_t> byName; // each name as pkunzip writes it to its last entry
+    std::vector<zip_uint64_t> earlier;         // entries that a later one of their name replaces, in archive order
 };
 
 // The entries of an open archive by the names that pkunzip gives their

@@ -165,7 +165,7 @@ private:
             struct stat st;
             if (stat(path.c_str(), &st) != 0) {
                 if (lstat(path.c_str(), &st) != 0)
-                    continue;  // gone since the listing
+                    continue; // gone since the listing
                 if (!Excluded(s, false) && Taken(s, false)) {
                     Complain("dowiązanie " + path + " nie prowadzi do żadnego pliku");
                     status_.Fail(kCannotOpen);
@@ -205,7 +205,7 @@ private:
                 continue;
             struct stat st;
             if (lstat(packers::JoinSegments(packers::SplitPath(in.Text()), 1000).c_str(), &st) == 0)
-                continue;  // there, but left out
+                continue; // there, but left out
             Complain("nie znaleziono pliku " + in.Text());
             status_.Fail(kFileNotFound);
         }
@@ -216,7 +216,7 @@ private:
     packers::RunStatus& status_;
     std::vector<Found> found_;
     std::vector<bool> namedFound_;
-    std::vector<std::pair<dev_t, ino_t>> openFolders_;  // the folders being walked, outermost first
+    std::vector<std::pair<dev_t, ino_t>> openFolders_; // the folders being walked, outermost first
     bool haveArchive_ = false;
     dev_t archiveDev_ = 0;
     ino_t archiveIno_ = 0;
@@ -260,7 +260,7 @@ public:
     {
         const bool isFolder = S_ISDIR(f.st.st_mode);
         if (isFolder && !o_.storePaths)
-            return;  // folders exist only as paths
+            return; // folders exist only as paths
         if (!isFolder && !S_ISREG(f.st.st_mode)) {
             Complain(f.path + ": plik specjalny, nie można go spakować");
             status_.Fail(kCannotOpen);
@@ -369,9 +369,8 @@ private:
     bool Describe(zip_uint64_t index, const Found& f, bool keepSystem)
     {
         const bool store = o_.level == 0;
-        if (!S_ISDIR(f.st.st_mode) &&
-            zip_set_file_compression(za_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     store ? 0 : zip_uint32_t(o_.level)) != 0)
+        if (!S_ISDIR(f.st.st_mode) && zip_set_file_compression(za_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                                               store ? 0 : zip_uint32_t(o_.level)) != 0)
             return false;
         const bool mode = keepSystem ? packers::WriteDosAttributes(za_, index, f.st.st_mode)
                                      : packers::WriteEntryMode(za_, index, f.st.st_mode);
@@ -382,8 +381,8 @@ private:
     const Options& o_;
     packers::RunStatus& status_;
     std::set<std::string> names_;
-    std::map<std::string, zip_int64_t> stored_;  // entries by their names as stored
-    std::vector<zip_uint64_t> earlier_;          // earlier copies of a stored name
+    std::map<std::string, zip_int64_t> stored_; // entries by their names as stored
+    std::vector<zip_uint64_t> earlier_;         // earlier copies of a stored name
 };
 
 bool NoSpace(int error)

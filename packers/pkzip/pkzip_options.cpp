@@ -7,16 +7,15 @@
 
 namespace pkzip {
 
-const char* const kUsage =
-    "Użycie: pkzip [przełączniki] archiwum [pliki | @lista]...\n"
-    "  -a  dodaj pliki (domyślnie)    -u  uaktualnij: nowe i nowsze pliki\n"
-    "  -f  odśwież tylko pliki, które już są w archiwum\n"
-    "  -e0 -es -ef -en -ex  bez kompresji, bardzo szybka, szybka, normalna, najlepsza\n"
-    "  -r  z podkatalogami            -p -P  zapisz ścieżki\n"
-    "  -J<hrs> -w<hs>  także pliki ukryte, systemowe i tylko do odczytu\n"
-    "  -xWZORZEC  -x@lista  pomiń pliki\n"
-    "  -cp437  nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
+const char* const kUsage = "Użycie: pkzip [przełączniki] archiwum [pliki | @lista]...\n"
+                           "  -a  dodaj pliki (domyślnie)    -u  uaktualnij: nowe i nowsze pliki\n"
+                           "  -f  odśwież tylko pliki, które już są w archiwum\n"
+                           "  -e0 -es -ef -en -ex  bez kompresji, bardzo szybka, szybka, normalna, najlepsza\n"
+                           "  -r  z podkatalogami            -p -P  zapisz ścieżki\n"
+                           "  -J<hrs> -w<hs>  także pliki ukryte, systemowe i tylko do odczytu\n"
+                           "  -xWZORZEC  -x@lista  pomiń pliki\n"
+                           "  -cp437  nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+                           "  --postep  wiersze postępu dla programu, który je pokazuje\n";
 
 namespace {
 
@@ -72,7 +71,7 @@ bool ApplySwitch(const std::string& arg, const std::string& rest, Options& o, pa
             return false;
         o.excludes.push_back(ListArgumentOf(rest));
         return true;
-    case '-':  // --postep
+    case '-': // --postep
         o.progress = rest == std::string_view(packers::kProgressSwitch).substr(2);
         return o.progress;
     default: return false;

@@ -25,18 +25,18 @@ namespace pkzip {
 enum class Command { Add, Update, Freshen };
 
 struct ListArgument {
-    std::string text;  // a pattern, or the list file's name
+    std::string text; // a pattern, or the list file's name
     bool isList = false;
 };
 
 struct Options {
     Command command = Command::Add;
-    int level = 6;             // deflate level; 0 stores
+    int level = 6; // deflate level; 0 stores
     bool recurse = false;
     bool storePaths = false;
-    bool hiddenFiles = false;  // a wildcard takes names beginning with "."
-    bool progress = false;     // --postep
-    packers::DosCodePage codePage = packers::DosCodePage::Cp852;  // of the archive's DOS names
+    bool hiddenFiles = false;                                    // a wildcard takes names beginning with "."
+    bool progress = false;                                       // --postep
+    packers::DosCodePage codePage = packers::DosCodePage::Cp852; // of the archive's DOS names
     std::string archive;
     std::vector<ListArgument> includes;
     std::vector<ListArgument> excludes;
@@ -45,18 +45,18 @@ struct Options {
 // Exit statuses.
 enum Exit : int {
     kOk = 0,
-    kBadName = 1,           // two files would be stored under one name
-    kBadArchive = 3,        // the archive to update is no ZIP archive
-    kFileNotFound = 13,     // a file named without wildcards does not exist
-    kNoSpace = 14,          // the disk is full
-    kBadParameters = 16,    // an unknown switch, no archive name
-    kCannotOpen = 18,       // a file or list file cannot be read, the archive cannot be written
-    kInterrupted = 255,     // stopped (SIGTERM, SIGINT): the archive stays as it was
+    kBadName = 1,        // two files would be stored under one name
+    kBadArchive = 3,     // the archive to update is no ZIP archive
+    kFileNotFound = 13,  // a file named without wildcards does not exist
+    kNoSpace = 14,       // the disk is full
+    kBadParameters = 16, // an unknown switch, no archive name
+    kCannotOpen = 18,    // a file or list file cannot be read, the archive cannot be written
+    kInterrupted = 255,  // stopped (SIGTERM, SIGINT): the archive stays as it was
 };
 
 struct ParseResult {
     Options options;
-    std::string error;  // empty when the command line is good
+    std::string error; // empty when the command line is good
 };
 
 ParseResult ParseArguments(const std::vector<std::string>& args);

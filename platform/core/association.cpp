@@ -86,8 +86,7 @@ AssociatedCommand AssociatedProgramForType(const std::string& mime, const std::s
     const DesktopEntry entry = ReadDesktopEntry(*entryPath);
     if (entry.hidden || entry.exec.empty())
         return command;
-    std::vector<std::string> argv =
-        ExpandExecLine(entry.exec, file, entry.name, entry.icon, entryPath->string());
+    std::vector<std::string> argv = ExpandExecLine(entry.exec, file, entry.name, entry.icon, entryPath->string());
     if (argv.empty())
         return command;
     command.program = ProgramOfCommand(argv.front());

@@ -9,7 +9,7 @@ namespace platform {
 
 // Error codes of the shell functions (results below 32).
 enum : int {
-    SE_ERR_OOM = 0,  // the system is out of resources
+    SE_ERR_OOM = 0, // the system is out of resources
     SE_ERR_FNF = 2,
     SE_ERR_PNF = 3,
     SE_ERR_ACCESSDENIED = 5,
@@ -19,9 +19,9 @@ enum : int {
 };
 
 struct AssociatedCommand {
-    int error = 0;                  // 0, or SE_ERR_FNF / SE_ERR_PNF / SE_ERR_NOASSOC
-    std::string program;            // full path of the program that opens the file
-    std::vector<std::string> argv;  // its command line for the file, argv[0] as the entry names it
+    int error = 0;                 // 0, or SE_ERR_FNF / SE_ERR_PNF / SE_ERR_NOASSOC
+    std::string program;           // full path of the program that opens the file
+    std::vector<std::string> argv; // its command line for the file, argv[0] as the entry names it
 };
 
 // The program associated with a document and the command line that opens

@@ -57,11 +57,11 @@ using Keep = std::function<bool(const std::string& name)>;
 // the walk removes its subfolders.
 struct Emptying {
     int fd = -1;
-    std::string path;                // for the reports
-    std::vector<std::string> files;  // entries that are no folders by the listing
-    std::vector<int> errors;         // for each file: 0, or why it stayed
+    std::string path;               // for the reports
+    std::vector<std::string> files; // entries that are no folders by the listing
+    std::vector<int> errors;        // for each file: 0, or why it stayed
     platform::FolderWork unlinks;
-    WorkCount* count = nullptr;      // told of each entry gone; may stop the deletion
+    WorkCount* count = nullptr; // told of each entry gone; may stop the deletion
     bool allGone = true;
     ~Emptying()
     {

@@ -10,8 +10,8 @@ class WorkCount;
 
 // Which step of a deletion failed.
 enum class DeletionStep {
-    EraseFile,     // a file or a link could not be erased
-    RemoveFolder,  // a folder could not be removed (something in it stayed)
+    EraseFile,    // a file or a link could not be erased
+    RemoveFolder, // a folder could not be removed (something in it stayed)
 };
 
 // Told of every failure with the path, the step and the errno value. It

@@ -77,7 +77,7 @@ bool AnyChildLives()
             return false;
         }
         if (info.si_pid == 0)
-            return true;  // children, none of them ended
+            return true; // children, none of them ended
         waitpid(info.si_pid, nullptr, WNOHANG);
     }
 }

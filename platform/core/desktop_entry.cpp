@@ -48,7 +48,10 @@ std::string UnescapeValue(const std::string& value)
         case 't': out += '\t'; break;
         case 'r': out += '\r'; break;
         case '\\': out += '\\'; break;
-        default: out += '\\'; out += value[i]; break;
+        default:
+            out += '\\';
+            out += value[i];
+            break;
         }
     }
     return out;
@@ -99,14 +102,13 @@ DesktopEntry ReadDesktopEntry(const fs::path& path)
     return entry;
 }
 
-std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file,
-                                        const std::string& name, const std::string& icon,
-                                        const std::string& entryPath)
+std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file, const std::string& name,
+                                        const std::string& icon, const std::string& entryPath)
 {
     std::vector<std::string> args;
     std::string current;
-    bool inArg = false;       // something of the current argument has been seen
-    bool onlyCodes = true;    // the argument consists of field codes alone
+    bool inArg = false;    // something of the current argument has been seen
+    bool onlyCodes = true; // the argument consists of field codes alone
     bool inQuotes = false;
     bool namesFile = false;
 
@@ -146,14 +148,26 @@ std::vector<std::string> ExpandExecLine(const std::string& exec, const std::stri
             continue;
         }
         switch (exec[++i]) {
-        case 'f': case 'F': case 'u': case 'U':
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
             current += file;
             namesFile = true;
             onlyCodes = false;
             break;
-        case 'c': current += name; onlyCodes = false; break;
-        case 'k': current += entryPath; onlyCodes = false; break;
-        case '%': current += '%'; onlyCodes = false; break;
+        case 'c':
+            current += name;
+            onlyCodes = false;
+            break;
+        case 'k':
+            current += entryPath;
+            onlyCodes = false;
+            break;
+        case '%':
+            current += '%';
+            onlyCodes = false;
+            break;
         case 'i':
             if (!icon.empty() && current.empty()) {
                 args.push_back("--icon");
@@ -161,7 +175,7 @@ std::vector<std::string> ExpandExecLine(const std::string& exec, const std::stri
                 onlyCodes = false;
             }
             break;
-        default:  // deprecated and unknown codes are dropped
+        default: // deprecated and unknown codes are dropped
             break;
         }
     }

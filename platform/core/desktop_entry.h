@@ -26,9 +26,7 @@ DesktopEntry ReadDesktopEntry(const std::filesystem::path& path);
 // codes for one file (%f %F %u %U give the file, %c the name, %k the entry's
 // path, %i "--icon" and the icon, %% a percent sign; the others are dropped).
 // The file is appended when the line names no file field.
-std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file,
-                                        const std::string& name = {},
-                                        const std::string& icon = {},
-                                        const std::string& entryPath = {});
+std::vector<std::string> ExpandExecLine(const std::string& exec, const std::string& file, const std::string& name = {},
+                                        const std::string& icon = {}, const std::string& entryPath = {});
 
 } // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 struct SpecParts {
-    std::string folder;  // empty: the current one
+    std::string folder; // empty: the current one
     std::string pattern;
 };
 

@@ -14,15 +14,15 @@ enum DirListKind : unsigned {
 
 // One entry of a listing: its name and its kind, which no name can fake.
 struct DirListEntry {
-    std::string name;  // as the file system gives it; ".." for the parent folder
+    std::string name; // as the file system gives it; ".." for the parent folder
     bool folder = false;
     bool operator==(const DirListEntry&) const = default;
 };
 
 struct DirListing {
-    std::string directory;               // the current directory after the listing
-    std::string pattern;                 // the pattern part that remained of the file spec
-    std::vector<DirListEntry> entries;   // in the order of the file system
+    std::string directory;             // the current directory after the listing
+    std::string pattern;               // the pattern part that remained of the file spec
+    std::vector<DirListEntry> entries; // in the order of the file system
 };
 
 // Lists a file spec. Its path part (or all of it when it names a folder, which

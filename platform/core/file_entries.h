@@ -15,7 +15,7 @@ struct EntryInfo {
     enum class Kind { File, Folder, Link, Other } kind = Kind::Other;
     std::int64_t size = 0;
     timespec modified{};
-    timespec changed{};  // the change time: every write moves it, no program sets it
+    timespec changed{}; // the change time: every write moves it, no program sets it
 };
 // What path names, a link followed.
 Result<EntryInfo> FileInfo(const std::string& path);

@@ -89,8 +89,7 @@ std::vector<DirEntry> Search(const std::string& dir, std::string_view pattern, u
         entries.push_back({std::move(name), found});
     }
     closedir(handle);
-    std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -175,7 +174,7 @@ namespace {
 std::string TemporaryPatternBeside(const std::string& path)
 {
     constexpr std::string_view kSuffix = ".XXXXXX";
-    const std::size_t nameStart = path.rfind(kPathSeparator) + 1;  // 0 when it has none
+    const std::size_t nameStart = path.rfind(kPathSeparator) + 1; // 0 when it has none
     std::string pattern = path;
     if (pattern.size() - nameStart + kSuffix.size() > NAME_MAX)
         pattern.resize(nameStart + NAME_MAX - kSuffix.size());
@@ -229,7 +228,7 @@ int PlainFileError(const struct stat& st)
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     if (!S_ISREG(st.st_mode))
-        return EINVAL;  // a device, a pipe or a socket: no file to read whole
+        return EINVAL; // a device, a pipe or a socket: no file to read whole
     return 0;
 }
 
@@ -291,10 +290,18 @@ int IoErrorNumber(int errnoValue)
     switch (errnoValue) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
-    case ENOTEMPTY: case EBUSY: return 5;
-    case ENOSPC: case EFBIG: case EDQUOT: return 101;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case ENOTEMPTY:
+    case EBUSY: return 5;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return 101;
     case EIO: return 100;
     default: return 101;
     }

@@ -13,12 +13,12 @@ namespace platform {
 // DOS attribute bits as this platform maps them.
 enum FileAttribute : unsigned {
     kAttrNormal = 0x00,
-    kAttrReadOnly = 0x01,  // no write permission for the owner
-    kAttrHidden = 0x02,    // name begins with "."
-    kAttrSystem = 0x04,    // never set here
+    kAttrReadOnly = 0x01, // no write permission for the owner
+    kAttrHidden = 0x02,   // name begins with "."
+    kAttrSystem = 0x04,   // never set here
     kAttrDirectory = 0x10,
-    kAttrArchive = 0x20,   // never set here
-    kAttrAnyFile = 0x37,   // every kind of entry a search can ask for
+    kAttrArchive = 0x20, // never set here
+    kAttrAnyFile = 0x37, // every kind of entry a search can ask for
 };
 
 struct DirEntry {
@@ -30,8 +30,7 @@ struct DirEntry {
 // by name. As in DOS, plain and read-only files always
 // come; hidden ones and folders only when their bit is in `attributes`.
 // "." and ".." are never listed. A symbolic link reports what it points to.
-std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern,
-                                unsigned attributes);
+std::vector<DirEntry> FindFiles(const std::string& dir, std::string_view pattern, unsigned attributes);
 
 // FindFiles for what tells folders from files: of the attributes only
 // kAttrDirectory and kAttrHidden, with no look at each plain entry (a link
@@ -73,13 +72,11 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // The one reader of a file that someone else may have written (a set file,
 // a mark, a descriptor, a settings file, a desktop entry, a /proc file):
 // reads a whole plain file: its bytes, or a Failure whose code is the errno
-// value why it could not be read and whose text is the path: EISDIR for a folder, EINVAL for what is no plain file (a pipe,
-// a device, a socket; a symbolic link counts as what it points to), EFBIG
-// for a file of more than maxBytes (also one that grows past them while it
-// is read). Nothing waits: the file is opened without blocking, and its kind
-// is checked on the descriptor opened, so that a file swapped in after the
-// look at the name cannot fool it. A file that tells no size (those of
-// /proc) is read to its end, up to the bound.
+// value why it could not be read and whose text is the path: EISDIR for a folder, EINVAL for what is no plain file (a
+// pipe, a device, a socket; a symbolic link counts as what it points to), EFBIG for a file of more than maxBytes (also
+// one that grows past them while it is read). Nothing waits: the file is opened without blocking, and its kind is
+// checked on the descriptor opened, so that a file swapped in after the look at the name cannot fool it. A file that
+// tells no size (those of /proc) is read to its end, up to the bound.
 Result<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes);
 // The same for a file already open as fd, from its start (its offset is
 // not used): EINVAL when fd is no plain file; the failure's text is empty.

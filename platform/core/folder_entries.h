@@ -7,8 +7,8 @@
 namespace platform {
 
 struct FolderEntries {
-    std::vector<std::string> folders;  // subfolders (a link is no folder)
-    std::vector<std::string> others;   // files, links and whatever else
+    std::vector<std::string> folders; // subfolders (a link is no folder)
+    std::vector<std::string> others;  // files, links and whatever else
 };
 
 // Every entry of the open folder folderFd (left open) but "." and "..",

@@ -76,7 +76,8 @@ std::string LinkAt(int dirFd, const char* name)
 {
     char target[4096];
     const ssize_t n = readlinkat(dirFd, name, target, sizeof target);
-    return n <= 0 || n == static_cast<ssize_t>(sizeof target) ? std::string() : std::string(target, static_cast<std::size_t>(n));
+    return n <= 0 || n == static_cast<ssize_t>(sizeof target) ? std::string()
+                                                              : std::string(target, static_cast<std::size_t>(n));
 }
 
 bool IsBelow(const std::string& path, const std::string& folder)
@@ -135,7 +136,7 @@ bool WorksIn(int procFd, const ProcStat& stat, const FolderUse& use)
 std::vector<int> SelfAndAncestors()
 {
     std::vector<int> chain;
-    for (int pid = getpid(); pid > 1 && chain.size() < 4096; ) {
+    for (int pid = getpid(); pid > 1 && chain.size() < 4096;) {
         chain.push_back(pid);
         ScopedFd fd(open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0)

@@ -16,8 +16,8 @@ struct FolderUser {
 
 // What counts as work in the folder.
 struct FolderUse {
-    std::string folder;              // a full path as the system names it
-    unsigned long long since = 0;    // a working directory in the folder counts only for processes started after this
+    std::string folder;           // a full path as the system names it
+    unsigned long long since = 0; // a working directory in the folder counts only for processes started after this
 };
 
 // The processes of this user, other than this process and its ancestors

@@ -26,7 +26,7 @@ std::string DosPathBelow(const fs::path& file, const fs::path& directory)
 {
     fs::path base = directory.lexically_normal();
     if (!base.has_filename())
-        base = base.parent_path();  // "/a/b/" as "/a/b"
+        base = base.parent_path(); // "/a/b/" as "/a/b"
     const fs::path relative = file.lexically_normal().lexically_relative(base);
     std::string path;
     for (const fs::path& part : relative) {
@@ -46,8 +46,7 @@ std::string Joined(const std::vector<std::string>& words)
     return line;
 }
 
-ForeignStart DosBoxStart(const std::string& file, const std::vector<std::string>& params,
-                         const std::string& directory)
+ForeignStart DosBoxStart(const std::string& file, const std::vector<std::string>& params, const std::string& directory)
 {
     ForeignStart start;
     start.program = FindOnPath("dosbox");
@@ -102,8 +101,8 @@ std::string DosName(std::string_view name)
     const std::size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || extension.size() > 3 ||
-        extension.find('.') != std::string_view::npos || (dot != std::string_view::npos && extension.empty()))
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos ||
+        (dot != std::string_view::npos && extension.empty()))
         return {};
     for (std::string_view part : {base, extension})
         for (char c : part)
@@ -112,8 +111,7 @@ std::string DosName(std::string_view name)
     return ToUpperAscii(name);
 }
 
-std::optional<std::vector<std::string>> DosBoxArguments(const std::string& file,
-                                                        const std::vector<std::string>& params,
+std::optional<std::vector<std::string>> DosBoxArguments(const std::string& file, const std::vector<std::string>& params,
                                                         const std::string& directory)
 {
     // "." is DOSBox's working directory: no path to quote on its command line.

@@ -23,9 +23,9 @@ inline constexpr const char* kWindowsProgramTypes[] = {
 
 // How a DOS or Windows program starts: the emulator's file and its command line.
 struct ForeignStart {
-    int error = 0;  // 0; SE_ERR_NOASSOC when no emulator is at hand; SE_ERR_PNF when DOS cannot name the program
+    int error = 0; // 0; SE_ERR_NOASSOC when no emulator is at hand; SE_ERR_PNF when DOS cannot name the program
     std::string program;
-    std::vector<std::string> argv;  // argv[0] included
+    std::vector<std::string> argv; // argv[0] included
 };
 
 // The start of `file` (a full path) of kind Dos or Windows with the words
@@ -40,8 +40,7 @@ ForeignStart ForeignStartOf(const std::string& file, ProgramKind kind, const std
 // there ("C:\BIN\PROG.EXE"), or, where a folder on its way has no DOS name
 // or it lies outside, by its name on its own folder mounted as D:; a batch
 // file by CALL; then EXIT. Nothing when DOS cannot name it.
-std::optional<std::vector<std::string>> DosBoxArguments(const std::string& file,
-                                                        const std::vector<std::string>& params,
+std::optional<std::vector<std::string>> DosBoxArguments(const std::string& file, const std::vector<std::string>& params,
                                                         const std::string& directory);
 
 // The DOS name of a file or folder name: "PROG.EXE" for "prog.exe"; empty

@@ -18,8 +18,11 @@ namespace {
 std::size_t Utf8Length(std::string_view text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                       : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                       : 0;
     if (length == 0 || i + length > text.size())
         return 0;
     for (std::size_t k = 1; k < length; ++k)
@@ -55,8 +58,8 @@ std::string CleanLine(std::string_view raw)
 
 // The words with which arj and rar begin the line of each file they pack,
 // unpack, test or drop, each followed by a blank.
-constexpr std::string_view kFileVerbs[] = {"Adding", "Replacing", "Updating", "Freshening",
-                                           "Extracting", "Testing", "Deleting"};
+constexpr std::string_view kFileVerbs[] = {"Adding",     "Replacing", "Updating", "Freshening",
+                                           "Extracting", "Testing",   "Deleting"};
 
 std::string_view WithoutLeadingBlanks(std::string_view text)
 {

@@ -60,11 +60,11 @@ private:
     // Takes a finished line that tells progress; false for any other line.
     bool TakeProgressLine(const std::string& raw);
 
-    std::vector<std::string> kept_;  // the last kKeptLines finished lines, oldest first
+    std::vector<std::string> kept_; // the last kKeptLines finished lines, oldest first
     std::size_t count_ = 0;
     std::string current_;
     OutputProgress progress_;
-    bool returned_ = false;  // a CR came last: the next byte starts the line again
+    bool returned_ = false; // a CR came last: the next byte starts the line again
     enum class Escape { None, Start, Sequence } escape_ = Escape::None;
 };
 
@@ -94,7 +94,7 @@ private:
     void LookLocked() const;
 
     int fd_ = -1;
-    mutable off_t read_ = 0;  // how far it has been read
+    mutable off_t read_ = 0; // how far it has been read
     mutable std::mutex mutex_;
     mutable OutputLines lines_;
 };

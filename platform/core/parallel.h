@@ -43,7 +43,7 @@ public:
 
 private:
     struct Running;
-    std::shared_ptr<Running> running_;  // none when done at once or waited for
+    std::shared_ptr<Running> running_; // none when done at once or waited for
 };
 
 // The folders of one level of a walk whose work is under way, each holding

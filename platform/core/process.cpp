@@ -50,13 +50,13 @@ Result<FileId> IdOf(const std::string& path)
 struct StartedProcess {
     pid_t pid = 0;
     FileId module;
-    bool script = false;  // module is the script that `interpreter` runs
+    bool script = false; // module is the script that `interpreter` runs
     std::optional<FileId> interpreter;
     std::optional<int> exitStatus;
-    int endingSignal = 0;  // the signal that ended it, 0 when it exited
-    int exitFd = -1;  // readable once the process has ended; -1 where the system has none
-    std::shared_ptr<PackerOutput> output;  // started without a terminal: what it writes
-    bool terminal = false;  // has this process's terminal, in a process group of its own
+    int endingSignal = 0;                 // the signal that ended it, 0 when it exited
+    int exitFd = -1;                      // readable once the process has ended; -1 where the system has none
+    std::shared_ptr<PackerOutput> output; // started without a terminal: what it writes
+    bool terminal = false;                // has this process's terminal, in a process group of its own
 };
 
 // A descriptor of the process that becomes readable when it ends, or -1.
@@ -160,9 +160,14 @@ Instance StartErrorOf(int error)
     switch (error) {
     case ENOENT: return SE_ERR_FNF;
     case ENOTDIR: return SE_ERR_PNF;
-    case EACCES: case EPERM: case ETXTBSY: return SE_ERR_ACCESSDENIED;
-    case ENOMEM: case EAGAIN: case E2BIG: return SE_ERR_NOMEMORY;
-    case ENOEXEC: case ELIBBAD: return SE_ERR_EXEFORMAT;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY: return SE_ERR_ACCESSDENIED;
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG: return SE_ERR_NOMEMORY;
+    case ENOEXEC:
+    case ELIBBAD: return SE_ERR_EXEFORMAT;
     default: return SE_ERR_OOM;
     }
 }
@@ -205,8 +210,8 @@ std::optional<FileId> InterpreterOf(const std::string& script)
 // Runs program with argv in directory; the instance, or a start error. Its
 // module is the program, or `module` when given: the DOS or Windows program
 // that an emulator runs, so that other runs of the emulator do not count.
-Instance Spawn(const std::string& program, const std::vector<std::string>& args,
-               const std::string& directory, int show, const std::string& module = {})
+Instance Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& directory, int show,
+               const std::string& module = {})
 {
     StartedProcess started;
     const Result<FileId> moduleId = IdOf(module.empty() ? program : module);
@@ -280,7 +285,8 @@ Instance Spawn(const std::string& program, const std::vector<std::string>& args,
 // process may be in the background then.
 void SetForeground(pid_t group)
 {
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGTTOU, &ignore, &old);
@@ -320,7 +326,7 @@ void Reap(StartedProcess& started)
         started.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         started.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     } else if (done < 0 && errno == ECHILD) {
-        started.exitStatus = -1;  // reaped elsewhere; its status is lost
+        started.exitStatus = -1; // reaped elsewhere; its status is lost
     }
     if (started.exitStatus) {
         CloseExitFd(started);
@@ -465,8 +471,7 @@ std::string FileToStart(const std::string& file, const std::string& directory, I
 
 } // namespace
 
-Instance ShellExecute(const std::string& file, const std::string& params,
-                      const std::string& directory, int show)
+Instance ShellExecute(const std::string& file, const std::string& params, const std::string& directory, int show)
 {
     Instance error = 0;
     const std::string path = FileToStart(file, directory, error);
@@ -476,7 +481,7 @@ Instance ShellExecute(const std::string& file, const std::string& params,
     std::string full = IsFullPath(path) ? path : JoinPath(GetCurrentDir(), path);
     // A DOS or Windows program runs in its emulator.
     if (const ProgramKind kind = ProgramKindOfFile(path); kind != ProgramKind::Native) {
-        const std::string workingDir = directory.empty()      ? GetCurrentDir()
+        const std::string workingDir = directory.empty()       ? GetCurrentDir()
                                        : IsFullPath(directory) ? directory
                                                                : JoinPath(GetCurrentDir(), directory);
         ForeignStart start = ForeignStartOf(full, kind, SplitAtBlanks(params), workingDir);
@@ -496,8 +501,8 @@ Instance ShellExecute(const std::string& file, const std::string& params,
     return Spawn(command.program, command.argv, directory, show);
 }
 
-Instance StartProgram(const std::string& file, const std::vector<std::string>& args,
-                      const std::string& directory, int show)
+Instance StartProgram(const std::string& file, const std::vector<std::string>& args, const std::string& directory,
+                      int show)
 {
     Instance error = 0;
     const std::string path = FileToStart(file, directory, error);

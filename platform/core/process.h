@@ -34,14 +34,13 @@ using Instance = unsigned;
 // (HasTerminal): a process group of its own that holds the foreground until
 // its end is seen (IsRunning, ExitStatus, GetModuleUsage); otherwise
 // standard input from /dev/null.
-Instance ShellExecute(const std::string& file, const std::string& params,
-                      const std::string& directory, int show);
+Instance ShellExecute(const std::string& file, const std::string& params, const std::string& directory, int show);
 
 // Starts the executable `file`, found as ShellExecute finds it, with args
 // as its arguments, each as it is. SE_ERR_ACCESSDENIED for a file that is
 // not executable.
-Instance StartProgram(const std::string& file, const std::vector<std::string>& args,
-                      const std::string& directory, int show);
+Instance StartProgram(const std::string& file, const std::vector<std::string>& args, const std::string& directory,
+                      int show);
 
 // Whether this process's standard input is a terminal whose foreground
 // process group is this process's own.

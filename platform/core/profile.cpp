@@ -80,9 +80,9 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line)
 
 // Where section and key stand in the file's lines.
 struct Location {
-    std::optional<std::size_t> section;  // header line
-    std::optional<std::size_t> key;      // key line within that section
-    std::size_t sectionEnd = 0;          // one past the last key line of the section
+    std::optional<std::size_t> section; // header line
+    std::optional<std::size_t> key;     // key line within that section
+    std::size_t sectionEnd = 0;         // one past the last key line of the section
 };
 
 Location Locate(const std::vector<RawLine>& lines, std::string_view section, std::string_view key)
@@ -92,7 +92,7 @@ Location Locate(const std::vector<RawLine>& lines, std::string_view section, std
         std::optional<std::string_view> name = SectionName(lines[i].text);
         if (name) {
             if (where.section)
-                break;  // only the first section of that name counts
+                break; // only the first section of that name counts
             if (EqualsNoCase(*name, section)) {
                 where.section = i;
                 where.sectionEnd = i + 1;
@@ -141,8 +141,8 @@ std::optional<std::string> ProfileValue(std::string_view bytes, std::string_view
     return std::string(ParseKeyLine(lines[*where.key].text)->value);
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view def, std::size_t size, std::string_view file)
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                    std::size_t size, std::string_view file)
 {
     if (size == 0)
         return {};
@@ -155,7 +155,7 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     std::optional<std::string> value = LookUp(section, key, file);
     if (!value)
         return def;
-    unsigned number = 0;  // wraps instead of overflowing, as a machine word does
+    unsigned number = 0; // wraps instead of overflowing, as a machine word does
     for (char c : *value) {
         if (c < '0' || c > '9')
             break;
@@ -170,9 +170,9 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section, s
     std::vector<RawLine> lines = ProfileLines(bytes);
     Location where = Locate(lines, section, key);
     const std::string entry = std::string(key) + "=" + std::string(value);
-    std::string header = "[";  // appended, not "[" + ...: GCC 12 at -O3 warns falsely of an overlap there
+    std::string header = "["; // appended, not "[" + ...: GCC 12 at -O3 warns falsely of an overlap there
     header.append(section).append("]");
-    std::string replaced, lastEnd;  // texts that the lines point into
+    std::string replaced, lastEnd; // texts that the lines point into
 
     if (where.key) {
         replaced = std::string(ParseKeyLine(lines[*where.key].text)->key) + "=" + std::string(value);
@@ -185,8 +185,7 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section, s
             lines.back().end = lastEnd;
         }
         if (where.section) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd),
-                         RawLine{entry, kLineEnd});
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd), RawLine{entry, kLineEnd});
         } else {
             if (!lines.empty() && !Trim(lines.back().text).empty())
                 lines.push_back(RawLine{"", kLineEnd});
@@ -203,8 +202,8 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section, s
     return out;
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file)
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               std::string_view file)
 {
     const std::string path = ProfileFilePath(file);
     // A file that is there but cannot be read (no plain file, too large,

@@ -64,7 +64,9 @@ ProgramKind ProgramKindOf(std::string_view name, std::uint64_t size, const ReadA
     const std::string head = readAt(0, kDosHeaderSize);
     if (head.starts_with("MZ"))
         return KindOfMzFile(size, head, readAt);
-    if (head.starts_with("\x7F" "ELF") || head.starts_with("#!"))
+    if (head.starts_with("\x7F"
+                         "ELF") ||
+        head.starts_with("#!"))
         return ProgramKind::Native;
     return ProgramKindOfName(name) == ProgramKind::Dos ? ProgramKind::Dos : ProgramKind::Native;
 }

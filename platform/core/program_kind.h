@@ -11,10 +11,10 @@
 namespace platform {
 
 enum class ProgramKind {
-    Native,        // this system's own: ELF, a script, anything else
-    Dos,           // "MZ" without a Windows header, or named .com or .bat
-    Windows,       // "MZ" with an "NE" or "PE\0\0" header at e_lfanew
-    DosOrWindows,  // named .exe, file not seen yet (ProgramKindOfName only)
+    Native,       // this system's own: ELF, a script, anything else
+    Dos,          // "MZ" without a Windows header, or named .com or .bat
+    Windows,      // "MZ" with an "NE" or "PE\0\0" header at e_lfanew
+    DosOrWindows, // named .exe, file not seen yet (ProgramKindOfName only)
 };
 
 // The old DOS header: e_lfanew, the offset of the new header, lies at 0x3C.

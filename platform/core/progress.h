@@ -15,8 +15,8 @@ namespace platform {
 
 // One look at the work.
 struct ProgressReading {
-    std::optional<double> share;  // 0 to 1; nothing while nothing tells it
-    std::string current;          // the file at hand; empty when none is told
+    std::optional<double> share; // 0 to 1; nothing while nothing tells it
+    std::string current;         // the file at hand; empty when none is told
 };
 
 // The count of a piece of the system's own work (the proof's comparison,
@@ -51,9 +51,9 @@ bool RunCounted(const ShowWork& show, const CountedWork& work);
 
 // What a wait shows.
 struct ProgressShown {
-    int percent = -1;  // 0 to 100; -1 while nothing tells the share
-    std::string file;  // the file at hand
-    std::string time;  // "Upłynęło 0:12, zostało około 0:40"
+    int percent = -1; // 0 to 100; -1 while nothing tells the share
+    std::string file; // the file at hand
+    std::string time; // "Upłynęło 0:12, zostało około 0:40"
     bool operator==(const ProgressShown&) const = default;
 };
 

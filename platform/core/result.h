@@ -11,8 +11,8 @@
 namespace platform {
 
 struct Failure {
-    int code = 0;      // errno where the system gave one, else 0
-    std::string text;  // what failed, for the message that quotes it; may be empty
+    int code = 0;     // errno where the system gave one, else 0
+    std::string text; // what failed, for the message that quotes it; may be empty
 };
 
 // The failure of the system call that has just failed: errno and text.

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kMagic = "SK1";
-constexpr std::size_t kFields = 5;  // magic, command, title, archive directory, program
+constexpr std::size_t kFields = 5; // magic, command, title, archive directory, program
 constexpr std::size_t kMaxCommandDigits = 9;
 
 // The fields of bytes, each ended by a zero byte; nothing when the last has no end.
@@ -60,8 +60,7 @@ std::optional<RunnerRequest> DecodeRunnerRequest(std::string_view bytes)
     const auto command = ParseCommand((*fields)[1]);
     if (!command)
         return std::nullopt;
-    return RunnerRequest{*command, std::string((*fields)[2]), std::string((*fields)[3]),
-                         std::string((*fields)[4])};
+    return RunnerRequest{*command, std::string((*fields)[2]), std::string((*fields)[3]), std::string((*fields)[4])};
 }
 
 } // namespace platform

@@ -61,8 +61,7 @@ bool PeerIsThisUser(int fd)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == geteuid();
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -200,8 +199,7 @@ std::optional<RunnerWindowDirectory> RunnerWindowDirectory::Open(DirectoryProble
 
 RunnerWindowLock::RunnerWindowLock(const RunnerWindowDirectory& directory)
 {
-    fd_ = open(JoinPath(directory.path(), "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-               0600);
+    fd_ = open(JoinPath(directory.path(), "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0)
         while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -210,11 +208,10 @@ RunnerWindowLock::RunnerWindowLock(const RunnerWindowDirectory& directory)
 RunnerWindowLock::~RunnerWindowLock()
 {
     if (fd_ >= 0)
-        close(fd_);  // releases the lock
+        close(fd_); // releases the lock
 }
 
-bool RunnerWindowExists(const RunnerWindowDirectory& directory, const std::string& title,
-                        const std::string& archiveDir)
+bool RunnerWindowExists(const RunnerWindowDirectory& directory, const std::string& title, const std::string& archiveDir)
 {
     std::string path = EndpointPath(directory, title, archiveDir);
     switch (ProbeEndpoint(path)) {
@@ -248,18 +245,16 @@ SendResult SendRunProgram(const RunnerWindowDirectory& directory, const std::str
     return result;
 }
 
-RunnerWindow::RunnerWindow(const RunnerWindowDirectory& directory, std::string title,
-                           std::string archiveDir, RunProgramHandler handler, int fd)
-    : directory_(directory), title_(std::move(title)), archiveDir_(std::move(archiveDir)),
-      handler_(std::move(handler)), fd_(fd)
+RunnerWindow::RunnerWindow(const RunnerWindowDirectory& directory, std::string title, std::string archiveDir,
+                           RunProgramHandler handler, int fd)
+    : directory_(directory), title_(std::move(title)), archiveDir_(std::move(archiveDir)), handler_(std::move(handler)),
+      fd_(fd)
 {
     inode_ = InodeOf(EndpointPath(directory_, title_, archiveDir_));
 }
 
-std::unique_ptr<RunnerWindow> RunnerWindow::Create(const RunnerWindowDirectory& directory,
-                                                   const std::string& title,
-                                                   const std::string& archiveDir,
-                                                   RunProgramHandler handler)
+std::unique_ptr<RunnerWindow> RunnerWindow::Create(const RunnerWindowDirectory& directory, const std::string& title,
+                                                   const std::string& archiveDir, RunProgramHandler handler)
 {
     std::string path = EndpointPath(directory, title, archiveDir);
     const Result<sockaddr_un> address = AddressOf(path);
@@ -277,8 +272,7 @@ std::unique_ptr<RunnerWindow> RunnerWindow::Create(const RunnerWindowDirectory& 
         close(fd);
         return nullptr;
     }
-    return std::unique_ptr<RunnerWindow>(
-        new RunnerWindow(directory, title, archiveDir, std::move(handler), fd));
+    return std::unique_ptr<RunnerWindow>(new RunnerWindow(directory, title, archiveDir, std::move(handler), fd));
 }
 
 RunnerWindow::~RunnerWindow()

@@ -55,9 +55,9 @@ bool RunnerWindowExists(const RunnerWindowDirectory& directory, const std::strin
                         const std::string& archiveDir);
 
 enum class SendResult {
-    Handled,   // the receiver took the request
-    Refused,   // the receiver is ending and took nothing
-    NoWindow,  // no such window (any more)
+    Handled,  // the receiver took the request
+    Refused,  // the receiver is ending and took nothing
+    NoWindow, // no such window (any more)
 };
 
 // Sends CM_RUN_PROGRAM with `program` to the window with this title and
@@ -74,10 +74,8 @@ public:
 
     // Creates the endpoint; the caller holds the directory lock and has
     // checked the title. Nothing when it cannot be created.
-    static std::unique_ptr<RunnerWindow> Create(const RunnerWindowDirectory& directory,
-                                                const std::string& title,
-                                                const std::string& archiveDir,
-                                                RunProgramHandler handler);
+    static std::unique_ptr<RunnerWindow> Create(const RunnerWindowDirectory& directory, const std::string& title,
+                                                const std::string& archiveDir, RunProgramHandler handler);
     ~RunnerWindow();
     RunnerWindow(const RunnerWindow&) = delete;
     RunnerWindow& operator=(const RunnerWindow&) = delete;
@@ -92,8 +90,8 @@ public:
     void HandlePending();
 
 private:
-    RunnerWindow(const RunnerWindowDirectory& directory, std::string title,
-                 std::string archiveDir, RunProgramHandler handler, int fd);
+    RunnerWindow(const RunnerWindowDirectory& directory, std::string title, std::string archiveDir,
+                 RunProgramHandler handler, int fd);
     void Serve(int connection);
 
     RunnerWindowDirectory directory_;

@@ -41,8 +41,8 @@ std::optional<TerminalEmulator> FindTerminalEmulator()
     std::vector<std::string> candidates;
     if (const char* chosen = std::getenv("TERMINAL"); chosen && *chosen)
         candidates.emplace_back(chosen);
-    for (const char* name : {"x-terminal-emulator", "xdg-terminal-exec", "konsole", "gnome-terminal",
-                             "xfce4-terminal", "xterm"})
+    for (const char* name :
+         {"x-terminal-emulator", "xdg-terminal-exec", "konsole", "gnome-terminal", "xfce4-terminal", "xterm"})
         candidates.emplace_back(name);
     for (const std::string& name : candidates)
         if (std::string found = Find(name); !found.empty())

@@ -9,7 +9,7 @@ namespace platform {
 
 struct TerminalEmulator {
     std::string program;             // the emulator's file, as found
-    std::vector<std::string> before;  // its arguments before the program: {"-e"}
+    std::vector<std::string> before; // its arguments before the program: {"-e"}
 };
 
 // The first found of $TERMINAL (a name on PATH or a path), x-terminal-emulator,

@@ -12,8 +12,7 @@ namespace {
 bool NamesSansSerif(const QString& name)
 {
     const QString n = name.trimmed().toLower();
-    return n.isEmpty() || n == "helv" || n == "ms sans serif" || n == "system" ||
-           n == "ms shell dlg";
+    return n.isEmpty() || n == "helv" || n == "ms sans serif" || n == "system" || n == "ms shell dlg";
 }
 
 // x * numerator / denominator rounded to nearest, as dialog units convert.
@@ -41,8 +40,7 @@ QFont DialogFont(const std::string& name, int points)
 DialogBaseUnits BaseUnitsOf(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
 }
 
@@ -58,8 +56,8 @@ int DialogUnitsToPixelsY(int y, const DialogBaseUnits& units)
 
 QRect MapDialogRect(int x, int y, int cx, int cy, const DialogBaseUnits& units)
 {
-    return QRect(DialogUnitsToPixelsX(x, units), DialogUnitsToPixelsY(y, units),
-                 DialogUnitsToPixelsX(cx, units), DialogUnitsToPixelsY(cy, units));
+    return QRect(DialogUnitsToPixelsX(x, units), DialogUnitsToPixelsY(y, units), DialogUnitsToPixelsX(cx, units),
+                 DialogUnitsToPixelsY(cy, units));
 }
 
 } // namespace platform

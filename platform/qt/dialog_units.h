@@ -11,8 +11,8 @@
 namespace platform {
 
 struct DialogBaseUnits {
-    int cx = 0;  // average character width in pixels
-    int cy = 0;  // character height in pixels
+    int cx = 0; // average character width in pixels
+    int cy = 0; // character height in pixels
 };
 
 // The font a template names: "Helv" (and "MS Sans Serif", "System", trailing

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-ExitWatch::ExitWatch(Instance instance, std::function<void()> ended)
-    : instance_(instance), ended_(std::move(ended))
+ExitWatch::ExitWatch(Instance instance, std::function<void()> ended) : instance_(instance), ended_(std::move(ended))
 {
     fd_ = ExitWatchDescriptor(instance);
     if (fd_ < 0)

@@ -75,8 +75,7 @@ std::string HelpFilePath(const std::string& file)
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
     const std::string beside = JoinPath(programDir, file);
     const std::string installed =
-        QDir::cleanPath(QString::fromStdString(JoinPath(programDir + "/../share/sakwator", file)))
-            .toStdString();
+        QDir::cleanPath(QString::fromStdString(JoinPath(programDir + "/../share/sakwator", file))).toStdString();
     return !IsFile(beside) && IsFile(installed) ? installed : beside;
 }
 

@@ -6,9 +6,9 @@
 namespace platform {
 
 enum HelpCommand : unsigned {
-    HELP_CONTEXT = 0x0001,  // the topic numbered data
-    HELP_QUIT = 0x0002,     // nothing to close here
-    HELP_INDEX = 0x0003,    // the document's start
+    HELP_CONTEXT = 0x0001, // the topic numbered data
+    HELP_QUIT = 0x0002,    // nothing to close here
+    HELP_INDEX = 0x0003,   // the document's start
 };
 
 // The document `file` in the folder of the running program (a build tree),

@@ -73,9 +73,8 @@ public:
         QStyleOption direction;
         direction.direction = option ? option->direction : QGuiApplication::layoutDirection();
         const QPointer<QStyle> base(baseStyle());
-        return QIcon(new DeferredIconEngine([base, icon, direction] {
-            return base ? base->standardIcon(icon, &direction, nullptr) : QIcon();
-        }));
+        return QIcon(new DeferredIconEngine(
+            [base, icon, direction] { return base ? base->standardIcon(icon, &direction, nullptr) : QIcon(); }));
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

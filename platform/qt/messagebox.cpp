@@ -27,8 +27,7 @@ struct ButtonSpec {
 std::vector<ButtonSpec> ButtonsOf(unsigned type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{"OK", QMessageBox::AcceptRole, IDOK}, {"Anuluj", QMessageBox::RejectRole, IDCANCEL}};
+    case MB_OKCANCEL: return {{"OK", QMessageBox::AcceptRole, IDOK}, {"Anuluj", QMessageBox::RejectRole, IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
         return {{"&Przerwij", QMessageBox::RejectRole, IDABORT},
                 {"P&onów", QMessageBox::AcceptRole, IDRETRY},
@@ -37,12 +36,10 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type)
         return {{"&Tak", QMessageBox::YesRole, IDYES},
                 {"&Nie", QMessageBox::NoRole, IDNO},
                 {"Anuluj", QMessageBox::RejectRole, IDCANCEL}};
-    case MB_YESNO:
-        return {{"&Tak", QMessageBox::YesRole, IDYES}, {"&Nie", QMessageBox::NoRole, IDNO}};
+    case MB_YESNO: return {{"&Tak", QMessageBox::YesRole, IDYES}, {"&Nie", QMessageBox::NoRole, IDNO}};
     case MB_RETRYCANCEL:
         return {{"P&onów", QMessageBox::AcceptRole, IDRETRY}, {"Anuluj", QMessageBox::RejectRole, IDCANCEL}};
-    default:
-        return {{"OK", QMessageBox::AcceptRole, IDOK}};
+    default: return {{"OK", QMessageBox::AcceptRole, IDOK}};
     }
 }
 
@@ -69,8 +66,8 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
     if (Hook())
         return Hook()(text, caption, type);
 
-    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     if (type & (MB_SYSTEMMODAL | MB_TASKMODAL))
         box.setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonSpec> specs = ButtonsOf(type);

@@ -39,8 +39,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
 
 // Answers message boxes in place of a user: called with what would be shown,
 // returns the button identifier. An empty hook shows the real box again.
-using MessageBoxHook = std::function<int(const std::string& text, const std::string& caption,
-                                         unsigned type)>;
+using MessageBoxHook = std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // "Runtime error NNN at SSSS:OOOO." in a stop box, then exit with code.

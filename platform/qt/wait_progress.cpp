@@ -53,10 +53,13 @@ void WaitProgress::Start()
         }
         workEnded_.notify_all();
         // Dropped when the wait is gone first: the timer is its context.
-        QMetaObject::invokeMethod(&ticks_, [this] {
-            if (ended_)
-                ended_();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &ticks_,
+            [this] {
+                if (ended_)
+                    ended_();
+            },
+            Qt::QueuedConnection);
     });
 }
 

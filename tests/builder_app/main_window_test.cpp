@@ -48,11 +48,11 @@ protected:
 
 TEST_F(MainWindowTest, ListsTheDirectoryWithoutArchiveSetFiles)
 {
-    MakeFiles({"prog.exe", "data.dat", "test.sk0", "test.sk1", "test.sk2", "test.sk3", "readme.sk",
-               ".hidden"},
+    MakeFiles({"prog.exe", "data.dat", "test.sk0", "test.sk1", "test.sk2", "test.sk3", "readme.sk", ".hidden"},
               {"save", "old.sk1"});
     auto w = Open();
-    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST),
+              (Entries{"[old.sk1]", "[save]", "data.dat", "prog.exe", "readme.sk"}));
     EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
     EXPECT_EQ(w->GetDlgItemText(builder::ID_PACKED_DIR), dir_.str());
     EXPECT_EQ(builder::State().PackedDir, dir_.str());
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, SingleArrowsMoveTheSelectionAndSelectTheNext)
     auto w = Open();
     ui::ListBox left(w.get(), builder::ID_NON_UPDATED_LIST), right(w.get(), builder::ID_UPDATED_LIST);
 
-    ui::test::Click(*w, builder::ID_MOVE_RIGHT);  // nothing selected: nothing moves
+    ui::test::Click(*w, builder::ID_MOVE_RIGHT); // nothing selected: nothing moves
     EXPECT_EQ(left.GetCount(), 3);
 
     ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 0);
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, DoubleArrowsAndDoubleClicksMoveEntries)
     ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT);
     EXPECT_TRUE(ListEntries(*w, builder::ID_NON_UPDATED_LIST).empty());
     EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
-    ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT);  // empty left list: nothing
+    ui::test::Click(*w, builder::ID_MOVE_ALL_RIGHT); // empty left list: nothing
     EXPECT_EQ(ListEntries(*w, builder::ID_UPDATED_LIST).size(), 4u);
 
     // a double click on [save] in the right list moves it back
@@ -129,7 +129,8 @@ TEST_F(MainWindowTest, DoubleArrowsAndDoubleClicksMoveEntries)
 
     ui::test::Click(*w, builder::ID_MOVE_ALL_LEFT);
     EXPECT_TRUE(ListEntries(*w, builder::ID_UPDATED_LIST).empty());
-    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST),
+              (Entries{"[save]", "[savegame.dat]", "data.dat", "prog.exe"}));
 }
 
 TEST_F(MainWindowTest, RefreshPutsEverythingBackIntoTheLeftList)
@@ -188,25 +189,23 @@ TEST_F(MainWindowTest, PackerCheckMarkFollowsTheChoice)
 TEST_F(MainWindowTest, SaveIconMarkFollowsTheSettingAndClosingWritesIt)
 {
     struct Case {
-        const char* stored;  // nullptr: no settings file
+        const char* stored; // nullptr: no settings file
         bool markAtStart;
         const char* writtenAfterToggle;
     };
-    const Case cases[] = {{nullptr, true, "0"}, {"0", false, "1"}, {"1", true, "0"},
-                          {"256", false, "1"}};
+    const Case cases[] = {{nullptr, true, "0"}, {"0", false, "1"}, {"1", true, "0"}, {"256", false, "1"}};
     for (const Case& c : cases) {
         std::filesystem::remove(SettingsFile());
         if (c.stored)
-            platform::WritePrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
-                                                c.stored, builder::kSettingsFile);
+            platform::WritePrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey, c.stored,
+                                                builder::kSettingsFile);
         auto w = Open();
         EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(builder::CM_SAVE_ICON), c.markAtStart) << c.stored;
         w->DispatchMenuCommand(builder::CM_SAVE_ICON);
         EXPECT_EQ(w->GetMenu()->IsMenuItemChecked(builder::CM_SAVE_ICON), !c.markAtStart);
         ui::test::CloseWindow(w.get());
         EXPECT_TRUE(w->isHidden());
-        EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection,
-                                                    builder::kSaveIconKey, "?", 80,
+        EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey, "?", 80,
                                                     builder::kSettingsFile),
                   c.writtenAfterToggle)
             << c.stored;
@@ -219,8 +218,8 @@ TEST_F(MainWindowTest, ExitCommandClosesAndSaves)
     w->DispatchMenuCommand(builder::CM_SAVE_ICON);
     w->DispatchMenuCommand(ui::CM_EXIT);
     EXPECT_TRUE(w->isHidden());
-    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
-                                                "?", 80, builder::kSettingsFile),
+    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey, "?", 80,
+                                                builder::kSettingsFile),
               "0");
 }
 
@@ -234,8 +233,8 @@ TEST_F(MainWindowTest, SessionEndSavesTheSetting)
     void* args[] = {nullptr, nullptr};
     const QMetaObject* meta = request.enclosingMetaObject();
     QMetaObject::activate(qApp, meta, request.methodIndex() - meta->methodOffset(), args);
-    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey,
-                                                "?", 80, builder::kSettingsFile),
+    EXPECT_EQ(platform::GetPrivateProfileString(builder::kSettingsSection, builder::kSaveIconKey, "?", 80,
+                                                builder::kSettingsFile),
               "0");
 }
 
@@ -255,8 +254,7 @@ TEST_F(MainWindowTest, RunFilesAddedThroughBrowseAreShownSortedWithoutDuplicates
     });
     w->DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
     const std::string d = dir_.str() + "/";
-    EXPECT_EQ(RunFileItems(*w),
-              (Entries{"&Dodaj", "&Usuń", "-", d + "alfa.exe", d + "beta.exe", d + "zeta.exe"}));
+    EXPECT_EQ(RunFileItems(*w), (Entries{"&Dodaj", "&Usuń", "-", d + "alfa.exe", d + "beta.exe", d + "zeta.exe"}));
 
     // a run-file item opens nothing and keeps the list
     ui::test::ClearUnansweredDialogs();
@@ -322,7 +320,7 @@ TEST_F(MainWindowTest, RunFileItemTogglesItsTerminalMark)
     QMenu* menu = popup.Widget();
     menu->popup(w->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(ui::test::WaitUntil([&] { return menu->isVisible(); }));
-    popup.ActionAt(4)->trigger();  // one marked, one not
+    popup.ActionAt(4)->trigger(); // one marked, one not
     ui::test::ProcessEvents(50);
     EXPECT_TRUE(ui::test::SaveGrab(menu, ScreenshotPath("run_file_menu_terminal.png")));
     menu->hide();
@@ -349,11 +347,12 @@ TEST_F(MainWindowTest, RemoveDialogDeletesTheDoubleClickedRunFile)
 
     ui::test::OnNextDialog([](ui::Dialog& remove) {
         EXPECT_EQ(remove.windowTitle(), "Usuwanie z listy uruchamianych");
-        EXPECT_EQ(ListEntries(remove, builder::ID_RUN_FILE_LIST), (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
+        EXPECT_EQ(ListEntries(remove, builder::ID_RUN_FILE_LIST),
+                  (Entries{"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}));
         ui::test::SaveGrab(&remove, ScreenshotPath("remove_run_file.png"));
         ui::test::DoubleClickListItem(remove, builder::ID_RUN_FILE_LIST, 1);
         EXPECT_EQ(ListEntries(remove, builder::ID_RUN_FILE_LIST), (Entries{"/app/alfa.exe", "/app/zeta.exe"}));
-        ui::test::PressKey(remove, Qt::Key_Escape);  // the deletion stays
+        ui::test::PressKey(remove, Qt::Key_Escape); // the deletion stays
     });
     w->DispatchMenuCommand(builder::CM_REMOVE_RUN_FILE);
     EXPECT_EQ(ui::test::PendingDialogActions(), 0);
@@ -414,8 +413,7 @@ TEST_F(MainWindowTest, HelpIndexOpensTheDocumentBesideTheProgramAtItsStart)
 // each list's entries drawn in their rows, nothing below them.
 TEST_F(MainWindowTest, GrabShowsTheControlsAtTheirPlacesAndTheEntriesInTheirRows)
 {
-    MakeFiles({"prog.exe", "data.dat", "prog.dll", "readme.txt", "test.sk0", "test.sk1"},
-              {"save", "grafika"});
+    MakeFiles({"prog.exe", "data.dat", "prog.dll", "readme.txt", "test.sk0", "test.sk1"}, {"save", "grafika"});
     auto w = Open();
     ui::test::ClickListItem(*w, builder::ID_NON_UPDATED_LIST, 1);
     ui::test::Click(*w, builder::ID_MOVE_RIGHT);

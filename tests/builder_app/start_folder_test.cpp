@@ -19,7 +19,7 @@ TEST(StartFolder, AFileGivesItsFolderAFolderItself)
         std::string path, folder;
     } cases[] = {
         {(dir / "gra.sk1").string(), dir.str()},
-        {(dir / "zapis.sk1").string(), (dir / "zapis.sk1").string()},  // a folder with a set's extension
+        {(dir / "zapis.sk1").string(), (dir / "zapis.sk1").string()}, // a folder with a set's extension
         {dir.str(), dir.str()},
         {(dir / "brak" / "gra.sk1").string(), (dir / "brak").string()},
         {"gra.sk1", "."},
@@ -36,10 +36,9 @@ TEST(StartFolder, AFolderThatCannotBeEnteredIsToldAndTheCurrentOneKept)
     sktest::MessageBoxRecorder boxes(&guzikbox::SetMessageBoxHook);
     EXPECT_FALSE(builder::EnterStartFolder((dir / "brak" / "gra.sk1").string()));
     EXPECT_EQ(platform::GetCurrentDir(), before);
-    EXPECT_EQ(boxes.shown, (std::vector<sktest::ShownBox>{
-                               {"Nie można otworzyć katalogu\r\n" + (dir / "brak").string() +
-                                    "\r\nSakwator pokaże katalog bieżący.",
-                                "Błąd", 0x30}}));
+    EXPECT_EQ(boxes.shown, (std::vector<sktest::ShownBox>{{"Nie można otworzyć katalogu\r\n" + (dir / "brak").string() +
+                                                               "\r\nSakwator pokaże katalog bieżący.",
+                                                           "Błąd", 0x30}}));
 
     EXPECT_TRUE(builder::EnterStartFolder((dir / "gra.sk1").string()));
     EXPECT_EQ(platform::GetCurrentDir(), dir.str());

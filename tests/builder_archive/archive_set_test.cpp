@@ -18,8 +18,8 @@ TEST(ParameterStrings, BuiltInProfilesForTest)
         const char* nonUpdated;
         const char* stem;
     } rows[] = {
-        {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
-         "u -m1  -r TEST.sk2 !TEST.sk4", "x -r -y TEST"},
+        {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ", "u -m1  -r TEST.sk2 !TEST.sk4",
+         "x -r -y TEST"},
         {"-u -en -Jhrs -whs -r -P TEST.sk3 * -x@TEST.sk1 -x@TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
          "-u -en -Jhrs -whs -r -P TEST.sk2 @TEST.sk4", "-e -d -o -Jhrs TEST"},
         {"u -m3 -dh -ed -r TEST.sk3 * -x@TEST.sk1 -x@TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ",
@@ -121,10 +121,10 @@ TEST(Descriptor, TerminalProgramGetsAnEighthLine)
 TEST(Descriptor, LineEightMarksOnlyWhenItIsTheWordTerminal)
 {
     struct Case {
-        const char* after7;  // the bytes behind line 7
+        const char* after7; // the bytes behind line 7
         bool terminal;
     } cases[] = {
-        {"", false},  // a descriptor of the original seven lines
+        {"", false}, // a descriptor of the original seven lines
         {"terminal\r\n", true},
         {"terminal", true},
         {"  TERMINAL \t\n", true},
@@ -132,8 +132,8 @@ TEST(Descriptor, LineEightMarksOnlyWhenItIsTheWordTerminal)
         {"\n", false},
         {"terminale\n", false},
         {"terminal x\n", false},
-        {"\nterminal\n", false},  // line 9
-        {"\x1aterminal\n", false},  // behind the end mark
+        {"\nterminal\n", false},   // line 9
+        {"\x1aterminal\n", false}, // behind the end mark
     };
     sktest::TempDir dir;
     const std::string path = (dir / "d.sk0").string();
@@ -155,11 +155,12 @@ TEST(Descriptor, ReadersKeepTheirLimitsWhateverTheLineEnds)
     for (const char* end : {"\r\n", "\n"}) {
         for (bool eofMark : {false, true}) {
             std::string bytes;
-            for (const std::string& line : {name, std::string("3"), std::string("rar.exe"), std::string("u x"),
-                                            std::string(90, 'u'), stem, run})
+            for (const std::string& line :
+                 {name, std::string("3"), std::string("rar.exe"), std::string("u x"), std::string(90, 'u'), stem, run})
                 bytes += line + end;
             if (eofMark)
-                bytes += "\x1a" "śmieci";
+                bytes += "\x1a"
+                         "śmieci";
             const std::string path = (dir / "d.sk0").string();
             WriteFile(path, bytes);
 
@@ -169,7 +170,7 @@ TEST(Descriptor, ReadersKeepTheirLimitsWhateverTheLineEnds)
             EXPECT_EQ(opened.PackerIndex, 3);
             EXPECT_EQ(opened.UnpackerExe, std::string(79, 'u'));
             EXPECT_EQ(opened.UnpackParams, stem.substr(0, 120));
-            EXPECT_EQ(opened.RunFile, run);  // a path is not cut
+            EXPECT_EQ(opened.RunFile, run); // a path is not cut
 
             DescriptorForStaleRemoval stale;
             ASSERT_TRUE(ReadDescriptorForStaleRemoval(path, stale));
@@ -199,9 +200,8 @@ TEST(ListFiles, FolderAndPatternForms)
 {
     sktest::TempDir dir;
     // In list order, as the list shows them; files named like folders stay files.
-    const std::vector<ListEntry> entries = {{"[.]", false}, {"[]", false}, {"1readme.txt", false},
-                                            {"data", true},  {"[x]", false}, {"prog.exe", false},
-                                            {"save", true}};
+    const std::vector<ListEntry> entries = {{"[.]", false}, {"[]", false},       {"1readme.txt", false}, {"data", true},
+                                            {"[x]", false}, {"prog.exe", false}, {"save", true}};
     ASSERT_TRUE(WriteListFile((dir / "T.sk1").string(), entries, ListForm::Folders));
     ASSERT_TRUE(WriteListFile((dir / "T.sk4").string(), entries, ListForm::Patterns));
     EXPECT_EQ(ReadFile(dir / "T.sk1"), "[.]\n[]\n1readme.txt\ndata/\n[x]\nprog.exe\nsave/\n");

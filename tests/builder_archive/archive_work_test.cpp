@@ -45,16 +45,16 @@ class ScriptedHost : public ArchiveHost {
 public:
     std::string name = "TEST";
     bool confirmName = true;
-    std::deque<int> answers;  // for the questions, in order
+    std::deque<int> answers; // for the questions, in order
     std::vector<Question> asked;
     std::vector<ListEntry> nonUpdated, updated;
     std::vector<std::pair<std::string, std::string>> packerRuns;
     std::vector<std::string> icons;
     int refreshes = 0, menuRebuilds = 0;
     bool browseOk = true;
-    std::string browseTo;  // chosen archive file; empty for a plain OK
-    std::function<void(std::size_t)> afterRun;  // told how many runs there were so far
-    std::size_t stopRun = 0;                    // the run (1, 2 ...) whose "Przerwij" the user presses
+    std::string browseTo;                      // chosen archive file; empty for a plain OK
+    std::function<void(std::size_t)> afterRun; // told how many runs there were so far
+    std::size_t stopRun = 0;                   // the run (1, 2 ...) whose "Przerwij" the user presses
 
     bool PromptArchiveName() override
     {
@@ -300,10 +300,13 @@ TEST_F(ArchiveWorkTest, SecondCreationAsksAndStaleDescriptorsFollowTheRules)
 {
     WriteFile(app / "TEST.sk1", "stare\n");
     WriteFile(app / "TEST.sk3", "stare archiwum");
-    WriteDescriptor((app / "gone.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", app.str() + "/gone.exe", app.str());
+    WriteDescriptor((app / "gone.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", app.str() + "/gone.exe",
+                    app.str());
     WriteDescriptor((app / "TEST.sk0").string(), "TEST", 1, DefaultProfiles[0], "p", "", app.str());
-    WriteDescriptor((app / "other.sk0").string(), "INNE", 1, DefaultProfiles[0], "p", app.str() + "/other.exe", app.str());
-    WriteDescriptor((app / "case.sk0").string(), "test", 1, DefaultProfiles[0], "p", app.str() + "/case.exe", app.str());
+    WriteDescriptor((app / "other.sk0").string(), "INNE", 1, DefaultProfiles[0], "p", app.str() + "/other.exe",
+                    app.str());
+    WriteDescriptor((app / "case.sk0").string(), "test", 1, DefaultProfiles[0], "p", app.str() + "/case.exe",
+                    app.str());
 
     host.answers = {platform::IDNO};
     CreateArchive(host);
@@ -332,14 +335,12 @@ TEST_F(ArchiveWorkTest, FailedPackerRunOffersNoDeletion)
         std::string program;
         std::string says;
     } cases[] = {
-        {"brak-takiej-pakowarki",
-         "Tworzenie archiwum TEST.sk3 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
-         "Tworzenie archiwum TEST.sk2 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
-         "Spakowane pliki nie zostaną skasowane."},
-        {"false",
-         "Tworzenie archiwum TEST.sk3 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
-         "Tworzenie archiwum TEST.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
-         "Spakowane pliki nie zostaną skasowane."},
+        {"brak-takiej-pakowarki", "Tworzenie archiwum TEST.sk3 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
+                                  "Tworzenie archiwum TEST.sk2 nie powiodło się (nie dało się uruchomić pakowarki).\r\n"
+                                  "Spakowane pliki nie zostaną skasowane."},
+        {"false", "Tworzenie archiwum TEST.sk3 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
+                  "Tworzenie archiwum TEST.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 1).\r\n"
+                  "Spakowane pliki nie zostaną skasowane."},
     };
     for (const Case& c : cases) {
         fs::remove(app / "TEST.sk1");
@@ -437,7 +438,7 @@ TEST_F(ArchiveWorkTest, SetOpenedWhileThePackersRanKeepsEveryFile)
         std::size_t claimAfter;
         std::string set;
     } cases[] = {
-        {2, "TEST"},  // in place of the creation's own pattern file, which must not take the mark with it
+        {2, "TEST"}, // in place of the creation's own pattern file, which must not take the mark with it
         {2, "INNE"},
         {4, "TEST"},
         {4, "INNE"},
@@ -487,11 +488,11 @@ TEST_F(ArchiveWorkTest, DeletionQuestionNamesWhatElseWorksInTheFolderAndDefaults
         for (const auto& r : readers)
             pids.push_back(r->pid());
         std::sort(pids.begin(), pids.end());
-        const std::string says =
-            count == 1 ? "W katalogu pracuje jeszcze: cat (" + std::to_string(pids[0]) +
-                             ").\r\nSkasowanie plików może zniszczyć jego pracę.\r\n"
-                       : "W katalogu pracują jeszcze: cat (" + std::to_string(pids[0]) + "), cat (" +
-                             std::to_string(pids[1]) + ").\r\nSkasowanie plików może zniszczyć ich pracę.\r\n";
+        const std::string says = count == 1 ? "W katalogu pracuje jeszcze: cat (" + std::to_string(pids[0]) +
+                                                  ").\r\nSkasowanie plików może zniszczyć jego pracę.\r\n"
+                                            : "W katalogu pracują jeszcze: cat (" + std::to_string(pids[0]) +
+                                                  "), cat (" + std::to_string(pids[1]) +
+                                                  ").\r\nSkasowanie plików może zniszczyć ich pracę.\r\n";
 
         fs::remove(app / "TEST.sk1");
         host.asked.clear();
@@ -521,15 +522,15 @@ TEST(EntriesTaken, WhatTheDeletionWouldTakeIsWhatIsProven)
     WriteFile(dir / "byl_folder", "now a file");
     fs::create_directory(dir / "byl_plik");
     const std::vector<ListEntry> entries = {
-        {"plik", false},       {"ro.txt", false},     {"d", true},         {"lplik", false},
-        {"byl_folder", true},  {"byl_plik", false},   {"brak", false},
+        {"plik", false},      {"ro.txt", false},   {"d", true},     {"lplik", false},
+        {"byl_folder", true}, {"byl_plik", false}, {"brak", false},
     };
     std::vector<std::string> taken = EntriesTaken(dir.str(), entries);
     std::sort(taken.begin(), taken.end());
     // Folders walked (not their links), links as themselves; a read-only file
     // entry and an entry of another kind than listed stay, and are not asked for.
-    EXPECT_EQ(taken, (std::vector<std::string>{"d", "d/.ukryty", "d/link", "d/pusty", "d/sub", "d/sub/g", "lplik",
-                                               "plik"}));
+    EXPECT_EQ(taken,
+              (std::vector<std::string>{"d", "d/.ukryty", "d/link", "d/pusty", "d/sub", "d/sub/g", "lplik", "plik"}));
     EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_folder", true}));
     EXPECT_FALSE(DeletionTakes(dir.str(), {"byl_plik", false}));
     EXPECT_TRUE(DeletionTakes(dir.str(), {"d", true}));
@@ -614,7 +615,7 @@ protected:
         ArchiveWorkTest::SetUp();
         if (IsSkipped())
             return;
-        State().Profiles[1].PlikRozpakowarki = "arj.exe";  // a ZIP descriptor unpacked by arj here
+        State().Profiles[1].PlikRozpakowarki = "arj.exe"; // a ZIP descriptor unpacked by arj here
         host.answers = {platform::IDYES};
         CreateArchive(host);
         ASSERT_FALSE(fs::exists(app / "prog.exe"));
@@ -686,7 +687,7 @@ TEST_F(OpenArchiveTest, DescriptorOfAnotherPackerMovesTheChoice)
     for (const char* d : {"prog.sk0"})
         fs::remove(app / d);
     WriteDescriptor((app / "prog.sk0").string(), "TEST", 2, State().Profiles[1], "p", "", app.str());
-    host.browseTo = app.str() + "/test.sk2";  // other letter case than the set
+    host.browseTo = app.str() + "/test.sk2"; // other letter case than the set
     OpenArchive(host);
     EXPECT_EQ(State().PackerIndex, 2);
     EXPECT_EQ(State().RunFiles.Count(), 0u);
@@ -762,7 +763,8 @@ TEST_F(OpenArchiveTest, AStoppedUnpackEndsTheOpeningAndSaysSo)
     ASSERT_EQ(host.packerRuns.size(), 1u);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący został przerwany "
-                                  "przez użytkownika).\r\n" + std::string(kIncompleteUnpackText));
+                                  "przez użytkownika).\r\n" +
+                                      std::string(kIncompleteUnpackText));
 }
 
 TEST_F(OpenArchiveTest, PlainOkOnlyListsAndCancelOnlyRebuildsTheMenu)
@@ -812,8 +814,8 @@ TEST_F(ArchiveWorkTest, FailedUnpackOfTheProofIsToldFromItsArchivesTest)
     } cases[] = {
         {"t:ok x:exit2", tmp.str(),
          "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 2).\r\n"
-         "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " + tmp.str() +
-             " (brak miejsca?)." + tmpTail,
+         "Samo archiwum przechodzi test: zawiódł raczej zapis w katalogu tymczasowym " +
+             tmp.str() + " (brak miejsca?)." + tmpTail,
          true},
         {"exit2", tmp.str(),
          "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 2).\r\n"

@@ -32,14 +32,13 @@ TEST(ArjSet, ParameterStringsPackTheRightFiles)
         WriteFile(dir / name, "a file named like a pattern");
     WriteFile(dir / "x", "changes");
     WriteFile(dir / "[d]" / "sub" / "f", "never changes");
-    const std::vector<ListEntry> nonUpdated = {{"1readme.txt", false}, {"[.]", false}, {"[]", false},
-                                               {"[d]", true},
-                                               {"data", true}, {"[x]", false}, {"a*b", false},
-                                               {"lib.dll", false}, {"prog.exe", false}};
+    const std::vector<ListEntry> nonUpdated = {{"1readme.txt", false}, {"[.]", false},     {"[]", false},
+                                               {"[d]", true},          {"data", true},     {"[x]", false},
+                                               {"a*b", false},         {"lib.dll", false}, {"prog.exe", false}};
     ASSERT_TRUE(WriteListFile((dir / "TEST.sk1").string(), nonUpdated, ListForm::Folders, ListNames::ArjPatterns));
     const std::string line4 = UpdatedArchiveParams(arj, "TEST");
-    ASSERT_TRUE(WriteDescriptor((dir / "prog.sk0").string(), "TEST", 1, arj, line4, dir.str() + "/prog.exe",
-                                dir.str()));
+    ASSERT_TRUE(
+        WriteDescriptor((dir / "prog.sk0").string(), "TEST", 1, arj, line4, dir.str() + "/prog.exe", dir.str()));
     ASSERT_TRUE(WriteListFile((dir / "TEST.sk4").string(), nonUpdated, ListForm::Patterns, ListNames::ArjPatterns));
 
     ASSERT_EQ(sktest::RunIn(dir.str(), "arj", sktest::SplitParams(line4)), 0);

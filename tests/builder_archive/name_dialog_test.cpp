@@ -20,8 +20,9 @@ namespace {
 TEST(ArchiveNameRules, TypedTextBecomesAStem)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"verylongname", "verylong"}, {"Archiwum.sk3", "Archiwum"}, {"my.archive", "my"},
-        {"prog", "prog"}, {"żółtość1234", "żółtość1"}, {".ukryty", ""},
+        {"verylongname", "verylong"}, {"Archiwum.sk3", "Archiwum"},
+        {"my.archive", "my"},         {"prog", "prog"},
+        {"żółtość1234", "żółtość1"},  {".ukryty", ""},
     };
     for (auto [typed, name] : cases)
         EXPECT_EQ(ArchiveNameFromTyped(typed), name) << typed;
@@ -39,10 +40,7 @@ protected:
         State().ArchiveName = "STARA";
         ui::test::SetUnansweredDialogResult(std::nullopt);
     }
-    void TearDown() override
-    {
-        ui::test::ClearDialogActions();
-    }
+    void TearDown() override { ui::test::ClearDialogActions(); }
     int Run(ui::test::DialogAction action)
     {
         ui::test::OnNextDialog(std::move(action));
@@ -52,9 +50,9 @@ protected:
 
     std::vector<std::string> messages;
     sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        messages.push_back(box.caption + ": " + box.text);
-        return 1;
-    }};
+                                          messages.push_back(box.caption + ": " + box.text);
+                                          return 1;
+                                      }};
 };
 
 TEST_F(NameDialogTest, ProposesBezNazwyWithoutRunFiles)

@@ -24,10 +24,7 @@ protected:
         State().PackedDir = dir.str();
         ui::test::SetUnansweredDialogResult(std::nullopt);
     }
-    void TearDown() override
-    {
-        ui::test::ClearDialogActions();
-    }
+    void TearDown() override { ui::test::ClearDialogActions(); }
     PackerRun Run(const std::string& program, const std::string& params)
     {
         State().PackerProgram = program;
@@ -38,9 +35,10 @@ protected:
     sktest::TempDir dir;
     std::vector<std::string> messages;
     sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        messages.push_back(box.caption + ": " + box.text + " " + std::to_string(box.type));
-        return 1;
-    }};
+                                          messages.push_back(box.caption + ": " + box.text + " " +
+                                                             std::to_string(box.type));
+                                          return 1;
+                                      }};
 };
 
 TEST_F(PackerProgressTest, ProgramThatCannotStartGivesOneMessageAndTwo)
@@ -142,7 +140,9 @@ TEST_F(PackerProgressTest, KeepsHowItsProgramEndedAndItsLastLines)
         int status, signal;
         std::vector<std::string> lines;
     } cases[] = {
-        {"speak", 18, 0,
+        {"speak",
+         18,
+         0,
          {"stand-in: drugi wiersz",
           "stand-in: dowiązanie lock nie prowadzi do żadnego pliku, usuń je albo wskaż mu plik", "stand-in: koniec"}},
         {"killed", 137, 9, {}},

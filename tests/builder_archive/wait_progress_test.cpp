@@ -23,9 +23,9 @@
 
 namespace fs = std::filesystem;
 using namespace builder;
-using set::PackerRun;
 using builder::resources::kWaitStopId;
 using builder::resources::kWaitTextId;
+using set::PackerRun;
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(WaitProgressTest, TheBarOfArjAndPkzipRisesToAWholeWithTheFilesOfTwoThousa
         const char* packer;
         const char* pack;
         const char* unpacker;
-        const char* unpack;  // followed by the archive's full path
+        const char* unpack; // followed by the archive's full path
         const char* archive;
     } cases[] = {
         {"arj", "u -m1 -r T.sk3 *", "arj", "x -r -y", "T.sk3"},
@@ -158,7 +158,7 @@ TEST_F(WaitProgressTest, PrzerwijEndsThePackerWithItsChildrenAndTheRunFails)
         ui::test::PressKey(d, Qt::Key_P, Qt::AltModifier);
         text = d.GetDlgItemText(kWaitTextId);
         stopStaysEnabled = d.Control(kWaitStopId)->isEnabled();
-        ui::test::Click(d, kWaitStopId);  // once is all
+        ui::test::Click(d, kWaitStopId); // once is all
     });
     const PackerRun run = Run(packer.str(), "u TEST.sk3 nic", dir.path());
     EXPECT_TRUE(goesOnAfterKeys);

@@ -55,12 +55,14 @@ protected:
 
 TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)
 {
-    builder::State().UnpackRequested = true;  // left over from an earlier opening
+    builder::State().UnpackRequested = true; // left over from an earlier opening
     const int result = Run([this](ui::Dialog& d) {
         EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str());
-        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)), (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
+        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)),
+                  (Entries{"gra.sk0", "gra.sk1", "prog.exe", "readme.txt"}));
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FOLDERS), (Entries{"[..]", "[sub]"}));
-        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILTERS), (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
+        EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILTERS),
+                  (Entries{"Wszystkie pliki", "Pliki uruchamialne", "Pliki Sakwator"}));
         EXPECT_EQ(EditText(d), "*");
         int start = -1, end = -1;
         ui::Edit(&d, builder::ID_BROWSE_NAME).GetSelection(start, end);
@@ -76,26 +78,26 @@ TEST_F(BrowseDialogTest, OpensOnThePackedDirectory)
 TEST_F(BrowseDialogTest, FilterPatternIsKeptInASubfolder)
 {
     const int result = Run([this](ui::Dialog& d) {
-        ui::test::ClickListItem(d, builder::ID_BROWSE_FILTERS, 1);  // a single click applies nothing
+        ui::test::ClickListItem(d, builder::ID_BROWSE_FILTERS, 1); // a single click applies nothing
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES).size(), 4u);
         ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILTERS, 1);
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"prog.exe"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
-        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 1);  // [sub]
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 1); // [sub]
         EXPECT_EQ(d.GetDlgItemText(builder::ID_BROWSE_DIRECTORY), dir_.str() + "/sub");
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"tool.exe"}));
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FOLDERS), (Entries{"[..]", "[deeper]"}));
         EXPECT_EQ(EditText(d), "*.exe");
 
         ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILTERS, 2);
-        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 0);  // [..]
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FOLDERS, 0); // [..]
         EXPECT_EQ(ListEntries(d, builder::ID_BROWSE_FILES), (Entries{"gra.sk1"}));
         EXPECT_EQ(EditText(d), "*.sk1");
         ui::test::PressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(platform::GetCurrentDir(), dir_.str());  // moving made it current
+    EXPECT_EQ(platform::GetCurrentDir(), dir_.str()); // moving made it current
 }
 
 TEST_F(BrowseDialogTest, AddButtonListsATypedFolderAndAddsATypedFile)
@@ -111,14 +113,14 @@ TEST_F(BrowseDialogTest, AddButtonListsATypedFolderAndAddsATypedFile)
         Type(d, "../prog.exe");
         ui::test::Click(d, builder::ID_BROWSE_ADD);
         EXPECT_EQ(EditText(d), "*");
-        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)), (Entries{"notes.txt", "tool.exe"}));  // not listed again
+        EXPECT_EQ(Sorted(ListEntries(d, builder::ID_BROWSE_FILES)),
+                  (Entries{"notes.txt", "tool.exe"})); // not listed again
 
-        Type(d, "Nowy.exe");  // need not exist
+        Type(d, "Nowy.exe"); // need not exist
         ui::test::Click(d, builder::ID_BROWSE_ADD);
         ui::test::Click(d, ui::IDOK);
     });
-    EXPECT_EQ(builder::State().RunFiles.Texts(),
-              (Entries{dir_.str() + "/prog.exe", dir_.str() + "/sub/Nowy.exe"}));
+    EXPECT_EQ(builder::State().RunFiles.Texts(), (Entries{dir_.str() + "/prog.exe", dir_.str() + "/sub/Nowy.exe"}));
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -166,7 +168,8 @@ TEST_F(BrowseDialogTest, DoubleClickOnAProgramAsksToAddIt)
         builder::State().UnpackRequested = false;
         answer_ = c.answer;
         const int result = Run([&](ui::Dialog& d) {
-            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString(c.file));
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES,
+                                          ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString(c.file));
         });
         EXPECT_EQ(result, 1);
         ASSERT_EQ(boxes_.size(), 1u);
@@ -186,7 +189,7 @@ TEST_F(BrowseDialogTest, EnterAfterATypedFolderEndsWithoutMoving)
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(platform::GetCurrentDir(), dir_.str());
-    EXPECT_FALSE(builder::State().UnpackRequested);  // cleared when it opened
+    EXPECT_FALSE(builder::State().UnpackRequested); // cleared when it opened
 }
 
 // The dialog as grabbed: every control where its template puts it, and

@@ -32,12 +32,11 @@ protected:
     // AcceptTypedName with the real listing; counts failures.
     bool Accept(const std::string& text, bool focusOnFolders = false)
     {
-        builder::TypedNameActions actions{
-            [this] {
-                listing_ = builder::ListBrowsePath();
-                return listing_.has_value();
-            },
-            [this] { ++failures_; }};
+        builder::TypedNameActions actions{[this] {
+                                              listing_ = builder::ListBrowsePath();
+                                              return listing_.has_value();
+                                          },
+                                          [this] { ++failures_; }};
         return builder::AcceptTypedName(text, focusOnFolders, actions);
     }
 
@@ -70,8 +69,8 @@ TEST_F(BrowseLogicTest, WildcardsAndFullPaths)
     EXPECT_TRUE(builder::HasWildcard("prog?.exe"));
     EXPECT_FALSE(builder::HasWildcard("prog.exe"));
     const std::pair<const char*, const char*> paths[] = {
-        {"prog.exe", "/app/prog.exe"},  {"sub/", "/app/sub/"},  {"..", "/"},
-        {"../x/./y", "/x/y"},           {"/etc/a", "/etc/a"},    {"sub/../b", "/app/b"},
+        {"prog.exe", "/app/prog.exe"}, {"sub/", "/app/sub/"}, {"..", "/"},
+        {"../x/./y", "/x/y"},          {"/etc/a", "/etc/a"},  {"sub/../b", "/app/b"},
     };
     for (auto [text, full] : paths)
         EXPECT_EQ(builder::ExpandToFullPath(text, "/app"), full) << text;
@@ -146,16 +145,14 @@ TEST_F(BrowseLogicTest, PatternsTrailingSeparatorAndFolderFocusList)
 TEST_F(BrowseLogicTest, QuestionFollowsTheExtension)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"/app/gra.sk1", true},  {"/app/gra.sk2", true},  {"/app/gra.sk3", true},
-        {"/app/gra.sk0", false}, {"/app/gra.sk4", false}, {"/app/prog.exe", false},
-        {"/app/a.b.sk1", false}, {"/app/GRA.SK2", true},  {"/app/gra.Sk3", true},
-        {"/app/GRA.SK0", false},
+        {"/app/gra.sk1", true},  {"/app/gra.sk2", true},   {"/app/gra.sk3", true},  {"/app/gra.sk0", false},
+        {"/app/gra.sk4", false}, {"/app/prog.exe", false}, {"/app/a.b.sk1", false}, {"/app/GRA.SK2", true},
+        {"/app/gra.Sk3", true},  {"/app/GRA.SK0", false},
     };
     for (auto [path, unpack] : cases)
         EXPECT_EQ(builder::ChooseFileQuestion(path).unpack, unpack) << path;
     EXPECT_EQ(builder::ChooseFileQuestion("/app/gra.sk1").text, "Czy rozpakować archiwum gra.sk1 ?");
-    EXPECT_EQ(builder::ChooseFileQuestion("/app/prog.exe").text,
-              "Czy dodać prog.exe do listy plików uruchamianych ?");
+    EXPECT_EQ(builder::ChooseFileQuestion("/app/prog.exe").text, "Czy dodać prog.exe do listy plików uruchamianych ?");
 }
 
 } // namespace

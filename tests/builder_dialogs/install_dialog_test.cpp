@@ -24,20 +24,14 @@ TEST(InstallScript, SeventeenLinesWithTheDirectoryAsTyped)
 {
     const std::string rn = "\r\n";
     const std::string head = "HKEY_CLASSES_ROOT\\";
-    EXPECT_EQ(builder::RegistryScript("/Opt/Sk"),
-              "REGEDIT" + rn + rn +
-              head + ".SK0 = Odwijacz" + rn +
-              head + "Odwijacz = Aplikacja Sakwator" + rn +
-              head + "Odwijacz\\shell\\open\\command = /Opt/Sk/odwijacz %1" + rn + rn +
-              head + ".SK1 = Sakwator1" + rn +
-              head + "Sakwator1 = lista nie uktualnianych" + rn +
-              head + "Sakwator1\\shell\\open\\command = /Opt/Sk/sakwator" + rn + rn +
-              head + ".SK2 = Sakwator2" + rn +
-              head + "Sakwator2 = archiwum nie uktualniane" + rn +
-              head + "Sakwator2\\shell\\open\\command = /Opt/Sk/sakwator" + rn + rn +
-              head + ".SK3 = Sakwator3" + rn +
-              head + "Sakwator3 = archiwum uktualniane" + rn +
-              head + "Sakwator3\\shell\\open\\command = /Opt/Sk/sakwator" + rn);
+    EXPECT_EQ(
+        builder::RegistryScript("/Opt/Sk"),
+        "REGEDIT" + rn + rn + head + ".SK0 = Odwijacz" + rn + head + "Odwijacz = Aplikacja Sakwator" + rn + head +
+            "Odwijacz\\shell\\open\\command = /Opt/Sk/odwijacz %1" + rn + rn + head + ".SK1 = Sakwator1" + rn + head +
+            "Sakwator1 = lista nie uktualnianych" + rn + head + "Sakwator1\\shell\\open\\command = /Opt/Sk/sakwator" +
+            rn + rn + head + ".SK2 = Sakwator2" + rn + head + "Sakwator2 = archiwum nie uktualniane" + rn + head +
+            "Sakwator2\\shell\\open\\command = /Opt/Sk/sakwator" + rn + rn + head + ".SK3 = Sakwator3" + rn + head +
+            "Sakwator3 = archiwum uktualniane" + rn + head + "Sakwator3\\shell\\open\\command = /Opt/Sk/sakwator" + rn);
 }
 
 class InstallDialogTest : public sktest::BuilderGuiTest {
@@ -82,7 +76,8 @@ protected:
             action(d);
         });
         if (waits)
-            ui::test::OnNextDialog([](ui::Dialog& wait) { EXPECT_EQ(wait.windowTitle().toStdString(), "Tworzenie archiwum"); });
+            ui::test::OnNextDialog(
+                [](ui::Dialog& wait) { EXPECT_EQ(wait.windowTitle().toStdString(), "Tworzenie archiwum"); });
         const int result = ui::ExecDialog(new builder::TInstallDialog(nullptr));
         EXPECT_EQ(ui::test::PendingDialogActions(), 0);
         return result;
@@ -147,11 +142,12 @@ TEST_F(InstallDialogTest, FailedChecksKeepTheDialogOpen)
         SCOPED_TRACE(c.typed);
         boxes_.clear();
         bool stayedOpen = false;
-        EXPECT_EQ(Run(c.typed, [&](ui::Dialog& d) {
-                      ui::test::Click(d, ui::IDOK);
-                      stayedOpen = !d.HasEnded();
-                      ui::test::Click(d, ui::IDCANCEL);
-                  }),
+        EXPECT_EQ(Run(c.typed,
+                      [&](ui::Dialog& d) {
+                          ui::test::Click(d, ui::IDOK);
+                          stayedOpen = !d.HasEnded();
+                          ui::test::Click(d, ui::IDCANCEL);
+                      }),
                   ui::IDCANCEL);
         EXPECT_TRUE(stayedOpen);
         ASSERT_EQ(boxes_.size(), 1u);
@@ -169,7 +165,9 @@ TEST_F(InstallDialogTest, InstallsIntoTheUsersDesktop)
 {
     MakePrograms(true, true);
     builder::State().PackerProgram = "arj";
-    EXPECT_EQ(Run(programs_.string(), [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true), ui::IDOK);
+    EXPECT_EQ(Run(
+                  programs_.string(), [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true),
+              ui::IDOK);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(sktest::ReadFile(programs_ / "sakwator.reg"), builder::RegistryScript(programs_.string()));
     EXPECT_EQ(RunnerStarts(), programs_.string() + "|0|\n");
@@ -189,8 +187,10 @@ TEST_F(InstallDialogTest, InstallsIntoTheUsersDesktop)
 TEST_F(InstallDialogTest, ScriptGoesToTheDataDirectoryWhereTheProgramsFolderTakesNone)
 {
     MakePrograms(true, true);
-    fs::create_directories(programs_ / "sakwator.reg");  // no file can be written under that name
-    EXPECT_EQ(Run(programs_.string(), [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true), ui::IDOK);
+    fs::create_directories(programs_ / "sakwator.reg"); // no file can be written under that name
+    EXPECT_EQ(Run(
+                  programs_.string(), [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true),
+              ui::IDOK);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(sktest::ReadFile(data_ / "sakwator" / "sakwator.reg"), builder::RegistryScript(programs_.string()));
     EXPECT_EQ(sktest::QueryDefault("application/x-sakwator-sk0"), "odwijacz.desktop");
@@ -202,7 +202,9 @@ TEST_F(InstallDialogTest, AFailedRegistrationIsReported)
     // A relative directory passes the checks, but a desktop cannot start
     // programs by such paths: the registration refuses the script.
     MakePrograms(true, true);
-    EXPECT_EQ(Run("prog", [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true), ui::IDOK);
+    EXPECT_EQ(Run(
+                  "prog", [](ui::Dialog& d) { ui::test::Click(d, ui::IDOK); }, true),
+              ui::IDOK);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "Nie udało się zarejestrować typów plików Sakwator.");
     EXPECT_EQ(boxes_[0].caption, "Błąd");
@@ -215,10 +217,11 @@ TEST_F(InstallDialogTest, HelpOpensTheConfigurationTopic)
     std::vector<std::string> opened;
     {
         sktest::HelpRecorder help;
-        EXPECT_EQ(Run("", [](ui::Dialog& d) {
-                      ui::test::Click(d, ui::IDHELP);
-                      ui::test::Click(d, ui::IDCANCEL);
-                  }),
+        EXPECT_EQ(Run("",
+                      [](ui::Dialog& d) {
+                          ui::test::Click(d, ui::IDHELP);
+                          ui::test::Click(d, ui::IDCANCEL);
+                      }),
                   ui::IDCANCEL);
         opened = help.opened;
     }

@@ -37,14 +37,8 @@ using IniFile = std::map<std::string, std::vector<std::pair<std::string, std::st
 
 class PackerConfigTest : public sktest::BuilderGuiTest {
 protected:
-    void SetUp() override
-    {
-        BuilderGuiTest::SetUp();
-    }
-    void TearDown() override
-    {
-        BuilderGuiTest::TearDown();
-    }
+    void SetUp() override { BuilderGuiTest::SetUp(); }
+    void TearDown() override { BuilderGuiTest::TearDown(); }
 
     void OpenMainWindow()
     {
@@ -65,7 +59,7 @@ protected:
             action(d);
             EXPECT_TRUE(d.HasEnded());
             if (!d.HasEnded())
-                d.EndDialog(ui::IDCANCEL);  // a failed action must not hang the run
+                d.EndDialog(ui::IDCANCEL); // a failed action must not hang the run
             result = d.Result();
         });
         window->DispatchMenuCommand(builder::CM_CONFIGURE_PACKERS);
@@ -117,13 +111,13 @@ protected:
     std::vector<std::string> boxes;
     // Both kinds of box: the builder's questions are answered No.
     sktest::MessageBoxRecorder questions_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        boxes.push_back(box.text);
-        return platform::IDNO;
-    }};
+                                              boxes.push_back(box.text);
+                                              return platform::IDNO;
+                                          }};
     sktest::MessageBoxRecorder platformBoxes_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        boxes.push_back(box.text);
-        return platform::IDOK;
-    }};
+                                                  boxes.push_back(box.text);
+                                                  return platform::IDOK;
+                                              }};
 };
 
 TEST_F(PackerConfigTest, OpensOnThePackerCheckedInTheMenu)
@@ -195,8 +189,7 @@ TEST_F(PackerConfigTest, ChoosingAnotherPackerDropsTheTypingAndOkStoresOnlyTheSh
     EXPECT_EQ(State().Profiles, expected);
     EXPECT_EQ(platform::GetPrivateProfileString("ZIP", "PlikPakowarki", "", 80, builder::kSettingsFile),
               "/opt/zip/mojzip");
-    EXPECT_EQ(platform::GetPrivateProfileString("ARJ", "PlikPakowarki", "", 80, builder::kSettingsFile),
-              "arj.exe");
+    EXPECT_EQ(platform::GetPrivateProfileString("ARJ", "PlikPakowarki", "", 80, builder::kSettingsFile), "arj.exe");
     // The choice in the dialog is no packer choice.
     EXPECT_EQ(State().PackerIndex, 1);
     EXPECT_TRUE(window->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ARJ));
@@ -210,13 +203,13 @@ TEST_F(PackerConfigTest, AClickOrTheFocusOnTheComboBoxRestoresTheEdits)
         Retype(d, builder::ID_CONFIG_PACKER_FILE, "/usr/local/bin/rar");
         ASSERT_EQ(Edits(d).first, "/usr/local/bin/rar");
         auto* combo = ui::ComboBox(&d, builder::ID_CONFIG_PACKER).Widget();
-        ui::test::Click(combo);  // opens the list
+        ui::test::Click(combo); // opens the list
         EXPECT_EQ(Edits(d).first, "rar.exe");
         combo->hidePopup();
         EXPECT_EQ(Shown(d), "RAR");
 
         Retype(d, builder::ID_CONFIG_PACKER_FILE, "/usr/local/bin/rar");
-        ui::test::PressKey(d, Qt::Key_Backtab);  // back to the combo box
+        ui::test::PressKey(d, Qt::Key_Backtab); // back to the combo box
         ASSERT_EQ(d.FocusedControlId(), builder::ID_CONFIG_PACKER);
         EXPECT_EQ(Edits(d).first, "rar.exe");
         ui::test::Click(d, ui::IDOK);
@@ -226,8 +219,7 @@ TEST_F(PackerConfigTest, AClickOrTheFocusOnTheComboBoxRestoresTheEdits)
 
 TEST_F(PackerConfigTest, DefaultsStayAfterCancelAndTheFileIsUnchanged)
 {
-    sktest::WriteFile(SettingsPath(),
-                      "[ARJ]\nJakosc=-m4\nPlikPakowarki=/opt/arj\n[ZIP]\nPlikRozpakowarki=mojunzip\n");
+    sktest::WriteFile(SettingsPath(), "[ARJ]\nJakosc=-m4\nPlikPakowarki=/opt/arj\n[ZIP]\nPlikRozpakowarki=mojunzip\n");
     const std::string before = sktest::ReadFile(SettingsPath());
     OpenMainWindow();
     ASSERT_EQ(builder::ProfileRow(State().Profiles, 1).Jakosc, "-m4");
@@ -312,7 +304,7 @@ TEST_F(PackerConfigTest, ACreationAfterTheDialogStartsTheNewPackerProgram)
     const sktest::StandInPacker packer(tools.path(), "moj-arj");
     platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "0", builder::kSettingsFile);
     MakeFiles({"prog.dat", "wynik.dat"}, {});
-    ui::test::SetUnansweredDialogResult(std::nullopt);  // the packer waits run to their end
+    ui::test::SetUnansweredDialogResult(std::nullopt); // the packer waits run to their end
 
     OpenMainWindow();
     Configure(builder::CM_PACKER_ARJ, [&](ui::Dialog& d) {

@@ -23,14 +23,8 @@ namespace {
 // Answers every platform message box and keeps what it showed.
 class CollectIconsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        CollectedIcons().clear();
-    }
-    void TearDown() override
-    {
-        CollectedIcons().clear();
-    }
+    void SetUp() override { CollectedIcons().clear(); }
+    void TearDown() override { CollectedIcons().clear(); }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
@@ -111,7 +105,7 @@ TEST_F(CollectIconsTest, FilesWithoutIconsGiveNothingSilently)
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"60 bytes", std::string("MZ") + std::string(58, '\0')},
-        {"61 bytes", std::string("MZ") + std::string(59, '\0')},  // half the NE offset
+        {"61 bytes", std::string("MZ") + std::string(59, '\0')}, // half the NE offset
         {"62 bytes", std::string("MZ") + std::string(60, '\0')},
         {"dos", sktest::DosProgram()},
         {"elf", elf},
@@ -188,7 +182,7 @@ TEST_F(CollectIconsTest, SixteenBitRulesOfTheFormat)
     const struct {
         const char* name;
         std::string bytes;
-        std::vector<std::uint8_t> seeds;  // of the images collected, in order
+        std::vector<std::uint8_t> seeds; // of the images collected, in order
     } cases[] = {
         {"as built", whole, {10, 20, 40}},
         {"NE offset with a high word", highLfanew, {10, 20, 40}},
@@ -243,18 +237,18 @@ TEST_F(CollectIconsTest, WalkOfOverlappingGroupsIsBounded)
     Put16(bytes, 0x3C, 0x40);
     bytes[0x40] = 'N';
     bytes[0x41] = 'E';
-    Put16(bytes, 0x64, 0x40);   // resource table at 0x80
-    Put16(bytes, 0x80, 4);      // units of 16 bytes
+    Put16(bytes, 0x64, 0x40); // resource table at 0x80
+    Put16(bytes, 0x80, 4);    // units of 16 bytes
     Put16(bytes, 0x82, 0x800E);
     Put16(bytes, 0x84, 0xFFFF);
     std::size_t record = 0x8A;
     for (unsigned g = 0; g < 0xFFFF; ++g, record += 12) {
-        Put16(bytes, record, g + 1 == 0xFFFF ? 0xFF00 : 0x0A);  // group data at 0xA0
-        Put16(bytes, record + 2, 0xFFFF);  // at 0xA4 the group's entry count
+        Put16(bytes, record, g + 1 == 0xFFFF ? 0xFF00 : 0x0A); // group data at 0xA0
+        Put16(bytes, record + 2, 0xFFFF);                      // at 0xA4 the group's entry count
         Put16(bytes, record + 4, 0x1C30);
         Put16(bytes, record + 6, 0x8001);
     }
-    Put16(bytes, record, 0x8003);  // the icon type: one icon at 0xFE000
+    Put16(bytes, record, 0x8003); // the icon type: one icon at 0xFE000
     Put16(bytes, record + 2, 1);
     Put16(bytes, record + 8, 0xFE00);
     Put16(bytes, record + 10, 0x2F);
@@ -308,7 +302,7 @@ TEST(FileImage, HoldsBlocksOf1KiBUpTo1MiB)
     for (std::size_t i = 0; i < part.size(); ++i)
         part[i] = static_cast<std::uint8_t>(i * 31);
     ASSERT_TRUE(image.Append(part.data(), 1000));
-    ASSERT_TRUE(image.Append(part.data() + 1000, 500));  // across a block edge
+    ASSERT_TRUE(image.Append(part.data() + 1000, 500)); // across a block edge
     EXPECT_EQ(image.Length(), 1500u);
     EXPECT_EQ(builder::ReadImageByte(image, 1023), part[1023]);
     EXPECT_EQ(builder::ReadImageWord(image, 1023), part[1023] | part[1024] << 8);

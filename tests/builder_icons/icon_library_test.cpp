@@ -44,7 +44,7 @@ IconTable SomeIcons(std::size_t n)
     IconTable icons(n);
     for (std::size_t i = 0; i < n; ++i) {
         icons[i].image = MakeIconImage(static_cast<std::uint8_t>(i * 13 + 5));
-        icons[i].entry = MakeIconEntry(static_cast<std::uint16_t>(500 + i));  // any identifier
+        icons[i].entry = MakeIconEntry(static_cast<std::uint16_t>(500 + i)); // any identifier
     }
     return icons;
 }
@@ -120,8 +120,7 @@ TEST(IconLibrary, LayoutFollowsTheIconCount)
             const auto stamped = Stamped(icons[i].image);
             EXPECT_EQ(lib.substr(image, 744), std::string(stamped.begin(), stamped.end()));
             EXPECT_EQ(lib.substr(image + 744, 8), Fill(8));
-            EXPECT_EQ(Word(lib, groupData) | Word(lib, groupData + 2) << 8 | Word(lib, groupData + 4) << 16,
-                      0x010100u);
+            EXPECT_EQ(Word(lib, groupData) | Word(lib, groupData + 2) << 8 | Word(lib, groupData + 4) << 16, 0x010100u);
             auto entry = icons[i].entry;
             entry[12] = static_cast<std::uint8_t>(i + 1);
             entry[13] = 0;
@@ -258,17 +257,14 @@ protected:
         return file.string();
     }
 
-    IconTable Library() const
-    {
-        return sktest::CollectFrom(sktest::ReadFile(builder::IconLibraryPath()), true);
-    }
+    IconTable Library() const { return sktest::CollectFrom(sktest::ReadFile(builder::IconLibraryPath()), true); }
 
     sktest::TempDir dir;
     std::vector<std::string> texts;
     sktest::MessageBoxRecorder boxes_{&guzikbox::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        texts.push_back(box.text);
-        return platform::IDOK;
-    }};
+                                          texts.push_back(box.text);
+                                          return platform::IDOK;
+                                      }};
 };
 
 TEST_F(IconLibraryFileTest, WriteReplacesTheOldLibraryAndEmptiesTheTable)
@@ -282,7 +278,7 @@ TEST_F(IconLibraryFileTest, WriteReplacesTheOldLibraryAndEmptiesTheTable)
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++files;
-    EXPECT_EQ(files, 1u);  // no temporary file left behind
+    EXPECT_EQ(files, 1u); // no temporary file left behind
 }
 
 TEST_F(IconLibraryFileTest, LibraryThatCannotBeWrittenIsFatal)
@@ -332,8 +328,7 @@ TEST_F(IconLibraryFileTest, WindowsProgramGivesItsIconWithoutTheExecuteBit)
 {
     const std::pair<const char*, std::uint8_t> programs[] = {{"prog.exe", 10}, {"PROG.COM", 20}, {"winprog", 30}};
     for (const auto& [name, seed] : programs) {
-        fs::permissions(Program(name, seed), fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace);
+        fs::permissions(Program(name, seed), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
         builder::AddProgramIcon((dir / name).string());
     }
     const IconTable icons = Library();
@@ -373,12 +368,14 @@ TEST_F(IconLibraryFileTest, FailedWriteKeepsTheOldLibrary)
     const struct {
         const char* name;
         int code;
-        std::function<void(const std::string&)> prepare;  // in the process that writes
+        std::function<void(const std::string&)> prepare; // in the process that writes
     } cases[] = {
-        {"read-only library", 5, [](const std::string& path) {
+        {"read-only library", 5,
+         [](const std::string& path) {
              fs::permissions(path, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
          }},
-        {"file size limit", 101, [](const std::string&) {
+        {"file size limit", 101,
+         [](const std::string&) {
              std::signal(SIGXFSZ, SIG_IGN);
              const rlimit limit{2048, 2048};
              setrlimit(RLIMIT_FSIZE, &limit);
@@ -397,7 +394,7 @@ TEST_F(IconLibraryFileTest, FailedWriteKeepsTheOldLibrary)
                     std::fprintf(stderr, "[%s]\n", box.text.c_str());
                     return platform::IDOK;
                 });
-                CollectedIcons() = SomeIcons(3);  // 2832 bytes
+                CollectedIcons() = SomeIcons(3); // 2832 bytes
                 builder::WriteIconLibrary(path);
             },
             testing::ExitedWithCode(c.code), "\\[Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\\]");

@@ -51,7 +51,7 @@ QAccessible::Role ExpectedRole(QWidget* control)
         return check->IsRadio() ? QAccessible::RadioButton : QAccessible::CheckBox;
     if (dynamic_cast<ui::StaticControl*>(control))
         return (ui::ControlStyle(control) & ui::SS_TYPEMASK) == ui::SS_ICON ? QAccessible::Graphic
-                                                                           : QAccessible::StaticText;
+                                                                            : QAccessible::StaticText;
     if (qobject_cast<QListView*>(control))
         return QAccessible::List;
     if (qobject_cast<QLineEdit*>(control))
@@ -60,7 +60,7 @@ QAccessible::Role ExpectedRole(QWidget* control)
         return QAccessible::ComboBox;
     if (qobject_cast<QProgressBar*>(control))
         return QAccessible::ProgressBar;
-    return QAccessible::PushButton;  // Guzikbox and the plain push button
+    return QAccessible::PushButton; // Guzikbox and the plain push button
 }
 
 TEST(AccessibleNames, EveryControlHasItsRoleAndAName)
@@ -69,10 +69,9 @@ TEST(AccessibleNames, EveryControlHasItsRoleAndAName)
         for (QWidget* control : screen.dialog->Controls()) {
             QAccessibleInterface* iface = Interface(control);
             ASSERT_NE(iface, nullptr) << screen.name << ": control " << ui::ControlId(control);
-            EXPECT_EQ(iface->role(), ExpectedRole(control))
-                << screen.name << ": control " << ui::ControlId(control);
+            EXPECT_EQ(iface->role(), ExpectedRole(control)) << screen.name << ": control " << ui::ControlId(control);
             if (dynamic_cast<ui::BorShade*>(control))
-                continue;  // frames and panels say nothing
+                continue; // frames and panels say nothing
             EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty())
                 << screen.name << ": control " << ui::ControlId(control) << " has no name";
         }
@@ -90,7 +89,7 @@ TEST(AccessibleNames, ControlsAreNamedByCaptionPictureOrLabel)
         {"PRZEGLADAJ", 1, "OK"},
         {"PRZEGLADAJ", 2, "Anuluj"},
         {"KONFPAKOWARKI", 998, "Pomoc"},
-        {"OSakwator", 1, "OK"},  // window text "&Ok"
+        {"OSakwator", 1, "OK"}, // window text "&Ok"
         {"box 35", 6, "Tak"},
         {"box 35", 7, "Nie"},
         {"box 35", 2, "Anuluj"},
@@ -114,7 +113,7 @@ TEST(AccessibleNames, ControlsAreNamedByCaptionPictureOrLabel)
         {"KONFPAKOWARKI", 105, "Pakowarka:"},
         {"KONFPAKOWARKI", 103, "Plik pakowarki:"},
         {"KONFPAKOWARKI", 104, "Plik rozpakowarki:"},
-        {"PODAJNAZWE", 101, "Podaj nazwę archiwum:"},  // a label of two lines
+        {"PODAJNAZWE", 101, "Podaj nazwę archiwum:"}, // a label of two lines
         // names the templates give where no label says it
         {"PRZEGLADAJ", 201, "Pliki"},
         {"PRZEGLADAJ", 202, "Katalogi"},
@@ -162,7 +161,7 @@ TEST(AccessibleNames, TheShownDirectoryIsTheValueOfItsField)
     const std::string path = "/home/ala/programy/bardzo_dlugi_katalog_z_programem_do_spakowania";
     main.SetDlgItemText(308, path);
     EXPECT_EQ(Text(main.Control(308), QAccessible::Name), "Pakowany katalog:");
-    EXPECT_EQ(Text(main.Control(308), QAccessible::Value), path);  // whole, though the field elides it
+    EXPECT_EQ(Text(main.Control(308), QAccessible::Value), path); // whole, though the field elides it
 }
 
 // A screen reader presses a bitmap button as Enter would: the box ends with

@@ -33,7 +33,8 @@ std::vector<CaptionFace> Faces()
         if (*text.high)
             faces.push_back({text.high, Picture(QString(":/guzikbox/bitmap/%1.png").arg(1000 + text.id)),
                              Picture(QString(":/guzikbox/bitmap/%1.png").arg(5000 + text.id))});
-    const std::pair<int, const char*> builder[] = {{309, "Przeglądaj"}, {310, "Utwórz"}, {208, "Dodaj"}, {104, "Przerwij"}};
+    const std::pair<int, const char*> builder[] = {
+        {309, "Przeglądaj"}, {310, "Utwórz"}, {208, "Dodaj"}, {104, "Przerwij"}};
     for (const auto& [id, caption] : builder)
         faces.push_back({caption, Picture(QString(":/bitmap/%1.png").arg(1000 + id)),
                          Picture(QString(":/bitmap/%1.png").arg(5000 + id))});

@@ -49,9 +49,9 @@ std::vector<std::string> ScrollBarMenu(QScrollBar* bar)
 
 // Qt's English texts of those menus.
 const std::set<std::string> kEnglish = {
-    "Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All",
-    "Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up", "Scroll down",
-    "Left edge", "Right edge", "Page left", "Page right", "Scroll left", "Scroll right",
+    "Undo",        "Redo",       "Cut",       "Copy",       "Paste",       "Delete",       "Select All",
+    "Scroll here", "Top",        "Bottom",    "Page up",    "Page down",   "Scroll up",    "Scroll down",
+    "Left edge",   "Right edge", "Page left", "Page right", "Scroll left", "Scroll right",
 };
 
 void ExpectPolish(const std::vector<std::string>& texts, const std::string& where)

@@ -30,7 +30,7 @@ static void SaveGrabs(const std::vector<Screen>& screens)
     const QString folder = QStringLiteral(SK_BIN_DIR "/../screens");
     QDir().mkpath(folder);
     const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QStringLiteral("1")
-                                                                          : qEnvironmentVariable("QT_SCALE_FACTOR");
+                                                                         : qEnvironmentVariable("QT_SCALE_FACTOR");
     for (const Screen& screen : screens)
         screen.dialog->grab().save(folder + "/" + QString::fromStdString(screen.name) + "@" + scale + ".png", "PNG");
 }

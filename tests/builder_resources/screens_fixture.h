@@ -10,7 +10,7 @@
 namespace sktest {
 
 struct Screen {
-    std::string name;  // the template's name, or "box <type>"
+    std::string name; // the template's name, or "box <type>"
     std::unique_ptr<ui::Dialog> dialog;
 };
 

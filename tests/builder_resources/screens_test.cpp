@@ -37,7 +37,9 @@ TEST(Screens, EveryDialogShowsWholeOnTheScreen)
         ui::Dialog& dialog = *screen.dialog;
         ASSERT_TRUE(dialog.IsValid()) << screen.name << ": " << dialog.ErrorText();
         const QRect frame = dialog.frameGeometry();
-        EXPECT_TRUE(screenArea.contains(frame)) << screen.name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on " << screenArea.width() << "x" << screenArea.height();
+        EXPECT_TRUE(screenArea.contains(frame))
+            << screen.name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << " on " << screenArea.width() << "x" << screenArea.height();
         const QRect client = dialog.ClientArea()->rect();
         const auto& controls = dialog.Controls();
         for (size_t i = 0; i < controls.size(); ++i) {
@@ -88,7 +90,7 @@ bool Touches(QRect button, QWidget* other, QSize gap)
         if (shade->Kind() < ui::BSS_GROUP || shade->Kind() > ui::BSS_VBUMP)
             return false;
         if (shade->Kind() == ui::BSS_GROUP && r.contains(around))
-            return false;  // well inside the frame
+            return false; // well inside the frame
     }
     return r.intersects(around);
 }
@@ -100,7 +102,8 @@ TEST(Screens, BitmapButtonsKeepTheirDistanceFromOtherControlsAndTheEdge)
     for (Screen& screen : EveryScreen()) {
         ui::Dialog& dialog = *screen.dialog;
         const QSize gap = dialog.MapDialogRect(0, 0, 2, 2).size();
-        const QRect inside = dialog.ClientArea()->rect().adjusted(gap.width(), gap.height(), -gap.width(), -gap.height());
+        const QRect inside = dialog.ClientArea()->rect().adjusted(gap.width(), gap.height(), -gap.width(),
+                                                                  -gap.height());
         for (QWidget* button : dialog.Controls()) {
             if (!IsBitmapButton(button) || button->isHidden())
                 continue;
@@ -187,9 +190,11 @@ TEST(Screens, FacesShowAsDrawnForTheScale)
                 const int face = 1000 + 2000 * static_cast<int>(button->FaceShown()) + id;
                 const QString library = guzikbox::LibraryBitmapPath(face);
                 const QImage drawn = picture((QFile::exists(library) ? library : guzikbox::ApplicationBitmapPath(face))
-                                                 .chopped(4).toStdString());
+                                                 .chopped(4)
+                                                 .toStdString());
                 const int border = scale == 1 ? 1 : guzikbox::ScaledBorder(scale);
-                EXPECT_TRUE(ShowsAt(grab, drawn, QPoint(border, border) - QPoint(1, 1)) || ShowsAt(grab, drawn, QPoint(border, border)))
+                EXPECT_TRUE(ShowsAt(grab, drawn, QPoint(border, border) - QPoint(1, 1)) ||
+                            ShowsAt(grab, drawn, QPoint(border, border)))
                     << screen.name << ": button " << id;
             } else if (auto* bor = dynamic_cast<ui::BorButton*>(control); bor && bor->HasBitmaps()) {
                 const int face = 1000 + 2000 * (bor->IsBitmapStatic() ? 0 : bor->CurrentFace()) + id;

@@ -43,10 +43,10 @@ public:
         Put(ET_EXEC, 2);
         Put(EM_X86_64, 2);
         Put(EV_CURRENT, 4);
-        Word(kBase);  // entry
-        Word(ehdr);   // phoff
-        Word(0);      // shoff
-        Put(0, 4);    // flags
+        Word(kBase); // entry
+        Word(ehdr);  // phoff
+        Word(0);     // shoff
+        Put(0, 4);   // flags
         Put(ehdr, 2);
         Put(phdr, 2);
         Put(phnum, 2);

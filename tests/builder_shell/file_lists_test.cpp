@@ -32,9 +32,9 @@ public:
     }
     void Add(const ListEntry& entry) override
     {
-        const auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, [](const ListEntry& a, const ListEntry& b) {
-            return builder::DisplayText(a) < builder::DisplayText(b);
-        });
+        const auto at = std::upper_bound(
+            entries_.begin(), entries_.end(), entry,
+            [](const ListEntry& a, const ListEntry& b) { return builder::DisplayText(a) < builder::DisplayText(b); });
         entries_.insert(at, entry);
     }
     // What the list shows, top to bottom.
@@ -53,23 +53,30 @@ private:
 
 using Texts = std::vector<std::string>;
 
-ListEntry File(const char* name) { return {name, false}; }
-ListEntry Folder(const char* name) { return {name, true}; }
+ListEntry File(const char* name)
+{
+    return {name, false};
+}
+ListEntry Folder(const char* name)
+{
+    return {name, true};
+}
 
 TEST(FileListsTest, ExcludesArchiveSetFilesAndParentFolder)
 {
     const std::pair<ListEntry, bool> cases[] = {
-        {File("test.sk0"), true},    {File("test.sk1"), true},       {File("test.sk2"), true},
-        {File("test.sk3"), true},    {File("test.sk4"), true},       {Folder(".."), true},
-        {File("readme.sk"), false},  {Folder("old.sk1"), false},     {File("test.sk5"), false},
-        {File("a.b.sk1"), false},    {File("test.sk0.bak"), false},  {File("prog.exe"), false},
-        {Folder("save"), false},     {File(".sk1"), true},           {File("a..b"), false},
-        {Folder("a..b"), false},     {File("[..]"), false},          {File(".."), false},
-        {File("OLD.SK0"), true},     {File("Old.Sk3"), true},        {File("OLD.SK4"), true},
+        {File("test.sk0"), true},   {File("test.sk1"), true},      {File("test.sk2"), true},
+        {File("test.sk3"), true},   {File("test.sk4"), true},      {Folder(".."), true},
+        {File("readme.sk"), false}, {Folder("old.sk1"), false},    {File("test.sk5"), false},
+        {File("a.b.sk1"), false},   {File("test.sk0.bak"), false}, {File("prog.exe"), false},
+        {Folder("save"), false},    {File(".sk1"), true},          {File("a..b"), false},
+        {Folder("a..b"), false},    {File("[..]"), false},         {File(".."), false},
+        {File("OLD.SK0"), true},    {File("Old.Sk3"), true},       {File("OLD.SK4"), true},
         {Folder("OLD.SK2"), false},
     };
     for (const auto& [entry, excluded] : cases)
-        EXPECT_EQ(builder::IsExcludedEntry(entry), excluded) << builder::DisplayText(entry) << " folder " << entry.folder;
+        EXPECT_EQ(builder::IsExcludedEntry(entry), excluded)
+            << builder::DisplayText(entry) << " folder " << entry.folder;
 }
 
 TEST(FileListsTest, FilesNamedLikeFoldersShowTheirNameAndStayFiles)
@@ -96,7 +103,7 @@ TEST(FileListsTest, RemoveExcludedKeepsTheRest)
 TEST(FileListsTest, SingleArrowMovesSelectionAndSelectsTheFollowingEntry)
 {
     VectorList left({File("a"), File("b"), File("c")}), right;
-    builder::MoveSelectedEntry(left, right);  // no selection: nothing
+    builder::MoveSelectedEntry(left, right); // no selection: nothing
     EXPECT_EQ(left.Count(), 3);
     EXPECT_EQ(right.Count(), 0);
 

@@ -22,8 +22,7 @@ TEST(RunFilesTest, KeepsOrderAndDropsCaseDuplicates)
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {{"/app/zeta.exe", "/app/alfa.exe", "/app/beta.exe"},
-         {"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}},
+        {{"/app/zeta.exe", "/app/alfa.exe", "/app/beta.exe"}, {"/app/alfa.exe", "/app/beta.exe", "/app/zeta.exe"}},
         {{"/app/prog.exe", "/app/prog.exe"}, {"/app/prog.exe"}},
         {{"/app/prog.exe", "/APP/PROG.EXE"}, {"/app/prog.exe"}},
         {{"/APP/PROG.EXE", "/app/prog.exe"}, {"/APP/PROG.EXE"}},

@@ -53,9 +53,9 @@ TEST_F(SettingsTest, EachKeyIsCutToTheCapacityOfItsFormat)
     // The capacities of the settings format, written out here, not taken
     // from the table the reader uses.
     const std::pair<const char*, std::size_t> capacities[] = {
-        {"PlikPakowarki", 79}, {"PlikRozpakowarki", 79}, {"Pakuj", 2},   {"Rozpakuj", 2},
-        {"Jakosc", 4},         {"ZnakListy", 2},         {"WylaczPliki", 2}, {"Podkatalogi", 5},
-        {"RozpakPodkatalogi", 2}, {"InnePak", 10},       {"InneRozpak", 10},
+        {"PlikPakowarki", 79}, {"PlikRozpakowarki", 79}, {"Pakuj", 2},       {"Rozpakuj", 2},          {"Jakosc", 4},
+        {"ZnakListy", 2},      {"WylaczPliki", 2},       {"Podkatalogi", 5}, {"RozpakPodkatalogi", 2}, {"InnePak", 10},
+        {"InneRozpak", 10},
     };
     const std::string longer(90, 'x');
     std::string text = "[RAR]\n";
@@ -86,7 +86,7 @@ TEST_F(SettingsTest, FileOverridesKeyByKey)
 
 TEST_F(SettingsTest, SaveIconFollowsLowEightBits)
 {
-    const std::pair<const char*, bool> cases[] = {{"0", false}, {"1", true}, {"2", true},
+    const std::pair<const char*, bool> cases[] = {{"0", false},   {"1", true},   {"2", true},
                                                   {"256", false}, {"257", true}, {"tak", false}};
     for (auto [value, on] : cases) {
         Write(std::string("[Ustawienia]\nZapisujIkone=") + value + "\n");

@@ -34,7 +34,7 @@ TEST(TerminalProgram, NeededLibrariesOfEveryClassAndByteOrder)
             SCOPED_TRACE(std::string(is64 ? "64" : "32") + (big ? " big" : " little"));
             ElfWriter elf(is64, big);
             EXPECT_EQ(builder::ElfNeededLibraries(elf.Build(needed)), needed);
-            EXPECT_EQ(builder::ElfNeededLibraries(elf.Build({}, false)), Names{});  // static
+            EXPECT_EQ(builder::ElfNeededLibraries(elf.Build({}, false)), Names{}); // static
             EXPECT_EQ(builder::ElfNeededLibraries(elf.Build({})), Names{});        // static-pie
         }
 }
@@ -72,8 +72,8 @@ TEST(TerminalProgram, DisplayLibraries)
                              "libQt6Gui.so.6", "libQt5Widgets.so.5", "libQtGui.so.4", "libgtk-3.so.0",
                              "libgdk_pixbuf-2.0.so.0", "libSDL2-2.0.so.0", "/usr/lib/libX11.so"})
         EXPECT_TRUE(builder::IsDisplayLibrary(name)) << name;
-    for (const char* name : {"libc.so.6", "libncursesw.so.6", "libtinfo.so.6", "libQt6Core.so.6",
-                             "libQt6Network.so.6", "libwayland-server.so.0", "libm.so.6", "libX.so"})
+    for (const char* name : {"libc.so.6", "libncursesw.so.6", "libtinfo.so.6", "libQt6Core.so.6", "libQt6Network.so.6",
+                             "libwayland-server.so.0", "libm.so.6", "libX.so"})
         EXPECT_FALSE(builder::IsDisplayLibrary(name)) << name;
 }
 
@@ -107,10 +107,10 @@ TEST(TerminalProgram, FilesOfThisMachine)
         {write("smieci", std::string(4096, '\x7f')), false},
         {write("uciete", real.substr(0, 300)), false},
         {write("pusty", ""), false},
-        {dir.str(), false},  // a folder
+        {dir.str(), false}, // a folder
         {dir.str() + "/brak", false},
     };
-    if (fs::exists("/sbin/ldconfig"))  // statically linked on Debian
+    if (fs::exists("/sbin/ldconfig")) // statically linked on Debian
         cases.push_back({"/sbin/ldconfig", true});
     for (const Case& c : cases)
         EXPECT_EQ(builder::IsTerminalProgram(c.path), c.terminal) << c.path;

@@ -50,16 +50,27 @@ void Apply(RecordingHost& h, const std::string& event)
     std::string verb;
     int x = 0, y = 0;
     in >> verb >> x >> y;
-    if (verb == "down" || verb == "dbl") h.core.MouseDown({x, y});
-    else if (verb == "move") h.core.MouseMove({x, y});
-    else if (verb == "up") h.core.MouseUp();
-    else if (verb == "space") h.core.KeyDown(kVkSpace);
-    else if (verb == "space-up") h.core.KeyUp(kVkSpace);
-    else if (verb == "key") { h.core.KeyDown(0x0D); h.core.KeyUp(0x0D); }
-    else if (verb == "focus") h.TakeFocus();
-    else if (verb == "blur") h.LoseFocus();
-    else if (verb == "set") h.core.SetState(x != 0);
-    else FAIL() << "unknown event " << event;
+    if (verb == "down" || verb == "dbl")
+        h.core.MouseDown({x, y});
+    else if (verb == "move")
+        h.core.MouseMove({x, y});
+    else if (verb == "up")
+        h.core.MouseUp();
+    else if (verb == "space")
+        h.core.KeyDown(kVkSpace);
+    else if (verb == "space-up")
+        h.core.KeyUp(kVkSpace);
+    else if (verb == "key") {
+        h.core.KeyDown(0x0D);
+        h.core.KeyUp(0x0D);
+    } else if (verb == "focus")
+        h.TakeFocus();
+    else if (verb == "blur")
+        h.LoseFocus();
+    else if (verb == "set")
+        h.core.SetState(x != 0);
+    else
+        FAIL() << "unknown event " << event;
 }
 
 struct Cycle {
@@ -82,12 +93,13 @@ TEST(ButtonPressCycle, EventSequences)
         {"space held with repeats", {"focus", "space", "space", "space", "space-up"}, "FPPPF", "F", kStateFocus},
         {"other keys do nothing", {"focus", "key"}, "FF", "", kStateFocus},
         {"mouse ignored while space holds",
-         {"focus", "space", "down 10 10", "up", "space-up"}, "FPPPF", "F", kStateFocus},
-        {"space ignored while mouse holds",
-         {"down 10 10", "space", "space-up", "up"}, "PPPF", "F", kStateFocus},
+         {"focus", "space", "down 10 10", "up", "space-up"},
+         "FPPPF",
+         "F",
+         kStateFocus},
+        {"space ignored while mouse holds", {"down 10 10", "space", "space-up", "up"}, "PPPF", "F", kStateFocus},
         {"drag out and back in", {"down 10 10", "move 70 10", "move 10 10", "up"}, "PFPF", "F", kStateFocus},
-        {"drag out onto the border and release",
-         {"down 10 10", "move 0 10", "up"}, "PFF", "", kStateFocus},
+        {"drag out onto the border and release", {"down 10 10", "move 0 10", "up"}, "PFF", "", kStateFocus},
         {"double click gives two clicks", {"down 10 10", "up", "dbl 10 10", "up"}, "PFPF", "FF", kStateFocus},
         {"focus lost while space holds", {"focus", "space", "blur", "space-up"}, "FPNN", "", 0},
         {"focus lost while mouse holds", {"down 10 10", "blur", "up"}, "PNN", "", 0},
@@ -130,10 +142,10 @@ TEST(ButtonState, CreationStyle)
         std::uint16_t bits;
     };
     for (const Case& c : std::vector<Case>{{0x50010000, 0},
-                                            {0x50010001, kStateDefault},
-                                            {0x50010011, 0}, // low five bits 0x11: not default
-                                            {0x58010000, kStateDisabled},
-                                            {0x58010001, kStateDefault | kStateDisabled}}) {
+                                           {0x50010001, kStateDefault},
+                                           {0x50010011, 0}, // low five bits 0x11: not default
+                                           {0x58010000, kStateDisabled},
+                                           {0x58010001, kStateDefault | kStateDisabled}}) {
         RecordingHost h;
         h.core.Create(c.style);
         EXPECT_EQ(h.core.Bits(), c.bits) << std::hex << c.style;

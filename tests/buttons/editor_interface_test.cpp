@@ -118,9 +118,8 @@ TEST_F(Editor, DescriptionOffersTwoKindsOfButtonWithTheirPictures)
         EXPECT_EQ(Le32(dib + 4), 24u);
         EXPECT_EQ(Le32(dib + 8), 24u);
         EXPECT_EQ(dib[14], 4);
-        const QImage picture =
-            QImage(QString(SK_SOURCE_DIR "/buttons/resources/bitmap/%1.png").arg(expected[i].bitmap))
-                .convertToFormat(QImage::Format_RGB32);
+        const QImage picture = QImage(QString(SK_SOURCE_DIR "/buttons/resources/bitmap/%1.png").arg(expected[i].bitmap))
+                                   .convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(picture.size(), QSize(24, 24));
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
@@ -134,8 +133,8 @@ TEST_F(Editor, DescriptionOffersTwoKindsOfButtonWithTheirPictures)
         EXPECT_EQ(Le32(cursor->dib + 4), 32u);
         EXPECT_EQ(cursor->dib[14], 32);
         const auto pixel = [&](int x, int y) { return Le32(cursor->dib + 40 + 128 * (31 - y) + 4 * x); };
-        EXPECT_EQ(pixel(2, 4), 0xFF000000u);        // the cross is black
-        EXPECT_EQ(pixel(31, 31) >> 24, 0u);         // the corner is transparent
+        EXPECT_EQ(pixel(2, 4), 0xFF000000u); // the cross is black
+        EXPECT_EQ(pixel(31, 31) >> 24, 0u);  // the corner is transparent
     }
     EXPECT_NE(info->types[0].toolboxBitmap, info->types[1].toolboxBitmap);
     EXPECT_TRUE(AllZero(&info->types[2], sizeof(GUZIKBOX_TYPE) * (GUZIKBOX_MAX_TYPES - 2)));
@@ -266,8 +265,8 @@ TEST_F(Editor, StyleDialogCases)
         std::uint32_t styleAfter;
         std::string textAfter;
     } const cases[] = {
-        {"other button type", 0x5001000B, "Anuluj", [](ui::Dialog& d) { ui::test::Click(d, 1); }, 1, true,
-         0x10010000, "Anuluj"},
+        {"other button type", 0x5001000B, "Anuluj", [](ui::Dialog& d) { ui::test::Click(d, 1); }, 1, true, 0x10010000,
+         "Anuluj"},
         {"all attributes, turned to a default button", 0x08020000, "x",
          [](ui::Dialog& d) {
              ui::test::Click(d.Control(105));
@@ -281,8 +280,8 @@ TEST_F(Editor, StyleDialogCases)
              ui::test::Click(d, 2);
          },
          0, true, 0x5001000B, "Anuluj"},
-        {"escape is cancel", 0x50010001, "OK", [](ui::Dialog& d) { ui::test::PressKey(d, Qt::Key_Escape); }, 0,
-         false, 0x50010001, "OK"},
+        {"escape is cancel", 0x50010001, "OK", [](ui::Dialog& d) { ui::test::PressKey(d, Qt::Key_Escape); }, 0, false,
+         0x50010001, "OK"},
         {"a long text is cut to 93", 0x10000000, "a",
          [&](ui::Dialog& d) {
              d.SetDlgItemText(100, longText);

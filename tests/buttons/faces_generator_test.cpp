@@ -37,8 +37,7 @@ TEST(FacesGenerator, RedrawsTheCommittedBitmaps)
     ASSERT_EQ(Pngs(drawn), Pngs(kResources));
     for (const QString& file : Pngs(drawn)) {
         const QImage fresh(drawn + "/" + file), committed(kResources + "/" + file);
-        EXPECT_EQ(fresh.convertToFormat(QImage::Format_RGB32),
-                  committed.convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(fresh.convertToFormat(QImage::Format_RGB32), committed.convertToFormat(QImage::Format_RGB32))
             << file.toStdString() << " differs: run the guzikbox-faces-update target";
     }
     QFile freshQrc(drawn + "/guzikbox.qrc"), committedQrc(kResources + "/guzikbox.qrc");
@@ -57,8 +56,8 @@ TEST(FacesGenerator, SizesAndSixteenColours)
         const char* suffix;
         QSize high, low;
     };
-    for (const Scaled& scale : {Scaled{"", {63, 39}, {63, 30}}, Scaled{"@1.5x", {96, 60}, {96, 46}},
-                                Scaled{"@2x", {126, 78}, {126, 60}}})
+    for (const Scaled& scale :
+         {Scaled{"", {63, 39}, {63, 30}}, Scaled{"@1.5x", {96, 60}, {96, 46}}, Scaled{"@2x", {126, 78}, {126, 60}}})
         for (const int first : {1000, 3000, 5000, 2000, 4000, 6000})
             for (int id : ids) {
                 const QString file = QString("%1/bitmap/%2%3.png").arg(kResources).arg(first + id).arg(scale.suffix);

@@ -11,10 +11,10 @@ TEST(FaceNumbering, ScreenKind)
     struct Case {
         int lines, colours, base;
     };
-    for (const Case& c : {Case{480, 16, 1000}, Case{768, ColoursForDepth(24), 1000},
-                          Case{350, 16, 2000}, Case{350, -1, 2000}, Case{479, 256, 2000},
-                          Case{480, 2, 2000}, Case{480, 15, 2000}, Case{600, -1, 2000},
-                          Case{480, ColoursForDepth(4), 1000}, Case{480, ColoursForDepth(1), 2000}})
+    for (const Case& c :
+         {Case{480, 16, 1000}, Case{768, ColoursForDepth(24), 1000}, Case{350, 16, 2000}, Case{350, -1, 2000},
+          Case{479, 256, 2000}, Case{480, 2, 2000}, Case{480, 15, 2000}, Case{600, -1, 2000},
+          Case{480, ColoursForDepth(4), 1000}, Case{480, ColoursForDepth(1), 2000}})
         EXPECT_EQ(FaceBase(c.lines, c.colours), c.base) << c.lines << " lines, " << c.colours;
 }
 
@@ -53,11 +53,10 @@ TEST(FaceNumbering, LookupOrder)
         std::uint16_t number;
     };
     for (const Case& c : {
-             Case{1001, 1, false, FaceSource::Library, 1001},        // the library wins
+             Case{1001, 1, false, FaceSource::Library, 1001}, // the library wins
              Case{1309, 309, false, FaceSource::Application, 1309},
              Case{1309, 309, true, FaceSource::LibraryFallback, 1000}, // editor: app not asked
-             Case{1500, 500, true, FaceSource::Editor, 1500},
-             Case{1500, 500, false, FaceSource::LibraryFallback, 1000},
+             Case{1500, 500, true, FaceSource::Editor, 1500}, Case{1500, 500, false, FaceSource::LibraryFallback, 1000},
              Case{3333, 333, false, FaceSource::LibraryFallback, 3000},
              Case{5333, 333, false, FaceSource::None, 0}, // not even a fallback
          }) {

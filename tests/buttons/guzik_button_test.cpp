@@ -44,10 +44,7 @@ QImage FaceArea(const QImage& grabbed)
 // A grey window standing in for a dialog's client area.
 struct Parent {
     QWidget widget;
-    Parent()
-    {
-        widget.resize(300, 200);
-    }
+    Parent() { widget.resize(300, 200); }
 };
 
 std::unique_ptr<GuzikButton> MakeButton(QWidget* parent, int id, ui::Style style = 0,
@@ -109,14 +106,14 @@ TEST(GuzikButton, FacesAndSizeByIdAndScreen)
         const char* name;             // what a screen reader says: the face's caption
     };
     const std::vector<Case> cases = {
-        {1, 480, 16, {65, 41}, 1001, 3001, 5001, "OK"},      // 640 x 480, 16 colours
-        {2, 350, 16, {65, 32}, 2002, 4002, 6002, "Cancel"},  // 350 lines
+        {1, 480, 16, {65, 41}, 1001, 3001, 5001, "OK"},     // 640 x 480, 16 colours
+        {2, 350, 16, {65, 32}, 2002, 4002, 6002, "Cancel"}, // 350 lines
         {2, 480, 16, {65, 41}, 1002, 3002, 5002, "Anuluj"},
-        {6, 480, 2, {65, 32}, 2006, 4006, 6006, "Yes"},      // 2 colours
+        {6, 480, 2, {65, 32}, 2006, 4006, 6006, "Yes"}, // 2 colours
         {998, 768, 1 << 24, {65, 41}, 1998, 3998, 5998, "Pomoc"},
-        {500, 480, 16, {65, 41}, 1000, 3000, 5000, "NO BITMAP"},  // no face anywhere
+        {500, 480, 16, {65, 41}, 1000, 3000, 5000, "NO BITMAP"}, // no face anywhere
         {500, 350, 16, {65, 32}, 2000, 4000, 6000, "NO BITMAP"},
-        {999, 480, 16, {65, 41}, 1999, 3999, 5999, ""},     // the empty face
+        {999, 480, 16, {65, 41}, 1999, 3999, 5999, ""}, // the empty face
     };
     Parent parent;
     for (const Case& c : cases) {
@@ -221,8 +218,8 @@ TEST(GuzikButton, DisabledLookIsTheFaceThroughTheCheckerboard)
         for (int y = 1; y < image.height() - 1; ++y)
             for (int x = 1; x < image.width() - 1; ++x) {
                 const bool black = checker.pixel(x % 8, y % 8) == qRgb(0, 0, 0);
-                const QRgb expected =
-                    black ? (0xFF000000u | (face.pixel(x - 1, y - 1) & qRgb(192, 192, 192))) : qRgb(192, 192, 192);
+                const QRgb expected = black ? (0xFF000000u | (face.pixel(x - 1, y - 1) & qRgb(192, 192, 192)))
+                                            : qRgb(192, 192, 192);
                 ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
                 throughFace += black && expected != qRgb(192, 192, 192);
             }
@@ -274,8 +271,7 @@ public:
         if (id == 101)
             return; // the edit field's notifications
         auto* button = ControlAs<GuzikButton>(id);
-        commands.push_back({id, code, button ? button->FaceShown() : Face::Normal,
-                            button ? Grab(button) : QImage()});
+        commands.push_back({id, code, button ? button->FaceShown() : Face::Normal, button ? Grab(button) : QImage()});
         if (deleteOnClick && button)
             delete button;
     }

@@ -10,10 +10,9 @@ TEST(MessageBoxLayout, TemplateFromType)
         unsigned type;
         int number; // -1: none
     };
-    for (const Case& c : {Case{0x24, 34}, Case{0x23, 33}, Case{0x223, 33}, Case{0x30, 40},
-                          Case{0x1030, 40}, Case{0x100, 10}, Case{0x00, 10}, Case{0x15, 25},
-                          Case{0x45, 55}, Case{0x06, -1}, Case{0x07, -1}, Case{0x50, -1},
-                          Case{0x70, -1}, Case{0xFF30, 40}}) {
+    for (const Case& c : {Case{0x24, 34}, Case{0x23, 33}, Case{0x223, 33}, Case{0x30, 40}, Case{0x1030, 40},
+                          Case{0x100, 10}, Case{0x00, 10}, Case{0x15, 25}, Case{0x45, 55}, Case{0x06, -1},
+                          Case{0x07, -1}, Case{0x50, -1}, Case{0x70, -1}, Case{0xFF30, 40}}) {
         const auto number = TemplateNumber(c.type);
         EXPECT_EQ(number ? *number : -1, c.number) << std::hex << c.type;
     }
@@ -25,10 +24,9 @@ TEST(MessageBoxLayout, DefaultButton)
         unsigned type;
         int id;
     };
-    for (const Case& c : {Case{0x24, 6}, Case{0x124, 7}, Case{0x224, 0}, Case{0x23, 6}, Case{0x123, 7},
-                          Case{0x223, 2}, Case{0x30, 1}, Case{0x100, 0}, Case{0x02, 3}, Case{0x102, 4},
-                          Case{0x202, 5}, Case{0x05, 4}, Case{0x105, 2}, Case{0x101, 2},
-                          Case{0x323, 0}})
+    for (const Case& c : {Case{0x24, 6}, Case{0x124, 7}, Case{0x224, 0}, Case{0x23, 6}, Case{0x123, 7}, Case{0x223, 2},
+                          Case{0x30, 1}, Case{0x100, 0}, Case{0x02, 3}, Case{0x102, 4}, Case{0x202, 5}, Case{0x05, 4},
+                          Case{0x105, 2}, Case{0x101, 2}, Case{0x323, 0}})
         EXPECT_EQ(DefaultButtonId(c.type), c.id) << std::hex << c.type;
 }
 

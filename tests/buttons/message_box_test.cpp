@@ -272,8 +272,7 @@ TEST(MessageBox, ShowsTheWholeTextBreakingOnlyWordsLongerThanALine)
         {"short", "Czy usunąć spakowane pliki?", false},
         {"a word longer than a line",
          "Czy dodać bardzo_dlugi_plik_ktorego_nazwa_nie_miesci_sie_w_jednym_wierszu_okna.exe do listy?", false},
-        {"lines of their own",
-         "Błąd pakowarki.\r\nNic nie usunięto.\nDrugi\rTrzeci", false},
+        {"lines of their own", "Błąd pakowarki.\r\nNic nie usunięto.\nDrugi\rTrzeci", false},
         {"more than five lines",
          "Nie mogę spakować katalogu /home/użytkownik/programy/gra: pakowarka /usr/bin/arj zakończyła pracę "
          "z kodem 2. Spakowane pliki pozostały na miejscu, nic nie zostało usunięte. Przy następnym otwarciu "
@@ -295,7 +294,8 @@ TEST(MessageBox, ShowsTheWholeTextBreakingOnlyWordsLongerThanALine)
             EXPECT_GT(box.Control(1)->y(), text->geometry().bottom());
             const int templateHeight = box.MapDialogRect(0, 0, 166, 106).height();
             EXPECT_EQ(box.ClientArea()->height() > templateHeight, c.grows);
-            ui::test::SaveGrab(&box, std::string(SK_BIN_DIR) + "/../message-box-" + (c.grows ? "grown" : "fits") + ".png");
+            ui::test::SaveGrab(&box,
+                               std::string(SK_BIN_DIR) + "/../message-box-" + (c.grows ? "grown" : "fits") + ".png");
             checked = true;
             ui::test::Click(box, 1);
         });

@@ -115,8 +115,9 @@ TEST_F(BuilderRoadTest, WhileTheRunnerHasTheSetOpenNothingIsCreatedOrUnpackedThe
     // A program that works until the test lets it end, a minute at most.
     sktest::TempDir elsewhere;
     const std::string go = (elsewhere / "koniec").string();
-    sktest::WriteFile(dir_ / "prog.exe", "#!/bin/sh\ni=0\nwhile [ ! -e " + go + " ] && [ $i -lt 1200 ]; do\n"
-                                         "  sleep 0.05; i=$((i + 1))\ndone\necho nowy > save/nowy.txt\n");
+    sktest::WriteFile(dir_ / "prog.exe", "#!/bin/sh\ni=0\nwhile [ ! -e " + go +
+                                             " ] && [ $i -lt 1200 ]; do\n"
+                                             "  sleep 0.05; i=$((i + 1))\ndone\necho nowy > save/nowy.txt\n");
     auto w = Open();
     SortTheDirectory(*w);
     CreateWithName(*w, "GRA", {6});
@@ -275,8 +276,8 @@ TEST_F(BuilderRoadTest, DirectoryWithArchivesButNoDescriptorUnpacksNothing)
 
 TEST_F(BuilderRoadTest, SaveIconStoresTheIconOfAnNeRunFile)
 {
-    sktest::WriteFile(dir_ / "gra.exe", sktest::BuildNeProgram({.icons = {sktest::IconOf(1, 7)},
-                                                                  .groups = {{sktest::MakeIconEntry(1)}}}));
+    sktest::WriteFile(dir_ / "gra.exe", sktest::BuildNeProgram(
+                                            {.icons = {sktest::IconOf(1, 7)}, .groups = {{sktest::MakeIconEntry(1)}}}));
     fs::permissions(dir_ / "gra.exe", fs::perms::owner_all);
     platform::WritePrivateProfileString("Ustawienia", "ZapisujIkone", "1", builder::kSettingsFile);
     auto w = Open();
@@ -329,7 +330,7 @@ TEST_F(NothingLostTest, FailedOrUnprovenCreationDeletesNothingAndErasesItsDescri
         {"GRA.sk2:exit2", "Tworzenie archiwum GRA.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 2)"},
         {"GRA.sk2:exit1", "Tworzenie archiwum GRA.sk2 nie powiodło się (pakowarka zakończyła pracę z kodem 1)"},
         {"GRA.sk3:killed", "Tworzenie archiwum GRA.sk3 nie powiodło się"},
-        {"GRA.sk3:list", "Tworzenie archiwum GRA.sk3 nie powiodło się"},  // arj l of an archive that is not there
+        {"GRA.sk3:list", "Tworzenie archiwum GRA.sk3 nie powiodło się"}, // arj l of an archive that is not there
         // Exit 0 each, but the set does not restore the files.
         {"GRA.sk3:half", "archiwum GRA.sk3"},
         {"GRA.sk2:half", "archiwum GRA.sk2"},
@@ -383,8 +384,8 @@ TEST_F(NothingLostTest, PrzerwijInTheCreationEndsItKeepingEveryFileAndNoDescript
     boxes.clear();
     CreateWithName(*w, "GRA", {6, 6});
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "Informacja");  // the old list file: create anew?
-    EXPECT_EQ(boxes[1].caption, "Uwaga !");     // the deletion
+    EXPECT_EQ(boxes[0].caption, "Informacja"); // the old list file: create anew?
+    EXPECT_EQ(boxes[1].caption, "Uwaga !");    // the deletion
     EXPECT_EQ(sktest::ArjContents((dir_ / "GRA.sk3").string()), Entries{"save/wynik.dat"});
     EXPECT_FALSE(fs::exists(dir_ / "lib.dll"));
 }
@@ -469,7 +470,7 @@ TEST_F(BuilderRoadTest, TerminalMarkChosenInTheMenuComesBackWithTheOpening)
         auto w = Open();
         SortTheDirectory(*w);
         ui::PopupMenu popup = w->GetMenu()->GetSubMenu(0);
-        ASSERT_FALSE(popup.IsChecked(3));  // a script comes unmarked
+        ASSERT_FALSE(popup.IsChecked(3)); // a script comes unmarked
         popup.ActionAt(3)->trigger();
         ASSERT_TRUE(w->GetMenu()->GetSubMenu(0).IsChecked(3));
         CreateWithName(*w, "GRA", {6});

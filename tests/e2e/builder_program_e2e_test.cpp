@@ -36,12 +36,13 @@ TEST(BuilderProgram, ShowsItsWindowWithItsMenusAndEndsThroughKoniec)
 
     // Its window came up with the title and the menus of its template.
     EXPECT_EQ(sktest::ReadFile(notes / "menu.txt"),
-              "Sakwator\n" + app.str() + "\n"
-              "Pliki &uruchamiane\n  &Dodaj\n  &Usuń\n  \n"
-              "&Pakowarka\n  &ARJ\n  &ZIP\n  &RAR\n"
-              "&Konfiguracja\n  &Pakowarki\n  &Zainstaluj się\n  Zapamiętuj &ikonę\n  &Utwórz archiwum\n"
-              "  &Koniec\tAlt+F4\n"
-              "Pomo&c\n  &Tematy pomocy\n  \n  &O Sakwator...\n");
+              "Sakwator\n" + app.str() +
+                  "\n"
+                  "Pliki &uruchamiane\n  &Dodaj\n  &Usuń\n  \n"
+                  "&Pakowarka\n  &ARJ\n  &ZIP\n  &RAR\n"
+                  "&Konfiguracja\n  &Pakowarki\n  &Zainstaluj się\n  Zapamiętuj &ikonę\n  &Utwórz archiwum\n"
+                  "  &Koniec\tAlt+F4\n"
+                  "Pomo&c\n  &Tematy pomocy\n  \n  &O Sakwator...\n");
     // Closed through its menu, it wrote its one setting.
     EXPECT_EQ(sktest::ReadFile(settings), "[Ustawienia]\nZapisujIkone=1\n");
 }

@@ -15,8 +15,7 @@ using Entries = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kLine4 =
-    "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk4 ";
+constexpr const char* kLine4 = "u -m3 -dh -ed -r prog.sk3 * -x@prog.sk1 -x@prog.sk4 -x*.sk0 -xprog.sk1 -xprog.sk4 ";
 
 class RarRoadTest : public sktest::RoadTest {
 protected:
@@ -35,12 +34,12 @@ protected:
         boxes.clear();
         answers = {6};
         ui::test::OnNextDialog([](ui::Dialog& d) {
-            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.sk2"));
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES,
+                                          ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.sk2"));
         });
         ui::test::Click(*w, builder::ID_BROWSE);
         EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_RAR));
     }
-
 };
 
 // rar.exe and unrar.exe find the stand-ins first on PATH.

@@ -61,7 +61,8 @@ protected:
         ui::test::Click(w, builder::ID_MOVE_RIGHT);
         answers = {6};
         ui::test::OnNextDialog([](ui::Dialog& d) {
-            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.exe"));
+            ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES,
+                                          ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.exe"));
         });
         w.DispatchMenuCommand(builder::CM_ADD_RUN_FILE);
         ASSERT_EQ(builder::State().RunFiles.Count(), 1u);

@@ -17,7 +17,8 @@ using Entries = std::vector<std::string>;
 namespace {
 
 // "ŻÓŁW.DAT" and "ZAŻÓŁĆ.TXT" in code page 852.
-const std::string kTurtle852 = "\xBD\xE0\x9D" "W.DAT";
+const std::string kTurtle852 = "\xBD\xE0\x9D"
+                               "W.DAT";
 const std::string kZazolc852 = "ZA\xBD\xE0\x9D\x8F.TXT";
 
 class WindowsZipSetTest : public sktest::RoadTest {
@@ -89,8 +90,7 @@ TEST_F(WindowsZipSetTest, TheBuilderOpensItWithThePolishNamesAndItsProgram)
     ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
     EXPECT_EQ(sktest::ReadFile(dir_ / "DANE" / "ŻÓŁW.DAT"), "żółw\r\n");
     EXPECT_EQ(sktest::ReadFile(dir_ / "ZAŻÓŁĆ.TXT"), "zażółć\r\n");
-    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST),
-              (Entries{"[BIN]", "[DANE]", "WYNIK.TXT", "ZAŻÓŁĆ.TXT"}));
+    EXPECT_EQ(ListEntries(*w, builder::ID_NON_UPDATED_LIST), (Entries{"[BIN]", "[DANE]", "WYNIK.TXT", "ZAŻÓŁĆ.TXT"}));
     EXPECT_EQ(State().RunFiles.Texts(), Entries{dir_.str() + "/BIN/GRA.COM"});
     EXPECT_TRUE(w->GetMenu()->IsMenuItemChecked(builder::CM_PACKER_ZIP));
 }

@@ -76,7 +76,8 @@ TEST_F(ZipRoadTest, OpeningInTheBuilderUnpacksWithPkunzip)
     boxes.clear();
     answers = {6};
     ui::test::OnNextDialog([](ui::Dialog& d) {
-        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES, ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.sk3"));
+        ui::test::DoubleClickListItem(d, builder::ID_BROWSE_FILES,
+                                      ui::ListBox(&d, builder::ID_BROWSE_FILES).FindExactString("prog.sk3"));
     });
     ui::test::Click(*w, builder::ID_BROWSE);
     ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;

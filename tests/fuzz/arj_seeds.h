@@ -23,7 +23,7 @@ inline std::string ArjFile(const std::string& name, std::uint32_t compressed)
 {
     std::string fields(30, '\0');
     fields[0] = 30;
-    fields[6] = 0;  // binary
+    fields[6] = 0; // binary
     for (int i = 0; i < 4; ++i)
         fields[12 + i] = static_cast<char>(compressed >> (8 * i));
     return fields + name + std::string(1, '\0') + std::string(1, '\0');
@@ -38,8 +38,8 @@ inline void ArjSeeds(const std::filesystem::path& dir)
     const std::string end = "\x60\xEA" + std::string(2, '\0');
     const std::vector<std::pair<std::string, std::string>> seeds = {
         {"two.arj", archive + ArjHeader(ArjFile("data.txt", 3)) + "abc" + ArjHeader(ArjFile("sub/.s", 0)) + end},
-        {"dots.arj", archive + ArjHeader(ArjFile(".directory", 1)) + "x" +
-                         ArjHeader(ArjFile("kropka.sk4/.cfg/file", 0)) + end},
+        {"dots.arj",
+         archive + ArjHeader(ArjFile(".directory", 1)) + "x" + ArjHeader(ArjFile("kropka.sk4/.cfg/file", 0)) + end},
         {"cut.arj", archive + ArjHeader(ArjFile("data.txt", 1000))},
         {"empty.arj", archive + end},
     };

@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckRest(later);
     if (runner::ReadDescriptorRest(reader, session, true) == 0)
-        CheckRest(session);  // else line 2 is no number: the runner stops with the I/O error
+        CheckRest(session); // else line 2 is no number: the runner stops with the I/O error
     return 0;
 }

@@ -75,7 +75,7 @@ void IconSeeds()
     program.bitmapTypeFirst = false;
     Write("program-shift0", sktest::BuildNeProgram(program));
     Write("dos", sktest::DosProgram());
-    Write("short61", std::string("MZ") + std::string(59, '\0'));  // half the NE offset
+    Write("short61", std::string("MZ") + std::string(59, '\0')); // half the NE offset
 }
 
 void DescriptorSeeds()
@@ -91,10 +91,11 @@ void DescriptorSeeds()
     const builder::PackerProfile& arj = builder::DefaultProfiles[0];
     builder::WriteDescriptor((g_dir / "no-program.sk0").string(), "BezNazwy", 1, arj,
                              builder::UpdatedArchiveParams(arj, "BezNazwy"), "", "/app");
-    builder::WriteDescriptor((g_dir / "outside.sk0").string(), "GRA", 1, arj,
-                             builder::UpdatedArchiveParams(arj, "GRA"), "/opt/gra/gra.exe", "/app");
+    builder::WriteDescriptor((g_dir / "outside.sk0").string(), "GRA", 1, arj, builder::UpdatedArchiveParams(arj, "GRA"),
+                             "/opt/gra/gra.exe", "/app");
     Write("odd-line2.sk0", "TEST\r\n\r\n  +2  \r\narj.exe\r\nu\r\narj.exe\r\nx TEST\r\nprog.exe\r\n");
-    Write("eof-mark.sk0", "TEST\n1\narj.exe\nu -r\x1a" "arj.exe\nx\nprog.exe\n");
+    Write("eof-mark.sk0", "TEST\n1\narj.exe\nu -r\x1a"
+                          "arj.exe\nx\nprog.exe\n");
     Write("long-name.sk0", "DŁUGANAZWAARCHIWUM.xyz\n65537\n\n\n\n\n" + std::string(120, 'p') + "\n");
     Write("path-name.sk0", "../../ZZ\n1\narj\nu\narj\nx\n/bin/true\n");
 }
@@ -137,13 +138,14 @@ void ListFileSeeds()
     Write("folders.sk1", "data/\nsave games/\nprog.exe\nreadme.txt\n");
     Write("patterns.sk4", "data/*\nsave games/*\nprog.exe\nreadme.txt\n");
     Write("empty.sk1", "");
-    Write("crlf.sk1", "PROG.EXE\r\nDATA\\\r\nsave\\*.*\r\n\r\n*.sk0\x1a" "after\r\n");
+    Write("crlf.sk1", "PROG.EXE\r\nDATA\\\r\nsave\\*.*\r\n\r\n*.sk0\x1a"
+                      "after\r\n");
     Write("wild.sk4", "*\n**\n?*?\n[abc]\n*a*a*a*a*a*a*a*b\n-x\n/abs/path\n../up\n");
 }
 
 struct SeedEntry {
     std::string name, data;
-    mode_t mode;  // with the file type; 0 leaves the entry without Unix attributes
+    mode_t mode; // with the file type; 0 leaves the entry without Unix attributes
 };
 
 // An archive made in memory by libzip as pkzip makes them; `dated` adds the
@@ -185,18 +187,27 @@ std::string ZipBytes(const std::vector<SeedEntry>& entries, bool dated, bool sto
 void ZipSeeds()
 {
     const std::vector<SeedEntry> set = {
-        {"save/", "", 040755},           {"save/wynik.dat", "start\nuruchomiony\n", 0100644},
-        {"prog.exe", "#!/bin/sh\n", 0100755}, {"readonly.txt", "ro", 0100444},
-        {"l", "prog.exe", 0120777},      {"save/back", "../prog.exe", 0120777},
+        {"save/", "", 040755},
+        {"save/wynik.dat", "start\nuruchomiony\n", 0100644},
+        {"prog.exe", "#!/bin/sh\n", 0100755},
+        {"readonly.txt", "ro", 0100444},
+        {"l", "prog.exe", 0120777},
+        {"save/back", "../prog.exe", 0120777},
     };
     Write("set.sk3", ZipBytes(set, true, false));
     Write("stored.sk2", ZipBytes(set, false, true));
     Write("dos.zip", ZipBytes({{"PROG.EXE", "MZ", 0}, {"DATA/", "", 0}, {"DATA/X.DAT", "x", 0}}, false, false));
-    Write("pl-dos.zip", sktest::DosZipBytes({{"ZA\xbd\xe0\x9d\x8f.TXT", "pl"}, {"DANE/G\xa8\x97LA.DAT", "g", false},
-                                            {"DANE\\..\\..\\X", "e"}}));
-    Write("evil.zip", ZipBytes({{"../evil", "e", 0100644}, {"/abs", "e", 0100644}, {"a/../../x", "e", 0100644},
-                                {"up", "../out", 0120777}, {"abs", "/etc", 0120777}, {"d", "sub", 0120777},
-                                {"d/through", "e", 0100644}, {"./", "", 040755}},
+    Write("pl-dos.zip",
+          sktest::DosZipBytes(
+              {{"ZA\xbd\xe0\x9d\x8f.TXT", "pl"}, {"DANE/G\xa8\x97LA.DAT", "g", false}, {"DANE\\..\\..\\X", "e"}}));
+    Write("evil.zip", ZipBytes({{"../evil", "e", 0100644},
+                                {"/abs", "e", 0100644},
+                                {"a/../../x", "e", 0100644},
+                                {"up", "../out", 0120777},
+                                {"abs", "/etc", 0120777},
+                                {"d", "sub", 0120777},
+                                {"d/through", "e", 0100644},
+                                {"./", "", 040755}},
                                true, false));
 }
 
@@ -205,8 +216,10 @@ void ZipSeeds()
 void PkzipArchiveSeeds()
 {
     ZipSeeds();
-    std::string twice = ZipBytes({{"save/a.dat", "pierwsza", 0100644}, {"prog.exe", "MZ", 0100755},
-                                  {"save/b.dat", "druga", 0100644}, {"save/c.dat", "trzecia", 0100644}},
+    std::string twice = ZipBytes({{"save/a.dat", "pierwsza", 0100644},
+                                  {"prog.exe", "MZ", 0100755},
+                                  {"save/b.dat", "druga", 0100644},
+                                  {"save/c.dat", "trzecia", 0100644}},
                                  true, true);
     for (const char* other : {"save/b.dat", "save/c.dat"})
         for (std::size_t at; (at = twice.find(other)) != std::string::npos;)

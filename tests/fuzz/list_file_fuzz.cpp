@@ -14,7 +14,7 @@ namespace {
 
 std::string g_file;
 
-constexpr std::size_t kMaxLines = 6;  // patterns and paths matched each
+constexpr std::size_t kMaxLines = 6; // patterns and paths matched each
 
 void CheckSegments(const std::vector<std::string>& segments)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string g_dir, g_file;  // g_file = g_dir/TEST.sk4
+std::string g_dir, g_file; // g_file = g_dir/TEST.sk4
 
 constexpr set::MarkState kPhases[] = {set::MarkState::Unpacking, set::MarkState::Running};
 

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (entries.byName.empty())
-        return 0;  // libzip writes no empty archive
+        return 0; // libzip writes no empty archive
     zip_t* again = zip_open(file.c_str(), ZIP_RDONLY, nullptr);
     FUZZ_CHECK(again);
     const pkzip::StoredEntries after = pkzip::ReadStoredEntries(again, kCodePage);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string g_file;  // full path: the settings directory is not looked at
+std::string g_file; // full path: the settings directory is not looked at
 
 constexpr std::size_t kMaxNames = 4;
 constexpr std::size_t kValueSize = 80;
@@ -56,8 +56,7 @@ std::pair<std::string, std::string> Lower(const std::string& section, const std:
     return {platform::ToLowerAscii(section), platform::ToLowerAscii(key)};
 }
 
-Values ReadAll(const std::string& bytes, const std::vector<std::string>& sections,
-               const std::vector<std::string>& keys)
+Values ReadAll(const std::string& bytes, const std::vector<std::string>& sections, const std::vector<std::string>& keys)
 {
     Values values;
     for (const std::string& section : sections)
@@ -80,7 +79,7 @@ void CheckFile(const std::string& bytes, const std::string& section, const std::
     FUZZ_CHECK(platform::CharCount(text) < kValueSize);
     FUZZ_CHECK(text == platform::CutToChars(value ? *value : "\x01", kValueSize - 1));
     const int number = platform::GetPrivateProfileInt(section, key, -7, g_file);
-    unsigned digits = 0;  // the leading digits, wrapping as a machine word does
+    unsigned digits = 0; // the leading digits, wrapping as a machine word does
     for (std::size_t i = 0; value && i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i)
         digits = digits * 10u + static_cast<unsigned>((*value)[i] - '0');
     FUZZ_CHECK(number == (value ? static_cast<int>(digits) : -7));
@@ -107,11 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& section = sections[size % sections.size()];
     const std::string& key = keys[size / 7 % keys.size()];
     if (size % 16 == 0)
-        CheckFile(bytes, section, key);  // seldom: the file system is slow
+        CheckFile(bytes, section, key); // seldom: the file system is slow
     if (section.empty() || key.empty() || key[0] == ';' || key[0] == '[' ||
-        section.find_first_of("[]\n\r\x1a") != std::string::npos ||
-        key.find_first_of("=\n\r\x1a") != std::string::npos)
-        return 0;  // names no reader could find again
+        section.find_first_of("[]\n\r\x1a") != std::string::npos || key.find_first_of("=\n\r\x1a") != std::string::npos)
+        return 0; // names no reader could find again
     const std::string written = platform::ProfileWithValue(bytes, section, key, "fuzz 1");
     FUZZ_CHECK(platform::ProfileValue(written, section, key) == "fuzz 1");
 

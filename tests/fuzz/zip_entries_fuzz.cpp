@@ -16,7 +16,7 @@
 namespace {
 
 constexpr zip_int64_t kMaxEntries = 64;
-constexpr std::size_t kMaxData = 1 << 20;  // read of all entries together
+constexpr std::size_t kMaxData = 1 << 20; // read of all entries together
 constexpr std::size_t kMaxLinkTarget = 4096;
 
 // What a link lying at `link` and pointing to `target` reaches, walked name by name.

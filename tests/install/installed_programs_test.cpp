@@ -25,7 +25,8 @@ bool IsElf(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     char magic[4] = {};
     in.read(magic, 4);
-    return in && std::string(magic, 4) == "\x7f" "ELF";
+    return in && std::string(magic, 4) == "\x7f"
+                                          "ELF";
 }
 
 std::vector<fs::path> ElfFilesBelow(const fs::path& root)
@@ -81,11 +82,10 @@ TEST(InstalledLayout, ProgramsSideBySideLibrariesAndDesktopFiles)
     EXPECT_EQ(fs::read_symlink(kLib / "libguzikbox.so.2"), "libguzikbox.so.2.0");
     EXPECT_TRUE(fs::is_regular_file(kLib / "sakwator" / "libsakwator-ui.so"));
     const fs::path share = kPrefix / "share";
-    for (const char* file :
-         {"sakwator/sakwator.html", "applications/sakwator.desktop", "applications/odwijacz.desktop",
-          "mime/packages/sakwator.xml", "icons/hicolor/32x32/apps/sakwator.png",
-          "icons/hicolor/32x32/apps/odwijacz.png", "icons/hicolor/32x32/mimetypes/application-x-sakwator-sk0.png",
-          "doc/sakwator/copyright"})
+    for (const char* file : {"sakwator/sakwator.html", "applications/sakwator.desktop", "applications/odwijacz.desktop",
+                             "mime/packages/sakwator.xml", "icons/hicolor/32x32/apps/sakwator.png",
+                             "icons/hicolor/32x32/apps/odwijacz.png",
+                             "icons/hicolor/32x32/mimetypes/application-x-sakwator-sk0.png", "doc/sakwator/copyright"})
         EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
     EXPECT_EQ(sktest::ReadFile(share / "doc/sakwator/copyright"), sktest::ReadFile(SK_SOURCE_DIR "/LICENSE"));
 }
@@ -118,10 +118,13 @@ TEST(InstalledPrograms, BuilderStartsWithTheInstalledLibraries)
     const std::string guzikbox = (kLib / "libguzikbox.so.2.0").string();
     const std::string ui = (kLib / "sakwator" / "libsakwator-ui.so").string();
     std::string maps;
-    ASSERT_TRUE(sktest::WaitUntil([&] {
-        maps = MappedFiles(builder.processId());
-        return maps.find(guzikbox) != std::string::npos && maps.find(ui) != std::string::npos;
-    }, 10000)) << maps;
+    ASSERT_TRUE(sktest::WaitUntil(
+        [&] {
+            maps = MappedFiles(builder.processId());
+            return maps.find(guzikbox) != std::string::npos && maps.find(ui) != std::string::npos;
+        },
+        10000))
+        << maps;
     std::istringstream lines(maps);
     for (std::string line; std::getline(lines, line);) {
         if (line.find(SK_BUILD_DIR) != std::string::npos) {
@@ -249,8 +252,7 @@ TEST_F(InstalledDesktop, OpeningASetFileStartsTheBuilderInTheSetsFolder)
                 opener.waitForFinished(5000);
                 continue;
             }
-            EXPECT_TRUE(sktest::WaitUntil([&] { return WorkingFolder(builder) == set; }))
-                << WorkingFolder(builder);
+            EXPECT_TRUE(sktest::WaitUntil([&] { return WorkingFolder(builder) == set; })) << WorkingFolder(builder);
             kill(builder, SIGTERM);
             EXPECT_TRUE(sktest::WaitUntil([&] { return BuilderWith(file) == 0; }));
             opener.waitForFinished(10000);

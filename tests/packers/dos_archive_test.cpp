@@ -92,15 +92,16 @@ TEST_F(DosArchiveTest, UpdateKeepsTheNamesThatDosStored)
         WriteFile(set / "DANE" / "OPIS.TXT", "nowy opis");
         WriteFile(set / "źródło.txt", "nowy");
         std::string output;
-        ASSERT_EQ(RunFrontEnd("pkzip", set.path(), codePage + "-u -en -Jhrs -whs -r -P GRA.sk3 *", &output), 0) << output;
+        ASSERT_EQ(RunFrontEnd("pkzip", set.path(), codePage + "-u -en -Jhrs -whs -r -P GRA.sk3 *", &output), 0)
+            << output;
         EXPECT_NE(output.find("Uaktualniam: " + changed), std::string::npos) << output;
 
         const std::vector<ZipRecord> after = ReadZipRecords(set / "GRA.sk3");
         Names raw;
         for (const ZipRecord& r : after)
             raw.push_back(r.rawName);
-        EXPECT_EQ(raw, (Names{kDosSet[0].rawName, kDosSet[1].rawName, kDosSet[2].rawName, kDosSet[3].rawName,
-                              "DANE/", "źródło.txt"}));
+        EXPECT_EQ(raw, (Names{kDosSet[0].rawName, kDosSet[1].rawName, kDosSet[2].rawName, kDosSet[3].rawName, "DANE/",
+                              "źródło.txt"}));
         ASSERT_EQ(after.size(), 6u);
         for (std::size_t i : {0u, 3u}) {
             EXPECT_EQ(after[i].central, before[i].central) << after[i].rawName;
@@ -109,9 +110,9 @@ TEST_F(DosArchiveTest, UpdateKeepsTheNamesThatDosStored)
         for (std::size_t i : {1u, 2u}) {
             EXPECT_NE(after[i].local, before[i].local) << after[i].rawName;
             EXPECT_EQ(after[i].flags & kZipUtf8Flag, 0u) << after[i].rawName;
-            EXPECT_EQ(after[i].madeBy >> 8, 0u) << after[i].rawName;  // MS-DOS
+            EXPECT_EQ(after[i].madeBy >> 8, 0u) << after[i].rawName; // MS-DOS
         }
-        EXPECT_EQ(after[1].externalAttributes, 0x21u);  // archive, and now read-only
+        EXPECT_EQ(after[1].externalAttributes, 0x21u); // archive, and now read-only
         EXPECT_EQ(after[2].externalAttributes, 0x20u);
         EXPECT_NE(after[5].flags & kZipUtf8Flag, 0u);
         EXPECT_TRUE(ZipToolsAccept((set / "GRA.sk3").string()));
@@ -143,7 +144,7 @@ TEST_F(DosArchiveTest, OurOwnArchivesKeepTheirNamesInEitherCodePage)
         WriteFile(files / name, name);
     ASSERT_EQ(RunFrontEnd("pkzip", files.path(), "-P " + Archive("own.zip") + " *"), 0);
     for (const ZipRecord& r : ReadZipRecords(Archive("own.zip"))) {
-        EXPECT_EQ(r.madeBy >> 8, 3u) << r.rawName;  // Unix
+        EXPECT_EQ(r.madeBy >> 8, 3u) << r.rawName; // Unix
         EXPECT_EQ((r.flags & kZipUtf8Flag) != 0, r.rawName == "zażółć gęślą.txt") << r.rawName;
     }
     for (const std::string codePage : {"", "-cp437 "}) {

@@ -29,17 +29,26 @@ TEST_F(FrontEndErrorTextsTest, PkunzipNamesTheEntryItCannotWrite)
              WriteFile(app / "sub", "mój");
          },
          "pkunzip: sub/plik.txt: ścieżka prowadzi przez dowiązanie lub plik sub\n"},
-        {"pkunzip", "-d b.zip", [](const fs::path& app) { WriteZip(app / "b.zip", {{"../poza.txt", "x"}}); },
+        {"pkunzip", "-d b.zip",
+         [](const fs::path& app) {
+             WriteZip(app / "b.zip", {{"../poza.txt", "x"}});
+         },
          "pkunzip: ../poza.txt: ścieżka prowadzi poza katalog, pominięto\n"},
-        {"pkunzip", "-d c.zip", [](const fs::path& app) { WriteZip(app / "c.zip", {{"wyjscie", "../x", kLink}}); },
+        {"pkunzip", "-d c.zip",
+         [](const fs::path& app) {
+             WriteZip(app / "c.zip", {{"wyjscie", "../x", kLink}});
+         },
          "pkunzip: wyjscie: dowiązanie prowadzi poza katalog (../x)\n"},
         {"pkunzip", "-d d.zip",
-         [](const fs::path& app) { WriteZip(app / "d.zip", {{"dlugie", std::string(5000, 'a'), kLink}}); },
+         [](const fs::path& app) {
+             WriteZip(app / "d.zip", {{"dlugie", std::string(5000, 'a'), kLink}});
+         },
          "pkunzip: dlugie: za długi cel dowiązania\n"},
         {"pkunzip", "-d e.zip",
-         [](const fs::path& app) { WriteZip(app / "e.zip", {{std::string(300, 'k') + "/plik.txt", "x"}}); },
-         "pkunzip: " + std::string(300, 'k') + "/plik.txt: nie mogę utworzyć katalogu " + std::string(300, 'k') +
-             ": ",
+         [](const fs::path& app) {
+             WriteZip(app / "e.zip", {{std::string(300, 'k') + "/plik.txt", "x"}});
+         },
+         "pkunzip: " + std::string(300, 'k') + "/plik.txt: nie mogę utworzyć katalogu " + std::string(300, 'k') + ": ",
          true, "\n"},
         {"pkunzip", "-e kat.zip", [](const fs::path& app) { fs::create_directory(app / "kat.zip"); },
          "pkunzip: nie mogę odczytać archiwum kat.zip: ", true, "\n"},
@@ -53,7 +62,9 @@ TEST_F(FrontEndErrorTextsTest, PkzipKeepsTheArchiveItCannotWrite)
 {
     Expect({
         // The reasons in Polish too, libzip's and the system's.
-        {"pkzip", "brak/x.zip prog.exe", {},
+        {"pkzip",
+         "brak/x.zip prog.exe",
+         {},
          "  Dodaję: prog.exe\npkzip: nie mogę zapisać archiwum brak/x.zip: nie mogę utworzyć pliku tymczasowego: nie "
          "ma takiego pliku ani katalogu; archiwum brak/x.zip nie zostało zmienione\n"},
         {"pkzip", "kat.zip prog.exe", [](const fs::path& app) { fs::create_directory(app / "kat.zip"); },

@@ -9,26 +9,24 @@ namespace fs = std::filesystem;
 namespace sktest {
 namespace {
 
-const std::string kPkzipUsage =
-    "Użycie: pkzip [przełączniki] archiwum [pliki | @lista]...\n"
-    "  -a  dodaj pliki (domyślnie)    -u  uaktualnij: nowe i nowsze pliki\n"
-    "  -f  odśwież tylko pliki, które już są w archiwum\n"
-    "  -e0 -es -ef -en -ex  bez kompresji, bardzo szybka, szybka, normalna, najlepsza\n"
-    "  -r  z podkatalogami            -p -P  zapisz ścieżki\n"
-    "  -J<hrs> -w<hs>  także pliki ukryte, systemowe i tylko do odczytu\n"
-    "  -xWZORZEC  -x@lista  pomiń pliki\n"
-    "  -cp437  nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n";
-const std::string kPkunzipUsage =
-    "Użycie: pkunzip [przełączniki] archiwum [pliki]...\n"
-    "  -e  rozpakuj do bieżącego katalogu (domyślnie)\n"
-    "  -t  sprawdź archiwum         -v  pokaż zawartość\n"
-    "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
-    "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
-    "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
-    "  --postep  wiersze postępu dla programu, który je pokazuje\n"
-    "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
-    "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
+const std::string kPkzipUsage = "Użycie: pkzip [przełączniki] archiwum [pliki | @lista]...\n"
+                                "  -a  dodaj pliki (domyślnie)    -u  uaktualnij: nowe i nowsze pliki\n"
+                                "  -f  odśwież tylko pliki, które już są w archiwum\n"
+                                "  -e0 -es -ef -en -ex  bez kompresji, bardzo szybka, szybka, normalna, najlepsza\n"
+                                "  -r  z podkatalogami            -p -P  zapisz ścieżki\n"
+                                "  -J<hrs> -w<hs>  także pliki ukryte, systemowe i tylko do odczytu\n"
+                                "  -xWZORZEC  -x@lista  pomiń pliki\n"
+                                "  -cp437  nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+                                "  --postep  wiersze postępu dla programu, który je pokazuje\n";
+const std::string kPkunzipUsage = "Użycie: pkunzip [przełączniki] archiwum [pliki]...\n"
+                                  "  -e  rozpakuj do bieżącego katalogu (domyślnie)\n"
+                                  "  -t  sprawdź archiwum         -v  pokaż zawartość\n"
+                                  "  -d  odtwórz katalogi         -o  zastępuj pliki bez pytania\n"
+                                  "  -J<hrs>  także pliki ukryte, systemowe i tylko do odczytu\n"
+                                  "  -cp437   nazwy z DOS-u w stronie kodowej 437 (domyślnie 852, polski DOS)\n"
+                                  "  --postep  wiersze postępu dla programu, który je pokazuje\n"
+                                  "  --porownaj  porównaj pozycje z plikami na ich miejscu, nic nie zapisuj;\n"
+                                  "              @lista wśród wzorców podaje pliki, które muszą się zgadzać\n";
 
 using Case = FailingRun;
 
@@ -68,7 +66,10 @@ TEST_F(FrontEndMessagesTest, PkunzipNamesWhatItCannotUnpack)
         {"pkunzip", "-e -t a.zip", {}, "pkunzip: Podaj tylko jedno z poleceń -e, -t, -v.\n" + kPkunzipUsage},
         {"pkunzip", "-e brak.zip", {}, "pkunzip: nie ma archiwum brak.zip\n"},
         {"pkunzip", "-e zepsute.zip", WriteNoZip, "pkunzip: zepsute.zip nie jest archiwum ZIP\n"},
-        {"pkunzip", "-e a.zip nic.*", [](const fs::path& app) { WriteZip(app / "a.zip", {{"plik.txt", "x"}}); },
+        {"pkunzip", "-e a.zip nic.*",
+         [](const fs::path& app) {
+             WriteZip(app / "a.zip", {{"plik.txt", "x"}});
+         },
          "pkunzip: żaden plik archiwum nie pasuje do podanych wzorców\n"},
         {"pkunzip", "-e a.zip", [](const fs::path& app) { WriteFile(app / "plik.txt", "mój"); },
          "pkunzip: plik.txt: plik już istnieje, pominięto (zastąpi go przełącznik -o)\n"},

@@ -24,9 +24,9 @@ TEST(PkzipSwitches, TheProfileLinesAsTheyStand)
     std::vector<std::pair<std::string, bool>> excludes;
     for (const auto& x : o.excludes)
         excludes.emplace_back(x.text, x.isList);
-    EXPECT_EQ(excludes, (std::vector<std::pair<std::string, bool>>{
-                            {"TEST.sk1", true}, {"TEST.sk4", true}, {"*.sk0", false}, {"TEST.sk1", false},
-                            {"TEST.sk2", false}}));
+    EXPECT_EQ(excludes,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"TEST.sk1", true}, {"TEST.sk4", true}, {"*.sk0", false}, {"TEST.sk1", false}, {"TEST.sk2", false}}));
 
     const auto second = pkzip::ParseArguments(sktest::SplitParams("-u -en -Jhrs -whs -r -P TEST.sk2 @TEST.sk4"));
     ASSERT_EQ(second.error, "");

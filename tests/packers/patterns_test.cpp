@@ -22,11 +22,13 @@ TEST(MatchSegment, WildcardsStayInOneNameAndTakeDotNamesOnlyWhenAsked)
         bool dots;
         bool match;
     } cases[] = {
-        {"*", "prog.exe", false, true},     {"*", "README", false, true},   {"*.sk0", "prog.sk0", false, true},
-        {"*.sk0", "prog.sk00", false, false}, {"?rog.*", "prog.exe", false, true}, {"p*g*e", "prog.exe", false, true},
-        {"p*x", "prog.exe", false, false},  {"*", ".hidden", false, false}, {"*", ".hidden", true, true},
-        {".*", ".hidden", false, true},     {"lib.dll", "lib.dll", false, true}, {"lib.dll", "Lib.dll", false, false},
-        {"*a*a*a", "aaaa", false, true},    {"", "", false, true},
+        {"*", "prog.exe", false, true},      {"*", "README", false, true},
+        {"*.sk0", "prog.sk0", false, true},  {"*.sk0", "prog.sk00", false, false},
+        {"?rog.*", "prog.exe", false, true}, {"p*g*e", "prog.exe", false, true},
+        {"p*x", "prog.exe", false, false},   {"*", ".hidden", false, false},
+        {"*", ".hidden", true, true},        {".*", ".hidden", false, true},
+        {"lib.dll", "lib.dll", false, true}, {"lib.dll", "Lib.dll", false, false},
+        {"*a*a*a", "aaaa", false, true},     {"", "", false, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(packers::MatchSegment(c.pattern, c.name, c.dots), c.match) << c.pattern << " ~ " << c.name;
@@ -43,14 +45,14 @@ TEST(PathPattern, NamesAndCoversPathsRelativeToTheDirectory)
     } cases[] = {
         {"*", "prog.exe", false, true, true},
         {"*", "save", true, true, true},
-        {"*", "save/wynik.dat", false, false, true},  // only through its folder
-        {"lib.dll", "sub/lib.dll", false, false, false},  // a name is anchored, not found in subfolders
+        {"*", "save/wynik.dat", false, false, true},     // only through its folder
+        {"lib.dll", "sub/lib.dll", false, false, false}, // a name is anchored, not found in subfolders
         {"*.sk0", "sub/a.sk0", false, false, false},
         {"save/*", "save/wynik.dat", false, true, true},
-        {"save/*", "save", true, true, true},          // the folder as a whole
+        {"save/*", "save", true, true, true}, // the folder as a whole
         {"save/*", "save/deep/x", false, false, true},
         {"save/", "save", true, true, true},
-        {"save/", "save", false, false, false},        // a folder form names no file
+        {"save/", "save", false, false, false}, // a folder form names no file
         {"save/", "save/x", false, false, true},
         {"./save//x", "save/x", false, true, true},
         {"a/b/c", "a/b", true, false, false},
@@ -76,7 +78,7 @@ TEST(ListFile, ReadsLfAndCrLfLinesUpToTheEndMark)
     sktest::WriteFile(dir / "empty.lst", "");
     EXPECT_EQ(packers::ReadListFile((dir / "empty.lst").string()), std::vector<std::string>{});
     EXPECT_FALSE(packers::ReadListFile((dir / "missing.lst").string()));
-    EXPECT_FALSE(packers::ReadListFile(dir.str()));  // a folder is no list
+    EXPECT_FALSE(packers::ReadListFile(dir.str())); // a folder is no list
     // A pipe, or a link to a device, is no list either, and is not waited on.
     ASSERT_EQ(mkfifo((dir / "pipe.lst").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero.lst");
@@ -98,10 +100,16 @@ TEST(SafePaths, EntryNamesThatLeaveTheDirectoryAreRefused)
         const char* target;
         bool safe;
     } cases[] = {
-        {"l", "lib.dll", true},        {"l", "save/x", true},      {"save/l", "../lib.dll", true},
-        {"a/b/l", "../../x", true},    {"l", "../x", false},       {"save/l", "../../x", false},
-        {"l", "/etc/passwd", false},   {"l", "save/../x", false},  // no climbing after descending
-        {"l", "", false},              {"l", "./x", true},
+        {"l", "lib.dll", true},
+        {"l", "save/x", true},
+        {"save/l", "../lib.dll", true},
+        {"a/b/l", "../../x", true},
+        {"l", "../x", false},
+        {"save/l", "../../x", false},
+        {"l", "/etc/passwd", false},
+        {"l", "save/../x", false}, // no climbing after descending
+        {"l", "", false},
+        {"l", "./x", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pkunzip::SafeLinkTarget(SplitPath(c.link), c.target), c.safe) << c.link << " -> " << c.target;

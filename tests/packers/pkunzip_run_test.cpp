@@ -26,7 +26,8 @@ protected:
 TEST_F(PkunzipTest, ReadsWhatInfoZipWroteAndInfoZipReadsWhatPkzipWrote)
 {
     fs::create_symlink("lib.dll", app_ / "link");
-    ASSERT_EQ(RunIn(app_.str(), "zip", {"-q", "-r", "-y", "inf.zip", "prog.exe", "lib.dll", "link", "save", ".cfg"}), 0);
+    ASSERT_EQ(RunIn(app_.str(), "zip", {"-q", "-r", "-y", "inf.zip", "prog.exe", "lib.dll", "link", "save", ".cfg"}),
+              0);
     TempDir out;
     std::string output;
     ASSERT_EQ(Pkunzip(out.path(), "-e -d -o -Jhrs " + Archive("inf.zip"), &output), 0) << output;
@@ -73,7 +74,7 @@ TEST_F(PkunzipTest, EntriesThatWouldLandOutsideAreRefusedAndNothingIsWrittenForT
     TempDir root;
     fs::create_directories(root / "work" / "inner");
     fs::create_directories(root / "outside");
-    fs::create_directory_symlink("../outside", root / "work" / "inner" / "data");  // the user's own link
+    fs::create_directory_symlink("../outside", root / "work" / "inner" / "data"); // the user's own link
     const std::string absolute = (root / "absolute.txt").string();
     WriteZip(app_ / "evil.zip", {{"good.txt", "good"},
                                  {"../evil.txt", "evil"},
@@ -90,14 +91,14 @@ TEST_F(PkunzipTest, EntriesThatWouldLandOutsideAreRefusedAndNothingIsWrittenForT
     const fs::path inner = root / "work" / "inner";
     std::string output;
     EXPECT_EQ(Pkunzip(inner, "-e -d -o -Jhrs " + Archive("evil.zip"), &output), 1);
-    EXPECT_EQ(TreeOf(root.path()), (Names{"outside/", "work/", "work/inner/", "work/inner/d", "work/inner/data",
-                                          "work/inner/good.txt", "work/inner/ok", "work/inner/sub/",
-                                          "work/inner/sub/back"}))
+    EXPECT_EQ(TreeOf(root.path()),
+              (Names{"outside/", "work/", "work/inner/", "work/inner/d", "work/inner/data", "work/inner/good.txt",
+                     "work/inner/ok", "work/inner/sub/", "work/inner/sub/back"}))
         << output;
     EXPECT_EQ(ReadFile(inner / "good.txt"), "good");
     EXPECT_EQ(fs::read_symlink(inner / "sub" / "back"), "../good.txt");
-    for (const char* refused : {"../evil.txt", "a/../../evil2.txt", "up", "abs", "sub/out", "d/through.txt",
-                                "data/x.txt"})
+    for (const char* refused :
+         {"../evil.txt", "a/../../evil2.txt", "up", "abs", "sub/out", "d/through.txt", "data/x.txt"})
         EXPECT_NE(output.find(refused), std::string::npos) << refused << "\n" << output;
     ExpectNoTemporaryFiles(root.path());
 }
@@ -144,7 +145,7 @@ TEST_F(PkunzipTest, ABrokenEntryIsNeverWrittenAndFailsTheRun)
 
 TEST_F(PkunzipTest, ExitStatusesListingAndPatterns)
 {
-    ASSERT_EQ(Pkzip("-r -P kopia save/* lib.dll"), 0);  // kopia.zip
+    ASSERT_EQ(Pkzip("-r -P kopia save/* lib.dll"), 0); // kopia.zip
     WriteFile(app_ / "zly.zip", "to nie jest archiwum");
     TempDir out;
     struct Case {
@@ -178,7 +179,8 @@ TEST_F(PkunzipTest, ExitStatusesListingAndPatterns)
 TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
 {
     fs::create_symlink("lib.dll", app_ / "link");
-    ASSERT_EQ(RunIn(app_.str(), "zip", {"-q", "-r", "-y", "-0", "kopia.zip", "prog.exe", "lib.dll", "link", "save"}), 0);
+    ASSERT_EQ(RunIn(app_.str(), "zip", {"-q", "-r", "-y", "-0", "kopia.zip", "prog.exe", "lib.dll", "link", "save"}),
+              0);
     const fs::path archive = app_ / "kopia.zip";
     const std::string good = ReadFile(archive);
     WriteFile(app_ / "lista", "save\nsave/wynik.dat\nlink\n");
@@ -188,7 +190,7 @@ TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
         std::function<void()> change;
         std::string params;
         int status;
-        Names lines;  // what it complains of
+        Names lines; // what it complains of
     } cases[] = {
         {"all as packed", [] {}, "-e -d -o kopia.zip", 0, {}},
         {"the listed ones as packed", [] {}, "-e -d kopia.zip @lista", 0, {}},
@@ -198,9 +200,9 @@ TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
              WriteFile(app_ / "lib.dll", std::string(5001, 'L'));
              fs::remove(app_ / "save" / "deep" / "x.txt");
          },
-         "-e -d kopia.zip", 2,
-         {"pkunzip: lib.dll: plik różni się od pozycji archiwum",
-          "pkunzip: save/deep/x.txt: nie ma takiego pliku",
+         "-e -d kopia.zip",
+         2,
+         {"pkunzip: lib.dll: plik różni się od pozycji archiwum", "pkunzip: save/deep/x.txt: nie ma takiego pliku",
           "pkunzip: save/wynik.dat: plik różni się od pozycji archiwum"}},
         {"a change outside the list", [&] { WriteFile(app_ / "lib.dll", "inny"); }, "-e -d kopia.zip @lista", 0, {}},
         {"a link that points elsewhere, a folder that is a file",
@@ -210,12 +212,19 @@ TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
              fs::remove_all(app_ / "save" / "deep");
              WriteFile(app_ / "save" / "deep", "plik");
          },
-         "-e -d kopia.zip", 2,
+         "-e -d kopia.zip",
+         2,
          {"pkunzip: link: dowiązanie prowadzi gdzie indziej niż w archiwum",
           "pkunzip: save/deep: w tym miejscu nie ma katalogu", "pkunzip: save/deep/x.txt: nie ma takiego pliku"}},
-        {"a listed file the archive lacks", [&] { WriteFile(app_ / "lista", "save/wynik.dat\nnowy.txt\n"); },
-         "-e -d kopia.zip @lista", 2, {"pkunzip: nowy.txt: nie ma tego pliku w archiwum"}},
-        {"without -d against the files at the top", [] {}, "-e kopia.zip save/wynik.dat", 2,
+        {"a listed file the archive lacks",
+         [&] { WriteFile(app_ / "lista", "save/wynik.dat\nnowy.txt\n"); },
+         "-e -d kopia.zip @lista",
+         2,
+         {"pkunzip: nowy.txt: nie ma tego pliku w archiwum"}},
+        {"without -d against the files at the top",
+         [] {},
+         "-e kopia.zip save/wynik.dat",
+         2,
          {"pkunzip: wynik.dat: nie ma takiego pliku"}},
         {"an entry damaged outside the list",
          [&] {
@@ -223,11 +232,15 @@ TEST_F(PkunzipTest, ComparingTellsEachDifferenceAndWritesNothing)
              bytes[bytes.find(std::string(5000, 'L')) + 10] = 'X';
              WriteFile(archive, bytes);
          },
-         "-e -d kopia.zip @lista", 3, {"pkunzip: lib.dll: zła suma kontrolna CRC"}},
-        {"a list that cannot be read", [] {}, "-e -d kopia.zip @brak", 10,
+         "-e -d kopia.zip @lista",
+         3,
+         {"pkunzip: lib.dll: zła suma kontrolna CRC"}},
+        {"a list that cannot be read",
+         [] {},
+         "-e -d kopia.zip @brak",
+         10,
          {"pkunzip: nie mogę odczytać listy plików brak"}},
-        {"with -t", [] {}, "-t kopia.zip", 10,
-         {"pkunzip: Przełącznika --porownaj nie można łączyć z -t ani z -v."}},
+        {"with -t", [] {}, "-t kopia.zip", 10, {"pkunzip: Przełącznika --porownaj nie można łączyć z -t ani z -v."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

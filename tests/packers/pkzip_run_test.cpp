@@ -38,8 +38,8 @@ TEST_F(PkzipTest, TheProfileLinesMakeBothArchivesAndTheRePackLeavesTheOtherOut)
     WriteFile(app_ / "TEST.sk4", "TEST.sk4\n");
     WriteFile(app_ / "save" / "nowy.txt", "nowy\n");
     ASSERT_EQ(Pkzip("-u -en -Jhrs -whs -r -P TEST.sk3 * -x@TEST.sk1 -x@TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk2"), 0);
-    EXPECT_EQ(ZipContents(Archive("TEST.sk3")), (Names{".cfg/", ".cfg/h", "save/", "save/deep/", "save/deep/x.txt",
-                                                       "save/nowy.txt", "save/wynik.dat"}));
+    EXPECT_EQ(ZipContents(Archive("TEST.sk3")),
+              (Names{".cfg/", ".cfg/h", "save/", "save/deep/", "save/deep/x.txt", "save/nowy.txt", "save/wynik.dat"}));
 }
 
 TEST_F(PkzipTest, PatternsNameFilesRelativeToTheDirectory)
@@ -62,13 +62,11 @@ TEST_F(PkzipTest, PatternsNameFilesRelativeToTheDirectory)
         {"-r -P -whs a.zip save/*", {"save/", "save/deep/", "save/deep/x.txt", "save/wynik.dat"}},
         {"-r a.zip save/*", {"wynik.dat", "x.txt"}},
         {"-P a.zip save/*", {"save/wynik.dat"}},
-        {"-r -P -whs a.zip * -x*.sk0 -xlib.dll -xsave/ -xsub",
-         {".cfg/", ".cfg/h", "prog.exe"}},
+        {"-r -P -whs a.zip * -x*.sk0 -xlib.dll -xsave/ -xsub", {".cfg/", ".cfg/h", "prog.exe"}},
         {"-r -P a.zip * -xsave/* -x*.sk0 -x*.dll", {"prog.exe", "sub/", "sub/b.sk0", "sub/lib.dll"}},
         {"-P a.zip save/deep/x.txt .cfg/h", {".cfg/h", "save/deep/x.txt"}},
         {"-r -P a.zip " + in, {"prog.exe", "save/", "save/deep/", "save/deep/x.txt", "save/wynik.dat"}},
-        {"-r -P -Jh a.zip * " + out + " -x*.sk0 -xprog.exe",
-         {".cfg/", ".cfg/h", "lib.dll", "sub/", "sub/b.sk0"}},
+        {"-r -P -Jh a.zip * " + out + " -x*.sk0 -xprog.exe", {".cfg/", ".cfg/h", "lib.dll", "sub/", "sub/b.sk0"}},
     };
     for (const Case& c : cases) {
         fs::remove(app_ / "a.zip");
@@ -140,8 +138,8 @@ TEST_F(PkzipTest, UpdateDropsEntriesThatAFileTurnedFolderOrAFolderTurnedFileCont
     WriteFile(app_ / "save" / "deep", "now a file");
     std::string output;
     ASSERT_EQ(Pkzip("-u -r -P a.zip *", &output), 0) << output;
-    EXPECT_EQ(ZipContents(Archive("a.zip")), (Names{"lib.dll", "prog.exe", "save/", "save/config/", "save/config/x",
-                                                    "save/deep", "save/wynik.dat"}));
+    EXPECT_EQ(ZipContents(Archive("a.zip")),
+              (Names{"lib.dll", "prog.exe", "save/", "save/config/", "save/config/x", "save/deep", "save/wynik.dat"}));
     EXPECT_TRUE(ZipToolsAccept(Archive("a.zip")));
     TempDir out;
     ASSERT_EQ(Pkunzip(out.path(), "-e -d -o " + Archive("a.zip"), &output), 0) << output;
@@ -156,7 +154,7 @@ TEST_F(PkzipTest, ANameStoredTwiceIsKeptOnceWithWhatPkunzipWrites)
 {
     struct Case {
         std::string command;
-        std::string lib, wynik;  // lib.dll is newer on disk, save/wynik.dat older
+        std::string lib, wynik; // lib.dll is newer on disk, save/wynik.dat older
     } cases[] = {
         {"-u", std::string(5000, 'L'), "druga"},
         {"-f", std::string(5000, 'L'), "druga"},
@@ -247,7 +245,7 @@ TEST_F(PkzipTest, ExitStatusesSayWhatWentWrong)
     struct Case {
         std::string params;
         int status;
-        Names names;  // what the new archive holds; none when it is not made
+        Names names; // what the new archive holds; none when it is not made
     } cases[] = {
         {"-q a.zip *", 16, {}},
         {"-r -P", 16, {}},
@@ -287,10 +285,10 @@ TEST_F(PkzipTest, FullDiskLeavesTheOldArchiveAsItWas)
     WriteFile(app_ / "duzy.bin", noise);
     // Files may grow to 16 KiB only; the write fails as on a full disk.
     std::string output;
-    const int status = RunIn(app_.str(), "/bin/sh",
-                             {"-c", "trap '' XFSZ; ulimit -f 32; exec \"$0\" -u -P a.zip duzy.bin",
-                              std::string(SK_BIN_DIR) + "/pkzip"},
-                             &output);
+    const int status = RunIn(
+        app_.str(), "/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f 32; exec \"$0\" -u -P a.zip duzy.bin", std::string(SK_BIN_DIR) + "/pkzip"},
+        &output);
     EXPECT_EQ(status, 14) << output;
     EXPECT_NE(output.find("brak miejsca"), std::string::npos) << output;
     EXPECT_EQ(ReadFile(Archive("a.zip")), before);

@@ -98,7 +98,7 @@ TEST_F(RefusedTextsTest, PkunzipNamesTheEntryItMayNotWriteAndKeepsWhatLiesThere)
     // A sticky folder: the new copy may be written, but not put over
     // another user's file, which stays as it was.
     if (setpriv_.empty())
-        return;  // every file here is the user's own
+        return; // every file here is the user's own
     fs::create_directory(dir_ / "st");
     fs::permissions(dir_ / "st", fs::perms::all | fs::perms::sticky_bit);
     WriteFile(dir_ / "st" / "plik.txt", "stary");

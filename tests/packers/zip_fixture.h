@@ -23,7 +23,7 @@ int RunFrontEnd(const std::string& program, const std::filesystem::path& dir, co
 struct RawEntry {
     std::string name;
     std::string data;
-    mode_t mode = 0100644;  // with the file type
+    mode_t mode = 0100644; // with the file type
 };
 void WriteZip(const std::filesystem::path& archive, const std::vector<RawEntry>& entries);
 
@@ -68,7 +68,7 @@ protected:
 // where reason is set, its start, then the system's or libzip's own
 // reason, then end.
 struct FailingRun {
-    std::string program;  // pkzip or pkunzip, run in the program folder
+    std::string program; // pkzip or pkunzip, run in the program folder
     std::string params;
     std::function<void(const std::filesystem::path& app)> prepare;
     std::string output;

@@ -46,7 +46,7 @@ protected:
     void Associate(const std::string& mime, const std::string& id, const std::string& entryBody)
     {
         fs::path entry = applications() / id;
-        if (id.rfind("sksub-", 0) == 0)  // an entry in a vendor folder
+        if (id.rfind("sksub-", 0) == 0) // an entry in a vendor folder
             entry = applications() / "sksub" / id.substr(6);
         fs::create_directories(entry.parent_path());
         sktest::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Podgląd\n" + entryBody);
@@ -72,10 +72,8 @@ TEST_F(AssociationTest, MissingFileOrFolderGivesErrorCode)
     std::string result = "old";
     EXPECT_EQ(platform::FindExecutable("none.txt", dir.str(), result), platform::SE_ERR_FNF);
     EXPECT_EQ(result, "");
-    EXPECT_EQ(platform::FindExecutable("none.txt", (dir / "nofolder").string(), result),
-              platform::SE_ERR_PNF);
-    EXPECT_EQ(platform::AssociatedProgram((dir / "nofolder" / "x.txt").string()).error,
-              platform::SE_ERR_PNF);
+    EXPECT_EQ(platform::FindExecutable("none.txt", (dir / "nofolder").string(), result), platform::SE_ERR_PNF);
+    EXPECT_EQ(platform::AssociatedProgram((dir / "nofolder" / "x.txt").string()).error, platform::SE_ERR_PNF);
 }
 
 TEST_F(AssociationTest, DocumentGivesItsAssociatedProgram)
@@ -91,8 +89,8 @@ TEST_F(AssociationTest, DocumentGivesItsAssociatedProgram)
         EXPECT_EQ(result, (dir / "viewer").string());
         platform::AssociatedCommand command = platform::AssociatedProgram((dir / "notes.txt").string());
         EXPECT_EQ(command.error, 0);
-        EXPECT_EQ(command.argv, (std::vector<std::string>{(dir / "viewer").string(), "--open",
-                                                          (dir / "notes.txt").string()}));
+        EXPECT_EQ(command.argv,
+                  (std::vector<std::string>{(dir / "viewer").string(), "--open", (dir / "notes.txt").string()}));
     }
 }
 
@@ -110,8 +108,7 @@ TEST_F(AssociationTest, ProgramOnPathIsFound)
 
     // An entry whose program is nowhere is no association.
     Associate("text/plain", "sktest-gone.desktop", "Exec=sktest-no-such-program %f\n");
-    EXPECT_EQ(platform::FindExecutable((dir / "notes.txt").string(), "", result),
-              platform::SE_ERR_NOASSOC);
+    EXPECT_EQ(platform::FindExecutable((dir / "notes.txt").string(), "", result), platform::SE_ERR_NOASSOC);
     EXPECT_EQ(result, "");
     setenv("PATH", oldPath.c_str(), 1);
 }

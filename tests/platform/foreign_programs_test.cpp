@@ -37,7 +37,10 @@ std::string MzHeader(std::uint32_t newHeader, const std::string& rest = {})
     return bytes + rest;
 }
 
-const std::string kElf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
+const std::string kElf = std::string("\x7F"
+                                     "ELF\x02\x01\x01",
+                                     7) +
+                         std::string(57, '\0');
 
 void WriteExecutable(const fs::path& file, const std::string& body)
 {
@@ -58,11 +61,11 @@ TEST(ProgramKind, FromTheHeaderAndTheName)
         {"prog.exe", "MZ", ProgramKind::Dos},
         {"prog.exe", MzHeader(0x40, "NE\x05\x0A"), ProgramKind::Windows},
         {"PROG.EXE", MzHeader(0x80, std::string(0x40, 'x') + std::string("PE\0\0", 4)), ProgramKind::Windows},
-        {"prog.exe", MzHeader(0x40), ProgramKind::Dos},                               // e_lfanew at the end
-        {"prog.exe", MzHeader(0x41, "xN"), ProgramKind::Dos},                         // half a signature there
-        {"prog.exe", MzHeader(0x40, std::string("PE\0", 3)), ProgramKind::Dos},      // "PE" cut short
-        {"prog.exe", MzHeader(0xFFFFFFFF, "NE"), ProgramKind::Dos},                   // far outside
-        {"prog.exe", MzHeader(0x40, "LE\0\0"), ProgramKind::Dos},                     // no Windows header
+        {"prog.exe", MzHeader(0x40), ProgramKind::Dos},                         // e_lfanew at the end
+        {"prog.exe", MzHeader(0x41, "xN"), ProgramKind::Dos},                   // half a signature there
+        {"prog.exe", MzHeader(0x40, std::string("PE\0", 3)), ProgramKind::Dos}, // "PE" cut short
+        {"prog.exe", MzHeader(0xFFFFFFFF, "NE"), ProgramKind::Dos},             // far outside
+        {"prog.exe", MzHeader(0x40, "LE\0\0"), ProgramKind::Dos},               // no Windows header
         {"GRA.COM", "\xB4\x4C\xCD\x21", ProgramKind::Dos},
         {"bin/gra.com", "\xB4\x4C\xCD\x21", ProgramKind::Dos},
         {"Start.Bat", "@echo off\r\ngra\r\n", ProgramKind::Dos},
@@ -123,7 +126,9 @@ TEST(DosBoxArguments, MountTheWorkingDirectoryAsCAndNameTheProgramInDos)
         {"/gry/moja gra/./bin/../gra.com", {}, with({"-c", "C:\\GRA.COM"})},
         {"/gry/moja gra/start.bat", {}, with({"-c", "CALL C:\\START.BAT"})},
         // A folder that DOS cannot name, or one outside: the program's own folder is D:.
-        {"/gry/moja gra/długi folder/prog.com", {}, with({"-c", "MOUNT D \"/gry/moja gra/długi folder\"", "-c", "D:\\PROG.COM"})},
+        {"/gry/moja gra/długi folder/prog.com",
+         {},
+         with({"-c", "MOUNT D \"/gry/moja gra/długi folder\"", "-c", "D:\\PROG.COM"})},
         {"/opt/dos/gra.com", {}, with({"-c", "MOUNT D \"/opt/dos\"", "-c", "D:\\GRA.COM"})},
         {"/gry/moja gra/moja gra.com", {}, std::nullopt},
         {"/gry/moja gra/programik.com", {}, std::nullopt},
@@ -133,10 +138,19 @@ TEST(DosBoxArguments, MountTheWorkingDirectoryAsCAndNameTheProgramInDos)
         EXPECT_EQ(DosBoxArguments(c.file, c.params, "/gry/moja gra/"), c.args) << c.file;
     EXPECT_EQ(DosBoxArguments("/gry/prog.com", {}, "/gry"), with({"-c", "C:\\PROG.COM"}));
 
-    for (const auto& [name, dos] : std::vector<std::pair<std::string, std::string>>{
-             {"prog.exe", "PROG.EXE"}, {"GRA_1~2.$$$", "GRA_1~2.$$$"}, {"noext", "NOEXT"}, {"12345678.123", "12345678.123"},
-             {"123456789", ""}, {"a.1234", ""}, {"a.b.c", ""}, {"a.", ""}, {".profile", ""}, {"a b", ""},
-             {"zażółć", ""}, {"a+b", ""}, {"", ""}})
+    for (const auto& [name, dos] : std::vector<std::pair<std::string, std::string>>{{"prog.exe", "PROG.EXE"},
+                                                                                    {"GRA_1~2.$$$", "GRA_1~2.$$$"},
+                                                                                    {"noext", "NOEXT"},
+                                                                                    {"12345678.123", "12345678.123"},
+                                                                                    {"123456789", ""},
+                                                                                    {"a.1234", ""},
+                                                                                    {"a.b.c", ""},
+                                                                                    {"a.", ""},
+                                                                                    {".profile", ""},
+                                                                                    {"a b", ""},
+                                                                                    {"zażółć", ""},
+                                                                                    {"a+b", ""},
+                                                                                    {"", ""}})
         EXPECT_EQ(DosName(name), dos) << name;
 }
 
@@ -167,7 +181,7 @@ TEST(ForeignStart, WindowsProgramsTakeTheirAssociationThenWineAndNeitherIsNoAsso
         EXPECT_EQ(sktest::ReadFile(dir / "wine.args"), dir.str() + " " + windows + " /x plik\n");
 
         associations.Associate("application/x-ms-dos-executable", "sktest-loader.desktop",
-                                (dir / "loader").string() + " start /unix %f");
+                               (dir / "loader").string() + " start /unix %f");
         EXPECT_GE(run(windows), 32u);
         EXPECT_EQ(sktest::ReadFile(dir / "loader.args"), dir.str() + " start /unix " + windows + "\n");
     }
@@ -227,8 +241,9 @@ TEST_F(DosBoxTest, WhileTheProgramRunsDosBoxWorksInTheDirectoryAndCountsAsItsOnl
 {
     const fs::path dir = root / "gra";
     const fs::path other = root / "inna";
-    sktest::WriteFile(dir / "prog.com",
-                      sktest::DosComProgram().Append("LOG.TXT", "one\r\n").WaitFor("GO").Append("LOG.TXT", "two\r\n").Bytes());
+    sktest::WriteFile(
+        dir / "prog.com",
+        sktest::DosComProgram().Append("LOG.TXT", "one\r\n").WaitFor("GO").Append("LOG.TXT", "two\r\n").Bytes());
     sktest::WriteFile(other / "prog.com", sktest::DosComProgram().Append("LOG.TXT", "other\r\n").Bytes());
     const FolderUse use{dir.string(), OwnStartTime()};
 
@@ -262,8 +277,9 @@ TEST(Wine, RunsAWindowsProgramFromItsDirectory)
     if (FindOnPath("wine").empty())
         GTEST_SKIP() << "wine is not installed (Debian package wine)";
     std::string hostname;
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/i386-linux-gnu/wine/i386-windows",
-                               "/usr/lib/wine/x86_64-windows", "/usr/lib/wine/i386-windows", "/usr/lib64/wine/x86_64-windows"})
+    for (const char* folder :
+         {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/i386-linux-gnu/wine/i386-windows",
+          "/usr/lib/wine/x86_64-windows", "/usr/lib/wine/i386-windows", "/usr/lib64/wine/x86_64-windows"})
         if (fs::exists(fs::path(folder) / "hostname.exe"))
             hostname = (fs::path(folder) / "hostname.exe").string();
     if (hostname.empty())

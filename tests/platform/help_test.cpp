@@ -23,9 +23,9 @@ struct HelpTest : testing::Test {
     std::vector<std::string>& opened = help_.opened;
     std::vector<std::string> boxes;
     sktest::MessageBoxRecorder recorder_{&platform::SetMessageBoxHook, [this](const sktest::ShownBox& box) {
-        boxes.push_back(box.text);
-        return platform::IDOK;
-    }};
+                                             boxes.push_back(box.text);
+                                             return platform::IDOK;
+                                         }};
 };
 
 TEST_F(HelpTest, OpensTheDocumentBesideTheProgram)

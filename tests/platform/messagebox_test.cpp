@@ -88,7 +88,8 @@ TEST(MessageBox, EveryTypeShowsItsButtonsAndEnterAndEscGiveTheDefaultAndTheWayOu
         {MB_RETRYCANCEL, {"P&onów", "Anuluj"}, IDRETRY, IDCANCEL},
     };
     for (const Case& c : cases) {
-        for (const auto& [key, expected] : {std::pair{int(Qt::Key_Return), c.enter}, std::pair{int(Qt::Key_Escape), c.escape}}) {
+        for (const auto& [key, expected] :
+             {std::pair{int(Qt::Key_Return), c.enter}, std::pair{int(Qt::Key_Escape), c.escape}}) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " key " << key);
             QStringList seen;
             KeyOnNextBox(key, &seen);

@@ -77,7 +77,7 @@ TEST(ShellExecute, ReturnsTheWindowsErrorCodes)
     sktest::WriteFile(dir / "not-runnable", "#!/bin/sh\n");
     fs::permissions(dir / "not-runnable", fs::perms::owner_read | fs::perms::owner_write);
     WriteScript(dir / "denied", "");
-    sktest::WriteFile(dir / "denied", "#!" + (dir / "not-runnable").string() + "\n");  // keeps its x bit
+    sktest::WriteFile(dir / "denied", "#!" + (dir / "not-runnable").string() + "\n"); // keeps its x bit
 
     struct Case {
         std::string file;
@@ -244,10 +244,12 @@ TEST(GetModuleUsage, CountsNoProgramOfAnotherUser)
     }
     ASSERT_GT(other, 0);
     // Wait until the other user's process runs the image.
-    const bool running = WaitUntil([&] {
-        std::error_code ec;
-        return fs::equivalent(fs::read_symlink("/proc/" + std::to_string(other) + "/exe", ec), image, ec);
-    }, 5000);
+    const bool running = WaitUntil(
+        [&] {
+            std::error_code ec;
+            return fs::equivalent(fs::read_symlink("/proc/" + std::to_string(other) + "/exe", ec), image, ec);
+        },
+        5000);
 
     Instance mine = ShellExecute(image, "0.2", folder, SW_HIDE);
     ASSERT_GE(mine, 32u);
@@ -317,9 +319,8 @@ TEST(GetModuleUsage, CountsAScriptOnlyWhereItsInterpreterRunsIt)
         ASSERT_GE(h, 32u);
         ASSERT_TRUE(WaitUntil([&] { return !IsRunning(h); }));
         sktest::HeldProcess held(c.program, c.args, dir.str());
-        ASSERT_TRUE(WaitUntil([&] {
-            return held.RunsImage("/bin/sh") || held.RunsImage("/usr/bin/tail");
-        })) << c.program;
+        ASSERT_TRUE(WaitUntil([&] { return held.RunsImage("/bin/sh") || held.RunsImage("/usr/bin/tail"); }))
+            << c.program;
         EXPECT_EQ(GetModuleUsage(h), c.instance ? 1 : 0) << c.program << " " << testing::PrintToString(c.args);
     }
 }
@@ -377,7 +378,7 @@ TEST(ExitWatch, TellsTheLoopOnceWhenTheStartedProcessEndsWhileOthersOfItsModuleR
     ExitWatch watch(h, [&] {
         ++calls;
         runningWhenTold = IsRunning(h);
-        QTimer::singleShot(200, &loop, &QEventLoop::quit);  // room for a second call that must not come
+        QTimer::singleShot(200, &loop, &QEventLoop::quit); // room for a second call that must not come
     });
     if (!watch.Watching())
         GTEST_SKIP() << "this system tells no process's end to an event loop";
@@ -532,7 +533,7 @@ TEST(PackerOutput, GivesLinesWhileTheProgramWritesAndStopsWhileAChildStillHoldsT
     say("Adding b.txt");
     EXPECT_EQ(output->LineCount(), 1u);
     EXPECT_EQ(output->LastLines(3), (std::vector<std::string>{"Adding a.txt OK", "Adding b.txt"}));
-    output.reset();  // does not wait for the end of the pipe
+    output.reset(); // does not wait for the end of the pipe
     close(child);
 }
 
@@ -560,7 +561,7 @@ TEST(StartsSameProgram, ComparesTheFilesThatWouldStart)
         bool same;
     } cases[] = {
         {"packer", (dir / "packer").string(), true},
-        {"packer.exe", "packer", true},  // as ShellExecute drops ".exe"
+        {"packer.exe", "packer", true}, // as ShellExecute drops ".exe"
         {"./packer", "packer", true},   // from the directory
         {(dir / "link").string(), "packer", true},
         {(dir / "copy").string(), "packer", false},
@@ -590,7 +591,7 @@ TEST(ShellExecute, AShownProgramGetsTheTerminalAndItsForegroundUntilItsEndIsSeen
             while (IsRunning(shown))
                 usleep(10000);
             fault |= ExitStatus(shown) == 0 ? 0 : 8;
-            fault |= HasTerminal() ? 0 : 16;  // the foreground came back
+            fault |= HasTerminal() ? 0 : 16; // the foreground came back
             return fault;
         },
         "wpisany wiersz");
@@ -608,7 +609,7 @@ TEST(ShellExecute, WithoutATerminalAShownProgramReadsNothing)
     ASSERT_EQ(pipe(pipeEnds), 0);
     ASSERT_EQ(write(pipeEnds[1], "x\n", 2), 2);
     close(pipeEnds[1]);
-    dup2(pipeEnds[0], STDIN_FILENO);  // something to read, but no terminal
+    dup2(pipeEnds[0], STDIN_FILENO); // something to read, but no terminal
     close(pipeEnds[0]);
     EXPECT_FALSE(HasTerminal());
     const Instance shown = ShellExecute((dir / "reader").string(), "", dir.str(), SW_SHOW);
@@ -624,8 +625,8 @@ TEST(FindTerminalEmulator, TakesTheFirstThereInItsOrderWithItsWayOfTakingAProgra
     const std::string chosen = (dir / "chosen" / "my-term").string();
     WriteScript(chosen, "exit 0\n");
     struct Case {
-        std::vector<std::string> there;  // emulators on PATH
-        const char* terminal;            // $TERMINAL
+        std::vector<std::string> there; // emulators on PATH
+        const char* terminal;           // $TERMINAL
         std::string found;
         std::vector<std::string> args;
     } cases[] = {
@@ -646,8 +647,7 @@ TEST(FindTerminalEmulator, TakesTheFirstThereInItsOrderWithItsWayOfTakingAProgra
         sktest::ScopedEnv path("PATH", bin.str().c_str());
         sktest::ScopedEnv terminal("TERMINAL", c.terminal);
         const std::optional<TerminalEmulator> emulator = FindTerminalEmulator();
-        const std::string expected =
-            c.found.empty() || c.found == chosen ? c.found : (bin / c.found).string();
+        const std::string expected = c.found.empty() || c.found == chosen ? c.found : (bin / c.found).string();
         EXPECT_EQ(emulator ? emulator->program : "", expected) << c.found;
         if (emulator) {
             EXPECT_EQ(TerminalArguments(*emulator, "/a/prog"), c.args) << c.found;

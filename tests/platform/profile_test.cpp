@@ -60,7 +60,8 @@ TEST_F(ProfileTest, WriteCreatesFileAndSection)
 
 TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsOtherLines)
 {
-    const std::string before = "; komentarz\r\n[ARJ]\r\nPakuj=u\r\nśmieci bez znaku\r\n[ZIP\r\nJakosc=-en\r\n\xff\xfe=\x80\r\n";
+    const std::string before =
+        "; komentarz\r\n[ARJ]\r\nPakuj=u\r\nśmieci bez znaku\r\n[ZIP\r\nJakosc=-en\r\n\xff\xfe=\x80\r\n";
     WriteFile(file, before);
     ASSERT_TRUE(WritePrivateProfileString("arj", "PAKUJ", "a", file));
     ASSERT_TRUE(WritePrivateProfileString("ZIP", "InnePak", "-Jhrs -whs", file));

@@ -46,28 +46,64 @@ TEST(OutputLines, TellTheFilesThatArjRarAndOurFrontEndsName)
         std::string current;
         bool counted;
         std::size_t done, total;
-        std::vector<std::string> kept;  // what the messages may quote
+        std::vector<std::string> kept; // what the messages may quote
     } cases[] = {
         {"arj packing, the last file still at hand",
          "Creating archive  : T.sk3\nAdding    save/a.dat                  \b\b\b\b\b  0%\b\b\b\b\b100%\n"
          "Adding    save/b c.dat   0%",
-         1, "save/b c.dat", false, 0, 0,
+         1,
+         "save/b c.dat",
+         false,
+         0,
+         0,
          {"Creating archive : T.sk3", "Adding save/a.dat 100%", "Adding save/b c.dat 0%"}},
         {"arj's update names no file in its head line",
-         "Updating archive  : T.sk3\nUpdating  save/x.dat   0% 100%\n", 1, "save/x.dat", false, 0, 0,
+         "Updating archive  : T.sk3\nUpdating  save/x.dat   0% 100%\n",
+         1,
+         "save/x.dat",
+         false,
+         0,
+         0,
          {"Updating archive : T.sk3", "Updating save/x.dat 0% 100%"}},
         {"a long name leaves one blank before the percentage",
-         "Extracting lib/a_very_long_folder_name/and_a_long_file_name.dat 100%OK\n", 1,
-         "lib/a_very_long_folder_name/and_a_long_file_name.dat", false, 0, 0,
+         "Extracting lib/a_very_long_folder_name/and_a_long_file_name.dat 100%OK\n",
+         1,
+         "lib/a_very_long_folder_name/and_a_long_file_name.dat",
+         false,
+         0,
+         0,
          {"Extracting lib/a_very_long_folder_name/and_a_long_file_name.dat 100%OK"}},
-        {"rar's lines", "Extracting  lib/x.dll                                  OK \nAll OK\n", 1, "lib/x.dll",
-         false, 0, 0, {"Extracting lib/x.dll OK", "All OK"}},
+        {"rar's lines",
+         "Extracting  lib/x.dll                                  OK \nAll OK\n",
+         1,
+         "lib/x.dll",
+         false,
+         0,
+         0,
+         {"Extracting lib/x.dll OK", "All OK"}},
         {"our front ends' lines are kept out of the messages",
-         "#POSTEP 0/3 a.txt\n  Dodaję: a.txt\n#POSTEP 2/3 podkatalog/c d.txt\n", 0, "podkatalog/c d.txt", true, 2,
-         3, {"Dodaję: a.txt"}},
+         "#POSTEP 0/3 a.txt\n  Dodaję: a.txt\n#POSTEP 2/3 podkatalog/c d.txt\n",
+         0,
+         "podkatalog/c d.txt",
+         true,
+         2,
+         3,
+         {"Dodaję: a.txt"}},
         {"a line that only looks like one is a message",
-         "#POSTEP dwa/trzy\n#POSTEP 3/3\n", 0, "", true, 3, 3, {"#POSTEP dwa/trzy"}},
-        {"words that are no verbs", "Adding\nAddingX y\nTesting  \n", 0, "", false, 0, 0,
+         "#POSTEP dwa/trzy\n#POSTEP 3/3\n",
+         0,
+         "",
+         true,
+         3,
+         3,
+         {"#POSTEP dwa/trzy"}},
+        {"words that are no verbs",
+         "Adding\nAddingX y\nTesting  \n",
+         0,
+         "",
+         false,
+         0,
+         0,
          {"Adding", "AddingX y", "Testing"}},
     };
     for (const Case& c : cases) {
@@ -93,7 +129,7 @@ TEST(ProgressView, ShowsAShareThatNeverGoesBackAndEstimatesFromAFifthOfATenth)
     EXPECT_EQ(view.Shown(start + seconds(4)), (ProgressShown{4, "a.dat", "Upłynęło 0:04"}));
     view.Take({0.25, ""});
     EXPECT_EQ(view.Shown(start + seconds(10)), (ProgressShown{25, "a.dat", "Upłynęło 0:10, zostało około 0:30"}));
-    view.Take({0.1, "b.dat"});  // a share below one shown before does not show
+    view.Take({0.1, "b.dat"}); // a share below one shown before does not show
     EXPECT_EQ(view.Shown(start + seconds(10)).percent, 25);
     EXPECT_EQ(view.Shown(start + seconds(10)).file, "b.dat");
     view.Take({0.999, ""});
@@ -141,7 +177,7 @@ TEST(StopProgram, EndsThePackerWithWhatItStartedAndKillsOneThatStaysOn)
     StopProgram(stubborn, true);
     ASSERT_TRUE(WaitUntil([&] { return !IsRunning(stubborn); }));
     EXPECT_EQ(EndingSignal(stubborn), SIGKILL);
-    StopProgram(stubborn);  // ended: nothing to do
+    StopProgram(stubborn); // ended: nothing to do
 }
 
 TEST(WrittenBytes, CountsWhatTheProgramHasWritten)

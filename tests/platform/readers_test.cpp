@@ -122,7 +122,7 @@ enum class Kind { Pipe, ZeroLink, Sparse };
 struct Hostile {
     const char* name;
     Kind kind;
-    int error;  // what ReadFileBytes says of it
+    int error; // what ReadFileBytes says of it
 };
 
 const Hostile kHostiles[] = {
@@ -161,7 +161,7 @@ void ExpectUnchanged(const Hostile& h, const fs::path& file)
 
 struct Reader {
     const char* name;
-    const char* file;  // the name the hostile file takes in the folder
+    const char* file; // the name the hostile file takes in the folder
     // Reads it and checks what came of it (refused, or bounded).
     std::function<void(const Hostile&, const fs::path& dir, const fs::path& file)> read;
 };
@@ -183,7 +183,7 @@ public:
     set::PackerRun RunPackerIn(const std::string&) override
     {
         packerRuns.push_back(builder::State().PackerParams);
-        return {};  // could not start
+        return {}; // could not start
     }
     int Ask(const std::string& text, const std::string&, unsigned) override
     {
@@ -209,7 +209,8 @@ const std::vector<Reader>& Readers()
     static const std::vector<Reader> readers = {
         {"ReadFileBytes", "file",
          [](const Hostile& h, const fs::path&, const fs::path& file) {
-             const platform::Result<std::string> bytes = platform::ReadFileBytes(file.string(), platform::kDescriptorReadLimit);
+             const platform::Result<std::string> bytes = platform::ReadFileBytes(file.string(),
+                                                                                 platform::kDescriptorReadLimit);
              EXPECT_EQ(bytes ? 0 : bytes.Error().code, h.error);
          }},
         // The look is at the descriptor opened: what was swapped in after a
@@ -310,7 +311,7 @@ const std::vector<Reader>& Readers()
              builder::CreateArchive(host);
              platform::SetCurrentDir(old);
              EXPECT_EQ(host.packerRuns.size(), 2u);
-             ASSERT_EQ(host.asked.size(), 1u);  // the packer could not be started
+             ASSERT_EQ(host.asked.size(), 1u); // the packer could not be started
              EXPECT_NE(host.asked[0].find("TEST.sk2"), std::string::npos) << host.asked[0];
          }},
     };
@@ -362,8 +363,8 @@ TEST(Readers, ReadProcFilesThatTellNoSize)
     ASSERT_TRUE(stat);
     EXPECT_EQ(stat->substr(0, stat->find(' ')), std::to_string(getpid()));
     EXPECT_NE(stat->find(')'), std::string::npos);
-    const platform::Result<std::string> cmdline =
-        platform::ReadFileBytes("/proc/self/cmdline", platform::kProcCmdlineReadLimit);
+    const platform::Result<std::string> cmdline = platform::ReadFileBytes("/proc/self/cmdline",
+                                                                          platform::kProcCmdlineReadLimit);
     ASSERT_TRUE(cmdline);
     const std::vector<std::string> args = platform::SplitAt(*cmdline, '\0');
     ASSERT_FALSE(args.empty());

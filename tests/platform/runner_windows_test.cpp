@@ -204,9 +204,8 @@ TEST(RunnerWindow, RequestOfMoreThan64KiBIsNotTaken)
     for (const std::size_t length : {fits, fits + 1}) {
         const std::string program = "/d/" + std::string(length - 3, 'p');
         ASSERT_EQ(EncodeRunnerRequest({CM_RUN_PROGRAM, "OZ - DUZY", "/d", program}).size(), frame + length);
-        std::future<SendResult> sent = std::async(std::launch::async, [&] {
-            return SendRunProgram(directory, "OZ - DUZY", "/d", program);
-        });
+        std::future<SendResult> sent = std::async(
+            std::launch::async, [&] { return SendRunProgram(directory, "OZ - DUZY", "/d", program); });
         EXPECT_EQ(ServeUntil(*window, sent), length == fits ? SendResult::Handled : SendResult::NoWindow) << length;
     }
     EXPECT_EQ(received, std::vector<std::size_t>{fits});
@@ -251,8 +250,7 @@ TEST(RunnerWindow, PeerOfAnotherUserIsRefused)
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(socketPath, fs::perms::all);
 
-    std::string request = std::string("SK1") + '\0' + "11" + '\0' + "OZ - OBCY" + '\0' + "/o" + '\0' +
-                          "/o/prog" + '\0';
+    std::string request = std::string("SK1") + '\0' + "11" + '\0' + "OZ - OBCY" + '\0' + "/o" + '\0' + "/o/prog" + '\0';
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, socketPath.c_str());
@@ -282,6 +280,6 @@ TEST(RunnerWindow, PeerOfAnotherUserIsRefused)
     fs::permissions(runtime, fs::perms::owner_all);
     fs::permissions(directory.path(), fs::perms::owner_all);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // the stranger got no answer
+    EXPECT_EQ(WEXITSTATUS(status), 0); // the stranger got no answer
     EXPECT_FALSE(called);
 }

@@ -6,7 +6,10 @@ using namespace platform;
 
 TEST(LineReader, LineEndsReadAlike)
 {
-    for (const char* bytes : {"ab\r\ncd\r\n", "ab\ncd\n", "ab\ncd\x1a" "ef\n", "ab\rcd"}) {
+    for (const char* bytes : {"ab\r\ncd\r\n", "ab\ncd\n",
+                              "ab\ncd\x1a"
+                              "ef\n",
+                              "ab\rcd"}) {
         LineReader reader(bytes);
         EXPECT_EQ(reader.Next(), "ab") << bytes;
         EXPECT_EQ(reader.Next(), "cd") << bytes;

@@ -20,8 +20,7 @@ TEST(WindowPlacement, AWindowComesOnTheScreenWhole)
     };
     const Case cases[] = {
         {area.topLeft() + QPoint(10, 20), {100, 50}, area.topLeft() + QPoint(10, 20)},
-        {area.bottomRight() - QPoint(50, 20), {100, 50},
-         area.bottomRight() + QPoint(1, 1) - QPoint(100, 50)},
+        {area.bottomRight() - QPoint(50, 20), {100, 50}, area.bottomRight() + QPoint(1, 1) - QPoint(100, 50)},
         {area.topLeft() - QPoint(30, 40), {100, 50}, area.topLeft()},
         {area.topLeft() + QPoint(5, 5), area.size() + QSize(200, 200), area.topLeft()},
     };

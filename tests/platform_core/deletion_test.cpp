@@ -118,7 +118,9 @@ TEST(DeleteFolderEntries, TakesEverythingButTheKeptAndNeverFollowsALink)
     std::vector<Failure> failures;
     EXPECT_TRUE(DeleteFolderEntries(
         dir.string(), [](const std::string& name) { return set::IsLastingSetFile(name); },
-        [&](const std::string& path, DeletionStep step, int) { failures.push_back({path, step}); }));
+        [&](const std::string& path, DeletionStep step, int) {
+            failures.push_back({path, step});
+        }));
     EXPECT_EQ(failures, std::vector<Failure>{});
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir))

@@ -82,7 +82,8 @@ TEST_F(FolderUsersTest, OpenFilesExecutablesAndLaterWorkingDirectoriesHoldTheFol
 
     // The names are the programs'; a re-check looks at the known ones alone.
     const std::vector<FolderUser> users = platform::ProcessesWorkingIn({folder, 0});
-    const auto found = std::find_if(users.begin(), users.end(), [&](const FolderUser& u) { return u.pid == image.pid(); });
+    const auto found = std::find_if(users.begin(), users.end(),
+                                    [&](const FolderUser& u) { return u.pid == image.pid(); });
     ASSERT_NE(found, users.end());
     EXPECT_EQ(found->name, "kot");
     EXPECT_EQ(platform::StillWorkingIn({folder, 0}, {{nothing.pid(), "cat"}, *found}), std::vector<FolderUser>{*found});

@@ -42,9 +42,8 @@ TEST(FolderWork, WorkOfManyFoldersUnderWayIsWholeWhenWaitedFor)
     std::vector<std::vector<std::string>> results(kFolders, std::vector<std::string>(kItems));
     std::vector<FolderWork> underWay;
     for (std::size_t f = 0; f < kFolders; ++f)
-        underWay.emplace_back(kItems, [&results, f](std::size_t i) {
-            results[f][i] = std::to_string(f) + "/" + std::to_string(i);
-        });
+        underWay.emplace_back(
+            kItems, [&results, f](std::size_t i) { results[f][i] = std::to_string(f) + "/" + std::to_string(i); });
     std::vector<int> moved(kItems, 0);
     FolderWork last(kItems, [&](std::size_t i) { ++moved[i]; });
     last = FolderWork();

@@ -31,8 +31,8 @@ std::string Query(const std::vector<std::string>& args)
 
 void UseGenericDesktop()
 {
-    for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                            "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"})
+    for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                            "MATE_DESKTOP_SESSION_ID"})
         unsetenv(var);
 }
 

@@ -33,7 +33,7 @@ protected:
         sktest::UseGenericDesktop();
         data = std::getenv("XDG_DATA_HOME");
         config = std::getenv("XDG_CONFIG_HOME");
-        programs = dir / "moje programy";  // a blank, for the quoting
+        programs = dir / "moje programy"; // a blank, for the quoting
         fs::create_directories(programs);
         sktest::WriteRecordingProgram(programs / "odwijacz", dir / "runner.log");
         sktest::WriteRecordingProgram(programs / "sakwator", dir / "builder.log");
@@ -199,9 +199,8 @@ TEST_F(RegeditDesktopTest, AFailedRegistrationLeavesTheEarlierOne)
     // package: the old package goes back and the MIME database is made again.
     fs::rename(data / "applications" / "mimeinfo.cache", data / "applications" / "mimeinfo.cache.kept");
     fs::create_directory(data / "applications" / "mimeinfo.cache");
-    sktest::WriteFile(programs / "nowy.reg",
-                      "REGEDIT\r\nHKEY_CLASSES_ROOT\\.SK7 = Nowy\r\n"
-                      "HKEY_CLASSES_ROOT\\Nowy\\shell\\open\\command = /opt/nowy/sakwator\r\n");
+    sktest::WriteFile(programs / "nowy.reg", "REGEDIT\r\nHKEY_CLASSES_ROOT\\.SK7 = Nowy\r\n"
+                                             "HKEY_CLASSES_ROOT\\Nowy\\shell\\open\\command = /opt/nowy/sakwator\r\n");
     std::string output;
     EXPECT_EQ(Import("nowy.reg", &output), 3);
     EXPECT_NE(output.find("Program update-desktop-database zakończył się błędem"), std::string::npos) << output;

@@ -109,11 +109,13 @@ TEST(RegistryScript, WhatTheDesktopCannotTakeIsAProblemThatSaysWhy)
         {command + "/opt/" + std::string(regedit::kMaxProgramName + 1, 'p'), "nazwa programu dłuższa niż 243 bajty"},
         {command + "/" + std::string(regedit::kMaxPathPart + 1, 'd') + "/odwijacz",
          "część ścieżki programu dłuższa niż 255 bajtów"},
-        {root + "Prog = z\xff" "a", "wiersz nie jest zapisany w UTF-8"},
-        {root + "Prog = \xc0\xaf", "wiersz nie jest zapisany w UTF-8"},        // an overlong "/"
-        {root + "Prog = \xed\xa0\x80", "wiersz nie jest zapisany w UTF-8"},    // a surrogate
+        {root + "Prog = z\xff"
+                "a",
+         "wiersz nie jest zapisany w UTF-8"},
+        {root + "Prog = \xc0\xaf", "wiersz nie jest zapisany w UTF-8"},          // an overlong "/"
+        {root + "Prog = \xed\xa0\x80", "wiersz nie jest zapisany w UTF-8"},      // a surrogate
         {root + "Prog = \xf4\x90\x80\x80", "wiersz nie jest zapisany w UTF-8"},  // past U+10FFFF
-        {command + "/opt/gęś\xc5/odwijacz", "wiersz nie jest zapisany w UTF-8"},  // a character cut short
+        {command + "/opt/gęś\xc5/odwijacz", "wiersz nie jest zapisany w UTF-8"}, // a character cut short
         {root + "Prog\\DefaultIcon = /d/ikona.ico", "niezrozumiały wiersz"},
     };
     std::string text = "REGEDIT\n";
@@ -164,14 +166,12 @@ TEST(DesktopFiles, OneEntryPerProgram)
     const std::vector<regedit::DesktopEntry> entries = regedit::DesktopEntries(script.types);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, "odwijacz.desktop");
-    EXPECT_EQ(entries[0].text,
-              "[Desktop Entry]\nType=Application\nName=Odwijacz\nExec=/opt/sk/odwijacz %f\n"
-              "Icon=odwijacz\nTerminal=false\nNoDisplay=true\nMimeType=application/x-sakwator-sk0;\n");
+    EXPECT_EQ(entries[0].text, "[Desktop Entry]\nType=Application\nName=Odwijacz\nExec=/opt/sk/odwijacz %f\n"
+                               "Icon=odwijacz\nTerminal=false\nNoDisplay=true\nMimeType=application/x-sakwator-sk0;\n");
     EXPECT_EQ(entries[1].id, "sakwator.desktop");
-    EXPECT_EQ(entries[1].text,
-              "[Desktop Entry]\nType=Application\nName=Sakwator\nExec=/opt/sk/sakwator\n"
-              "Icon=sakwator\nTerminal=false\nMimeType=application/x-sakwator-sk1;"
-              "application/x-sakwator-sk2;application/x-sakwator-sk3;\n");
+    EXPECT_EQ(entries[1].text, "[Desktop Entry]\nType=Application\nName=Sakwator\nExec=/opt/sk/sakwator\n"
+                               "Icon=sakwator\nTerminal=false\nMimeType=application/x-sakwator-sk1;"
+                               "application/x-sakwator-sk2;application/x-sakwator-sk3;\n");
 }
 
 TEST(DesktopFiles, MimeCommentsReadTheOriginalTypoRight)
@@ -197,8 +197,7 @@ TEST(DesktopFiles, MimePackageEscapesItsComments)
 // registers for one: the same package, the same types for each program.
 TEST(DesktopFiles, SystemWideFilesAgreeWithTheInstallation)
 {
-    const std::vector<FileType> types =
-        regedit::ReadRegistryScript(builder::RegistryScript("/usr/bin")).types;
+    const std::vector<FileType> types = regedit::ReadRegistryScript(builder::RegistryScript("/usr/bin")).types;
     EXPECT_EQ(sktest::ReadFile(SK_SOURCE_DIR "/data/mime/sakwator.xml"), regedit::MimePackage(types));
     for (const regedit::DesktopEntry& entry : regedit::DesktopEntries(types)) {
         SCOPED_TRACE(entry.id);

@@ -49,8 +49,8 @@ void MakeArchiveSet(const fs::path& dir, const ArchiveSpec& spec)
     }
     for (const std::string& runFile : spec.runFiles) {
         const std::string full = (dir / runFile).string();
-        builder::WriteDescriptor((dir / builder::DescriptorFileName(full)).string(), name, 1, arj, packParams,
-                                 full, dir.string());
+        builder::WriteDescriptor((dir / builder::DescriptorFileName(full)).string(), name, 1, arj, packParams, full,
+                                 dir.string());
     }
     if (!builder::WriteListFile((dir / (name + ".sk4")).string(), spec.nonUpdated, builder::ListForm::Patterns))
         throw std::runtime_error("the fixture's .sk4 could not be written");

@@ -11,9 +11,9 @@
 namespace sktest {
 
 struct ArchiveSpec {
-    std::string name;                      // archive name
-    std::vector<builder::ListEntry> nonUpdated;  // the never-changing list: {"prog", false}, {"lib", true}
-    std::vector<std::string> runFiles;     // programs, relative to the directory
+    std::string name;                           // archive name
+    std::vector<builder::ListEntry> nonUpdated; // the never-changing list: {"prog", false}, {"lib", true}
+    std::vector<std::string> runFiles;          // programs, relative to the directory
 };
 
 // Packs the directory's files into NAME.sk3 and NAME.sk2 with arj, writes

@@ -11,10 +11,11 @@ TEST(DeleteUnpackedFiles, SparesTheArchiveSetsAndDeletesTheRest)
 {
     sktest::TempDir root;
     const fs::path dir = root / "arch";
-    for (const char* name : {"prog.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "DATA.SK3", "LIST.SK1", "other.Sk0",
-                             "OLD.SK4", "TEST.sk4", "prog", "data.txt", "TEST.sk3.bak", "noext", ".hidden",
-                             "X.SK2/inner.txt", "X.SK2/deep/more.sk0", "sub/a.sk0", "sub/b.sk3", "sub/.h",
-                             "sub/deeper/c.txt"})
+    for (const char* name : {"prog.sk0",  "TEST.sk1",  "TEST.sk2",        "TEST.sk3",
+                             "DATA.SK3",  "LIST.SK1",  "other.Sk0",       "OLD.SK4",
+                             "TEST.sk4",  "prog",      "data.txt",        "TEST.sk3.bak",
+                             "noext",     ".hidden",   "X.SK2/inner.txt", "X.SK2/deep/more.sk0",
+                             "sub/a.sk0", "sub/b.sk3", "sub/.h",          "sub/deeper/c.txt"})
         sktest::WriteFile(dir / name, "x");
     sktest::WriteFile(dir / "readonly.txt", "x");
     fs::permissions(dir / "readonly.txt", fs::perms::owner_read);

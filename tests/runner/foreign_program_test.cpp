@@ -97,7 +97,8 @@ const std::string kDosProgram = sktest::DosComProgram().Append("LOG.TXT", "dos\r
 
 TEST(NoEmulatorText, NamesThePackageOfTheKind)
 {
-    const std::string lead = "Nie mogę uruchomić pliku /gry/PROG.EXE\r\n- plik nie jest skojarzony z żadnym programem.\r\n";
+    const std::string lead =
+        "Nie mogę uruchomić pliku /gry/PROG.EXE\r\n- plik nie jest skojarzony z żadnym programem.\r\n";
     EXPECT_EQ(runner::NoEmulatorText("/gry/PROG.EXE", ProgramKind::Dos),
               lead + "To program DOS, który działa tu w programie DOSBox: zainstaluj pakiet dosbox.");
     EXPECT_EQ(runner::NoEmulatorText("/gry/PROG.EXE", ProgramKind::Windows),
@@ -173,8 +174,9 @@ TEST_F(ForeignProgramRunTest, AnExeThatTurnsOutDosWithOnlyWineAtHandFailsToStart
 TEST_F(DosBoxRunTest, TheRunnerWaitsForDosBoxAndPacksWhatTheProgramWrote)
 {
     // The program writes, waits for the word GO of the test, writes again.
-    MakeSet({{"bin/gra.com",
-              sktest::DosComProgram().Append("LOG.TXT", "one\r\n").WaitFor("GO").Append("LOG.TXT", "two\r\n").Bytes()}});
+    MakeSet(
+        {{"bin/gra.com",
+          sktest::DosComProgram().Append("LOG.TXT", "one\r\n").WaitFor("GO").Append("LOG.TXT", "two\r\n").Bytes()}});
     const std::vector<std::string> set = sktest::NamesIn(arch());
     // Once the program has written, two end checks look while it waits; then GO.
     std::optional<unsigned> since;

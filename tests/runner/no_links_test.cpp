@@ -40,7 +40,7 @@ TEST(NoSecondLinks, AnUnprovenRepackLeavesTheOldArchiveWholeAndTheNextOpeningPac
     ASSERT_NE(link((root / "a").c_str(), (root / "b").c_str()), 0) << "link_refused is not preloaded";
 
     sktest::StandInPacker stand(root.path());
-    stand.SetMode("u:half");  // packs, then cuts the archive in half, and exits 0
+    stand.SetMode("u:half"); // packs, then cuts the archive in half, and exits 0
     sktest::WriteFile(arch / "data.txt", "start\n");
     sktest::WriteScript(arch / "prog", "echo ran >> data.txt\n");
     sktest::MakeArchiveSet(arch, {"TEST", {{"prog", false}}, {"prog"}});

@@ -26,7 +26,7 @@ TEST(RunMark, TellsThePhaseAndWhetherAnotherSetHoldsTheDirectory)
     } cases[] = {
         {"TEST.sk4\nTEST.sk4/odwijacz-rozpakowywanie\nTEST~.sk3\n", RunMark::Found::Unpacking},
         {"TEST.sk4\r\nTEST.sk4/odwijacz-praca\r\nTEST~.sk3\r\nINNE.sk1\r\n", RunMark::Found::Running},
-        {"lib/*\nprog\n", RunMark::Found::Other},  // a pattern file left by a creation
+        {"lib/*\nprog\n", RunMark::Found::Other}, // a pattern file left by a creation
         {"", RunMark::Found::Other},
     };
     for (const Case& c : cases)

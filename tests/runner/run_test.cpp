@@ -26,7 +26,7 @@ using Box = sktest::ShownBox;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;  // path: content; a folder ends in "/"
+using Files = std::map<std::string, std::string>; // path: content; a folder ends in "/"
 
 // An archive as the stand-in packer writes it: a record a line pair.
 std::string ArchiveBytes(const Files& files)
@@ -54,8 +54,9 @@ Files FilesIn(const fs::path& dir)
 {
     Files files;
     for (const auto& [path, state] : TakeSnapshot(dir.string()))
-        files[state.kind == EntryState::Kind::Folder ? path + "/" : path] =
-            state.kind == EntryState::Kind::Folder ? "" : sktest::ReadFile(dir / path);
+        files[state.kind == EntryState::Kind::Folder ? path + "/" : path] = state.kind == EntryState::Kind::Folder
+                                                                                ? ""
+                                                                                : sktest::ReadFile(dir / path);
     return files;
 }
 
@@ -145,23 +146,22 @@ public:
 
     int PackRuns() const
     {
-        return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const std::string& run) {
-            return run.rfind("pack ", 0) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(runs.begin(), runs.end(), [](const std::string& run) { return run.rfind("pack ", 0) == 0; }));
     }
 
     std::vector<std::string> runs;
     int packExit = 0;
-    std::string failUnpackOf;  // an archive whose unpacking fails
-    bool packLosesChanges = false;  // exit 0, but the archive keeps its old content
+    std::string failUnpackOf;      // an archive whose unpacking fails
+    bool packLosesChanges = false; // exit 0, but the archive keeps its old content
     std::vector<Box> asked;
     std::deque<int> answers;
     std::function<void(const Box&)> onAsk;
     std::vector<FolderUser> workers;
     std::vector<std::vector<FolderUser>> shown;
     int fullLooks = 0, knownLooks = 0;
-    std::vector<std::string> works;  // the texts of the counted work, in order
-    std::string stopWorkOf;          // the work whose "Przerwij" is pressed at once
+    std::vector<std::string> works; // the texts of the counted work, in order
+    std::string stopWorkOf;         // the work whose "Przerwij" is pressed at once
 };
 
 const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
@@ -249,11 +249,14 @@ TEST_F(RunTest, FailedOrUnprovenRepackKeepsTheFilesTheMarkAndTheOldArchive)
         bool losesChanges;
         Box told;
     } cases[] = {
-        {1, false,
+        {1,
+         false,
          {"Archiwum TEST nie zostało uaktualnione (pakowarka zakończyła pracę z kodem 1)." + kept, "Odwijacz",
           platform::MB_OK | platform::MB_ICONEXCLAMATION}},
-        {0, true, {"Plik data.txt różni się od swojej kopii w archiwum." + kept, "Błąd",
-                   platform::MB_OK | platform::MB_ICONEXCLAMATION}},
+        {0,
+         true,
+         {"Plik data.txt różni się od swojej kopii w archiwum." + kept, "Błąd",
+          platform::MB_OK | platform::MB_ICONEXCLAMATION}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told.text);
@@ -333,11 +336,13 @@ TEST_F(RunTest, AStoppedDeletionKeepsTheMarkAndTheNextOpeningPacksWhatIsLeft)
                                                     "Kasuję rozpakowane pliki... poczekaj chwilkę..."}));
     EXPECT_EQ(host.asked,
               (std::vector<Box>{{"Kasowanie rozpakowanych plików zostało przerwane: pozostałe pliki zostają w "
-                                 "katalogu " + session.ArchiveDir + ".\r\nPrzy następnym otwarciu archiwum TEST "
-                                 "Odwijacz zapyta, czy je spakować.",
+                                 "katalogu " +
+                                     session.ArchiveDir +
+                                     ".\r\nPrzy następnym otwarciu archiwum TEST "
+                                     "Odwijacz zapyta, czy je spakować.",
                                  "Odwijacz", platform::MB_OK | platform::MB_ICONEXCLAMATION}}));
-    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4",
-                                                             "data.txt", "lib", "prog.sk0"}));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4", "data.txt",
+                                                             "lib", "prog.sk0"}));
     EXPECT_EQ(Archived().at("data.txt"), "start\nzmiana\n");
 
     // The mark stayed: the next opening asks, packs what is left and unpacks afresh.
@@ -376,14 +381,12 @@ TEST_F(RunTest, ClosingSequenceAsksWhileNoEndCheckRuns)
     EXPECT_EQ(NamesIn(dir.path()), kSetOnly);
     EXPECT_EQ(ticksRefused, 4);
     EXPECT_EQ(host.PackRuns(), 2);
-    EXPECT_EQ(host.asked, (std::vector<Box>{{kQuitQuestion, "Odwijacz",
-                                             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2},
-                                            {kDeleteQuestion, "Odwijacz",
-                                             platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION},
-                                            {kQuitQuestion, "Odwijacz",
-                                             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2},
-                                            {kDeleteQuestion, "Odwijacz",
-                                             platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION}}));
+    EXPECT_EQ(host.asked,
+              (std::vector<Box>{
+                  {kQuitQuestion, "Odwijacz", platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2},
+                  {kDeleteQuestion, "Odwijacz", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION},
+                  {kQuitQuestion, "Odwijacz", platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2},
+                  {kDeleteQuestion, "Odwijacz", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION}}));
 }
 
 TEST_F(RunTest, RecoveryWhoseNeverChangingArchiveCannotBeUnpackedDeletesNothing)

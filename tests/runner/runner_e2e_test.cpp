@@ -108,17 +108,15 @@ TEST_F(RunnerE2eTest, RunsTheProgramAndLeavesOnlyTheArchiveSet)
     EXPECT_EQ(sktest::NamesIn(root / "sk3"), (std::vector<std::string>{"data.txt", "new.txt"}));
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "data.txt"), "start\nran\n");
     EXPECT_EQ(sktest::ReadFile(root / "sk3" / "new.txt"), "new\n");
-
 }
 
 TEST_F(RunnerE2eTest, SecondDescriptorHandsOverAndTheFirstRunnerWaitsForBoth)
 {
     // Each program notes its id and its start, then waits for its own go.
     auto waiter = [&](const std::string& name) {
-        return "echo $$ > " + (flags / ("pid-" + name)).string() + "\ntouch " +
-               (flags / ("started-" + name)).string() + "\nwhile [ ! -e " + (flags / ("go-" + name)).string() +
-               " ] && [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\necho " + name +
-               " >> log.txt\n";
+        return "echo $$ > " + (flags / ("pid-" + name)).string() + "\ntouch " + (flags / ("started-" + name)).string() +
+               "\nwhile [ ! -e " + (flags / ("go-" + name)).string() + " ] && [ -e " + (flags / "hold").string() +
+               " ]; do sleep 0.05; done\necho " + name + " >> log.txt\n";
     };
     sktest::WriteFile(flags / "hold", "");
     sktest::WriteFile(arch() / "log.txt", "");
@@ -165,7 +163,8 @@ TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpeningOnceItsOrpha
     sktest::MakeArchiveSet(arch(), {"GRA", {{"lib", true}, {"prog", false}}, {"prog"}});
     {
         RunnerProcess runner(arch(), "prog.sk0");
-        ASSERT_TRUE(sktest::WaitUntil([&] { return fs::exists(flags / "pid") && !sktest::ReadFile(flags / "pid").empty(); }));
+        ASSERT_TRUE(
+            sktest::WaitUntil([&] { return fs::exists(flags / "pid") && !sktest::ReadFile(flags / "pid").empty(); }));
         runner.Kill();
     }
     const std::string orphan = sktest::WrittenPid(flags / "pid");
@@ -191,7 +190,8 @@ TEST_F(RunnerE2eTest, AKilledRunnersChangesArePackedAtTheNextOpeningOnceItsOrpha
     platform::SetCurrentDir(cwd);
     const std::string where = "W katalogu archiwum GRA\r\n" + arch().string() + "\r\n";
     ASSERT_EQ(boxes.Texts().size(), 2u);
-    EXPECT_EQ(boxes.Texts()[0], where + "są pliki, które nie zostały spakowane.\r\nCzy spakować je najpierw do archiwum ?");
+    EXPECT_EQ(boxes.Texts()[0],
+              where + "są pliki, które nie zostały spakowane.\r\nCzy spakować je najpierw do archiwum ?");
     // The orphan is named first (a child of its caught between its fork and its exec may follow).
     EXPECT_EQ(boxes.Texts()[1].rfind(where + "pracuje jeszcze: prog (" + orphan + ")", 0), 0u) << boxes.Texts()[1];
     EXPECT_NE(boxes.Texts()[1].find(".\r\nPliki zostaną spakowane, gdy skończy pracę: wtedy wybierz Ponów.\r\n"
@@ -211,11 +211,14 @@ TEST_F(RunnerE2eTest, ARunEndsOnlyWhenTheServerThatTookItsWorkLeavesTheDirectory
     const fs::path fifo = flags / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     sktest::WriteFile(flags / "hold", "");
-    sktest::WriteScript(flags / "server",
-                        "read path < " + fifo.string() + "\nexec 3>>\"$path\"\necho taken >&3\n"
-                        "while [ ! -e " + (flags / "go").string() + " ]; do sleep 0.05 3>&-; done\n"
-                        "echo late >&3\nexec 3>&-\ntouch " + (flags / "closed").string() +
-                        "\nwhile [ -e " + (flags / "hold").string() + " ]; do sleep 0.05; done\n");
+    sktest::WriteScript(flags / "server", "read path < " + fifo.string() +
+                                              "\nexec 3>>\"$path\"\necho taken >&3\n"
+                                              "while [ ! -e " +
+                                              (flags / "go").string() +
+                                              " ]; do sleep 0.05 3>&-; done\n"
+                                              "echo late >&3\nexec 3>&-\ntouch " +
+                                              (flags / "closed").string() + "\nwhile [ -e " +
+                                              (flags / "hold").string() + " ]; do sleep 0.05; done\n");
     sktest::HeldProcess server((flags / "server").string(), {}, flags.str());
     sktest::WriteFile(arch() / "data.txt", "start\n");
     sktest::WriteScript(arch() / "prog",

@@ -23,8 +23,7 @@ RunnerSession Read(const std::string& bytes, const std::string& archiveDir = "/a
     return session;
 }
 
-const std::string kLine4 =
-    "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ";
+const std::string kLine4 = "u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ";
 
 } // namespace
 
@@ -71,15 +70,15 @@ TEST(RunnerDescriptor, ProgramPathIsFullOrBelowTheArchiveDirectory)
 TEST(RunnerDescriptor, Line2IsADecimalNumberOrAnError)
 {
     struct Case {
-        std::string lines;  // line 2 and what follows
+        std::string lines; // line 2 and what follows
         int error;
         int index;
     } cases[] = {
         {"2\n", 0, 2},
         {"  3  trailing words\n", 0, 3},
-        {"\n\n 1\n", 0, 1},      // blanks and line ends before the number are skipped
+        {"\n\n 1\n", 0, 1}, // blanks and line ends before the number are skipped
         {"-1\n", 0, -1},
-        {"65537\n", 0, 1},       // the low 16 bits
+        {"65537\n", 0, 1}, // the low 16 bits
         {"x\n", kInvalidNumericFormat, 0},
         {"12abc\n", kInvalidNumericFormat, 0},
         {"", kInvalidNumericFormat, 0},
@@ -142,12 +141,12 @@ TEST(RunnerDescriptor, Line8MarksATerminalProgramOnlyWithTheWordTerminal)
     } cases[] = {
         {"terminal\n", true},
         {"  TERMINAL \t\r\n", true},
-        {"Terminal", true},  // no line end at the end of the file
+        {"Terminal", true}, // no line end at the end of the file
         {"", false},
         {"\n", false},
         {"terminale\n", false},
         {"terminal program\n", false},
-        {"\nterminal\n", false},  // line 9 is no line 8
+        {"\nterminal\n", false}, // line 9 is no line 8
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(seven + c.line8, "/a").TerminalProgram, c.terminal) << c.line8;

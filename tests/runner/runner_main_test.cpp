@@ -148,8 +148,8 @@ protected:
             if (!fs::exists(held))
                 return;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* stop = widget->findChild<QPushButton*>(); stop && widget->objectName() == "PRACA" &&
-                                                                    widget->isVisible()) {
+                if (auto* stop = widget->findChild<QPushButton*>();
+                    stop && widget->objectName() == "PRACA" && widget->isVisible()) {
                     fs::remove(held);
                     // Enter and Esc, even on the button, stop nothing.
                     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -196,7 +196,8 @@ std::string KeptTail(const std::string& dir)
 
 std::string RecoveryQuestion(const std::string& dir)
 {
-    return "W katalogu archiwum TEST\r\n" + dir + "\r\nsą pliki, które nie zostały spakowane.\r\n"
+    return "W katalogu archiwum TEST\r\n" + dir +
+           "\r\nsą pliki, które nie zostały spakowane.\r\n"
            "Czy spakować je najpierw do archiwum ?";
 }
 
@@ -211,8 +212,9 @@ TEST_F(RunnerMainTest, ProgramThatCannotBeStartedIsReportedThenRepackedAndDelete
 {
     MakeSet("exit 0\n", {"missing"});
     EXPECT_EQ(RunOn("missing.sk0"), 0);
-    EXPECT_EQ(boxes, (std::vector<Box>{{"Nie mogę uruchomić pliku " + archDir() + "/missing\r\n- nie mogę odnaleźć pliku.",
-                                        "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(boxes,
+              (std::vector<Box>{{"Nie mogę uruchomić pliku " + archDir() + "/missing\r\n- nie mogę odnaleźć pliku.",
+                                 "Błąd", MB_OK | MB_ICONEXCLAMATION}}));
     EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "missing.sk0"}));
 }
 
@@ -222,29 +224,35 @@ TEST_F(RunnerMainTest, FailedRepackKeepsEveryChangeAndTheNextOpeningPacksItFirst
     const std::string archived = "Archiwum TEST nie zostało uaktualnione";
     struct Case {
         std::string packer, mode;
-        std::vector<Box> expected;  // the boxes of the failed run
-        std::string failureStart;   // when set, the last box only starts so
+        std::vector<Box> expected; // the boxes of the failed run
+        std::string failureStart;  // when set, the last box only starts so
     } cases[] = {
-        {"no-such-packer.exe", "",
+        {"no-such-packer.exe",
+         "",
          {{"Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.", "Błąd", 48},
           {archived + "." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
-        {stand.str(), "u:exit1",
+        {stand.str(),
+         "u:exit1",
          {{archived + " (pakowarka zakończyła pracę z kodem 1)." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
-        {stand.str(), "u:exit2",
+        {stand.str(),
+         "u:exit2",
          {{archived + " (pakowarka zakończyła pracę z kodem 2)." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
-        {stand.str(), "u:killed",
+        {stand.str(),
+         "u:killed",
          {{archived + " (pakowarka została przerwana sygnałem 9 (SIGKILL))." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
         // "Przerwij" in PRACA while the re-pack works.
-        {stand.str(), "u:hold",
+        {stand.str(),
+         "u:hold",
          {{archived + " (pakowarka została przerwana przez użytkownika)." + KeptTail(archDir()), "Odwijacz", 48}},
          ""},
         // Exit 0, but the archive cannot be unpacked or lacks the change.
         {stand.str(), "u:half", {}, "Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący"},
-        {stand.str(), "u:list",
+        {stand.str(),
+         "u:list",
          {{"Plik data.txt różni się od swojej kopii w archiwum." + KeptTail(archDir()), "Błąd", 48}},
          ""},
     };
@@ -373,7 +381,8 @@ TEST_F(RunnerMainTest, Line1WithASeparatorIsABrokenDescriptor)
         SetLine("prog.sk0", 0, line1);
         EXPECT_EQ(RunOn("prog.sk0"), 255) << line1;
         EXPECT_EQ(boxes, (std::vector<Box>{{"Błąd w strukturze archiwum Sakwator.\r\nArchiwum nie może być "
-                                            "rozpakowane.\r\n" + archDir() + "/prog.sk0",
+                                            "rozpakowane.\r\n" +
+                                                archDir() + "/prog.sk0",
                                             "Błąd", MB_OK | MB_ICONEXCLAMATION}}))
             << line1;
         // Nothing unpacked, and nothing written beside the archive directory or where line 1 points.
@@ -407,9 +416,9 @@ TEST_F(RunnerMainTest, UnusableWindowFolderIsNamedAndTheRunnerEnds)
         if (c.link)
             fs::create_directory_symlink(runtime / "elsewhere", runtime / "odwijacz");
         EXPECT_EQ(RunOn("prog.sk0"), 255) << c.reason;
-        EXPECT_EQ(boxes, (std::vector<Box>{{"Odwijacz nie może pracować: katalog jego okien\r\n" + folder + "\r\n" +
-                                                c.reason + ".",
-                                            "Odwijacz", MB_OK | MB_ICONSTOP}}));
+        EXPECT_EQ(boxes, (std::vector<Box>{
+                             {"Odwijacz nie może pracować: katalog jego okien\r\n" + folder + "\r\n" + c.reason + ".",
+                              "Odwijacz", MB_OK | MB_ICONSTOP}}));
         EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly) << c.reason;
     }
     // A runtime folder that is a file: nothing can be made in it.
@@ -435,8 +444,7 @@ TEST_F(RunnerMainTest, WindowFolderThatAnotherUserMadeFirstIsNamedAndTheRunnerEn
     const std::string folder = shared + "/odwijacz";
     const pid_t other = fork();
     if (other == 0) {
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
-            mkdir(folder.c_str(), 0700) == 0)
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 && mkdir(folder.c_str(), 0700) == 0)
             _exit(0);
         _exit(1);
     }
@@ -596,10 +604,10 @@ TEST_F(RunnerMainTest, SecondRunnerHandsItsProgramOver)
         bool accept;
         std::vector<std::string> received;
         std::vector<Box> expected;
-        std::string cwd;  // when set, descriptor is relative to it
+        std::string cwd; // when set, descriptor is relative to it
     } cases[] = {
         {"other.sk0", true, {archDir() + "/tools/other"}, {}, ""},
-        {"TEST.sk0", true, {}, {}, ""},  // no program: nothing is sent
+        {"TEST.sk0", true, {}, {}, ""}, // no program: nothing is sent
         {"prog.sk0", false, {archDir() + "/prog"}, {{runner::kBusyMessage, "Odwijacz", MB_OK | MB_ICONSTOP}}, ""},
         // A path through ".." names the same archive directory.
         {"../arch/./other.sk0", true, {archDir() + "/tools/other"}, {}, (root / "elsewhere").string()},
@@ -649,7 +657,8 @@ TEST_F(RunnerMainTest, RequestDuringTheFinalRepackIsRefused)
     MakeSet("exit 0\n");
     sktest::WriteScript(flags / "slow-packer", "touch " + (flags / "packing").string() + "\nwhile [ ! -e " +
                                                    (flags / "go-pack").string() + " ] && [ -e " +
-                                                   (flags / "hold").string() + " ]; do sleep 0.05; done\n"
+                                                   (flags / "hold").string() +
+                                                   " ]; do sleep 0.05; done\n"
                                                    "exec arj \"$@\"\n");
     SetLine("prog.sk0", 2, (flags / "slow-packer").string());
     std::optional<RunnerWindowDirectory> directory = RunnerWindowDirectory::Open();
@@ -726,7 +735,8 @@ TEST_F(RunnerMainTest, ProgramHandedToARunnerWithoutProgramStartsNoEndCheck)
     EXPECT_EQ(checking, std::optional<bool>(false));
     EXPECT_EQ(runner::EndChecksLooked(), checksBefore);
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(sktest::NamesIn(arch()), (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
+    EXPECT_EQ(sktest::NamesIn(arch()),
+              (std::vector<std::string>{"TEST.sk0", "TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"}));
 }
 
 TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
@@ -735,26 +745,31 @@ TEST_F(RunnerMainTest, FailedUnpackEndsTheRunAndLeavesOnlyTheSet)
     const std::string notRun = "\r\nProgram nie został uruchomiony, archiwum pozostaje bez zmian.";
     // The archive's own test passes (t:ok): the unpack failed on where it wrote.
     const std::string sound = "\r\nSamo archiwum przechodzi test: zawiódł raczej zapis rozpakowanych plików."
-                              "\r\nSprawdź, czy w katalogu " + archDir() + " jest miejsce i prawo zapisu.";
+                              "\r\nSprawdź, czy w katalogu " +
+                              archDir() + " jest miejsce i prawo zapisu.";
     struct Case {
         std::string unpacker, mode;
         std::vector<Box> expected;
     } cases[] = {
-        {"no-such-unarj", "",
+        {"no-such-unarj",
+         "",
          {{"Wystąpił błąd podczas uruchamiania pakowarki\r\n- nie mogę odnaleźć pliku.", "Błąd", 48},
           {"Nie udało się rozpakować archiwum TEST.sk2 (nie dało się uruchomić programu rozpakowującego)." + notRun,
            "Błąd", 48}}},
         // The first archive came out whole; its copies go again.
-        {stand.str(), "t:ok TEST.sk3:exit2",
+        {stand.str(),
+         "t:ok TEST.sk3:exit2",
          {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący zakończył pracę z kodem 2)." + sound +
                notRun,
            "Błąd", 48}}},
-        {stand.str(), "t:ok TEST.sk2:killed",
+        {stand.str(),
+         "t:ok TEST.sk2:killed",
          {{"Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący został przerwany sygnałem 9 (SIGKILL))." +
                sound + notRun,
            "Błąd", 48}}},
         // "Przerwij" in PRACA: nothing of the archive is tested.
-        {stand.str(), "t:ok TEST.sk3:hold",
+        {stand.str(),
+         "t:ok TEST.sk3:hold",
          {{"Nie udało się rozpakować archiwum TEST.sk3 (program rozpakowujący został przerwany przez użytkownika)." +
                notRun,
            "Błąd", 48}}},
@@ -903,8 +918,8 @@ TEST_F(RunnerMainTest, AChangedNeverChangingFileIsNamedBeforeAnythingIsDeleted)
     boxes.clear();
     answers = {IDYES, IDYES, IDYES};
     EXPECT_EQ(RunOn("prog.sk0"), 0);
-    EXPECT_EQ(boxes, (std::vector<Box>{{RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, question,
-                                       question}));
+    EXPECT_EQ(boxes, (std::vector<Box>{
+                         {RecoveryQuestion(archDir()), "Odwijacz", MB_YESNO | MB_ICONQUESTION}, question, question}));
     EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
     sktest::ExtractArchive(arch() / "TEST.sk3", root / "check");
     EXPECT_EQ(sktest::ReadFile(root / "check" / "data.txt"), "start\nran\nran\n");
@@ -1005,9 +1020,11 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
     sktest::TempDir elsewhere;
     auto holder = std::make_unique<sktest::HeldProcess>(
         "/bin/sh",
-        std::vector<std::string>{"-c", "while [ ! -e " + (flags / "started").string() + " ]; do sleep 0.05; done\n"
-                                       "exec 3<" + archDir() + "/data.txt\ntouch " + (flags / "holding").string() +
-                                       "\nexec cat"},
+        std::vector<std::string>{"-c", "while [ ! -e " + (flags / "started").string() +
+                                           " ]; do sleep 0.05; done\n"
+                                           "exec 3<" +
+                                           archDir() + "/data.txt\ntouch " + (flags / "holding").string() +
+                                           "\nexec cat"},
         elsewhere.str());
     std::string told;
     QImage shown;
@@ -1020,7 +1037,7 @@ TEST_F(RunnerMainTest, WhileAnotherProcessWorksInTheDirectoryTheWindowNamesIt)
                 widget->showNormal();
                 shown = widget->grab().toImage();
                 painted = sktest::PaintedTexts(*widget);
-                holder.reset();  // it leaves: the run ends
+                holder.reset(); // it leaves: the run ends
             }
     });
     poll.start(50);
@@ -1253,7 +1270,7 @@ TEST_F(RunnerMainTest, PackersOfTheProfilesAreNotAskedAbout)
     sktest::WriteScript(flags / "my-unarj", "exec arj \"$@\"\n");
     struct Case {
         std::string unpacker;
-        std::string settings;  // Sakwator.ini
+        std::string settings; // Sakwator.ini
     } cases[] = {
         {"arj", ""},
         {arj, ""},
@@ -1330,7 +1347,7 @@ TEST_F(RunnerMainTest, DamagedArchiveIsNamedWithWhatCanStillBeDone)
     const std::string whole = sktest::ReadFile(arch() / "TEST.sk3");
     fs::resize_file(arch() / "TEST.sk3", whole.size() / 2);
     struct Case {
-        bool olderCopy;  // TEST~.sk3, left by a re-pack that did not finish
+        bool olderCopy; // TEST~.sk3, left by a re-pack that did not finish
         std::string remedy;
     } cases[] = {
         {false, "\r\nOdtwórz je z kopii zapasowej, jeśli ją masz."},
@@ -1412,7 +1429,8 @@ TEST_F(RunnerMainTest, TemporaryFolderThatFailsTheProofIsNamed)
                                           "przerwany sygnałem 25 (SIGXFSZ))."))
         << boxes[0].text;
     EXPECT_TRUE(EndsWith(boxes[0].text, "\r\nSamo archiwum przechodzi test: zawiódł raczej zapis w katalogu "
-                                        "tymczasowym " + tmp.string() + " (brak miejsca?)." + tmpTail))
+                                        "tymczasowym " +
+                                            tmp.string() + " (brak miejsca?)." + tmpTail))
         << boxes[0].text;
     EXPECT_EQ(sktest::NamesIn(arch()), WithNames(kUnpacked, {"big.dat"}));
     EXPECT_TRUE(fs::is_empty(tmp));
@@ -1441,7 +1459,8 @@ void MarkAsTerminalProgram(const fs::path& descriptor)
 
 std::string NoEmulatorText(const std::string& program)
 {
-    return "Program " + program + " potrzebuje terminala, a nie znalazłem żadnego emulatora terminala.\r\n"
+    return "Program " + program +
+           " potrzebuje terminala, a nie znalazłem żadnego emulatora terminala.\r\n"
            "Zainstaluj emulator terminala, np. pakiet xterm (lub inny, który daje polecenie x-terminal-emulator), "
            "albo wskaż go w zmiennej TERMINAL.\r\nArchiwum nie zostało rozpakowane.";
 }
@@ -1482,8 +1501,8 @@ TEST_F(RunnerMainTest, TerminalProgramWithNoTerminalEmulatorIsNamedAndNothingIsU
         sktest::ScopedEnv terminal("TERMINAL", chosen);
         boxes.clear();
         EXPECT_EQ(RunOn("prog.sk0"), 0);
-        EXPECT_EQ(boxes, (std::vector<Box>{{NoEmulatorText(archDir() + "/prog"), "Odwijacz",
-                                             MB_OK | MB_ICONEXCLAMATION}}));
+        EXPECT_EQ(boxes,
+                  (std::vector<Box>{{NoEmulatorText(archDir() + "/prog"), "Odwijacz", MB_OK | MB_ICONEXCLAMATION}}));
         EXPECT_EQ(sktest::NamesIn(arch()), kSetOnly);
         EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk2"), sk2);
         EXPECT_EQ(sktest::ReadFile(arch() / "TEST.sk3"), sk3);

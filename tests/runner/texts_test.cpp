@@ -60,7 +60,8 @@ TEST(NoSecondLinks, NoRoomForTheArchivesCopyKeepsTheFilesAndSaysWhy)
               (std::vector<sktest::ShownBox>{
                   {"Archiwum TEST nie zostało uaktualnione: nie mogę zrobić kopii archiwum TEST.sk3 na czas "
                    "pakowania (brak miejsca na dysku?).\r\nRozpakowane pliki nie zostały skasowane:\r\nzostają w "
-                   "katalogu " + dir + ".",
+                   "katalogu " +
+                       dir + ".",
                    "Odwijacz", platform::MB_OK | platform::MB_ICONEXCLAMATION}}));
     // Nothing packed over the only copy, nothing deleted, no part of a copy left.
     EXPECT_EQ(sktest::ReadFile(arch / "TEST.sk3"), old);

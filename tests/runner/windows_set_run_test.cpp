@@ -29,7 +29,10 @@ protected:
     void TearDown() override { SetCurrentDir(cwd_); }
 
     void MakeSet(const std::string& line7) { sktest::MakeWindowsArjSet(arch(), {{"prog.sk0", line7}}); }
-    int RunOn(const std::string& descriptor) { return runner::RunnerMain({"odwijacz", (arch() / descriptor).string()}); }
+    int RunOn(const std::string& descriptor)
+    {
+        return runner::RunnerMain({"odwijacz", (arch() / descriptor).string()});
+    }
     fs::path arch() const { return root / "arch"; }
 
     sktest::MessageBoxRecorder boxes{&SetMessageBoxHook};

@@ -17,7 +17,7 @@ using set::ArjSteps;
 
 namespace {
 
-constexpr int kLimitMs = 10000;  // far more than any of these runs needs
+constexpr int kLimitMs = 10000; // far more than any of these runs needs
 
 // Every file below dir with its content, relative to dir; folders end in "/".
 std::map<std::string, std::string> Tree(const fs::path& dir, const std::vector<std::string>& leaveOut = {})
@@ -145,10 +145,8 @@ TEST_F(ArjStepsTest, ATopLevelDotEntryOfAnArchiveMadeElsewhereIsUnpackedWithoutH
     ASSERT_EQ(sktest::ArjContents((app / "TEST.sk3").string()),
               (std::vector<std::string>{".directory", "data.txt", "sub/.s"}));
     EXPECT_EQ(Unpacked("TEST.sk3", "x -r -y TEST.sk3"),
-              (std::map<std::string, std::string>{{".directory", "[Desktop Entry]\n"},
-                                                  {"data.txt", "data\n"},
-                                                  {"sub/", ""},
-                                                  {"sub/.s", "below\n"}}));
+              (std::map<std::string, std::string>{
+                  {".directory", "[Desktop Entry]\n"}, {"data.txt", "data\n"}, {"sub/", ""}, {"sub/.s", "below\n"}}));
 }
 
 TEST_F(ArjStepsTest, TheHeadersNameWhatArjListsWithoutRunningIt)

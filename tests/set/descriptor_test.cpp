@@ -44,8 +44,9 @@ TEST(Descriptor, WhatIsWrittenReadsBackLineByLine)
         written.terminalProgram = terminal;
         const std::string path = (dir / "gra.sk0").string();
         ASSERT_TRUE(WriteDescriptor(path, written).Ok());
-        EXPECT_EQ(sktest::ReadFile(path), "TEST\n2\npkzip\n-u -r TEST.sk3 * -x@TEST.sk1 \npkunzip\n-d -o TEST\nbin/gra\n" +
-                                              std::string(terminal ? "terminal\n" : ""));
+        EXPECT_EQ(sktest::ReadFile(path),
+                  "TEST\n2\npkzip\n-u -r TEST.sk3 * -x@TEST.sk1 \npkunzip\n-d -o TEST\nbin/gra\n" +
+                      std::string(terminal ? "terminal\n" : ""));
         const platform::Result<Descriptor> read = ReadDescriptor(path, DescriptorReading{});
         ASSERT_TRUE(read.Ok());
         EXPECT_EQ(read->archiveName, written.archiveName);
@@ -95,8 +96,13 @@ TEST(Descriptor, EachLineIsCutToItsLimit)
     std::string bytes;
     for (int i = 0; i < 8; ++i)
         bytes += (i == 1 ? std::string("1") : line) + "\n";
-    const DescriptorReading reading{.archiveName = 1, .packerNumberLine = 8, .packerExe = 3, .packParams = 4,
-                                    .unpackerExe = 5, .unpackParams = 6, .runFile = 7};
+    const DescriptorReading reading{.archiveName = 1,
+                                    .packerNumberLine = 8,
+                                    .packerExe = 3,
+                                    .packParams = 4,
+                                    .unpackerExe = 5,
+                                    .unpackParams = 6,
+                                    .runFile = 7};
     const platform::Result<Descriptor> read = ReadBytes(bytes, reading);
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read->archiveName, "a");
@@ -116,8 +122,8 @@ TEST(Descriptor, EachLineIsCutToItsLimit)
 
 TEST(Descriptor, AWindowsMadeSetNamesItsPackersAsTheyAreFoundHere)
 {
-    const platform::Result<Descriptor> read =
-        ReadBytes("TEST\n1\nc:\\arj\\ARJ.EXE\nu -r TEST.sk3 *.*\nARJ.EXE\nx -r -y TEST\nprog.exe\n", DescriptorReading{});
+    const platform::Result<Descriptor> read = ReadBytes(
+        "TEST\n1\nc:\\arj\\ARJ.EXE\nu -r TEST.sk3 *.*\nARJ.EXE\nx -r -y TEST\nprog.exe\n", DescriptorReading{});
     ASSERT_TRUE(read.Ok());
     EXPECT_TRUE(read->windowsMade);
     EXPECT_EQ(read->packerExe, "arj.exe");

@@ -12,7 +12,8 @@ using namespace set;
 TEST(ListFiles, AListThatCannotBeWrittenTellsWhy)
 {
     sktest::TempDir dir;
-    const platform::Status written = WriteListFile((dir / "brak" / "T.sk1").string(), {{"a", false}}, ListForm::Folders);
+    const platform::Status written = WriteListFile((dir / "brak" / "T.sk1").string(), {{"a", false}},
+                                                   ListForm::Folders);
     ASSERT_FALSE(written.Ok());
     EXPECT_EQ(written.Error().code, ENOENT);
     EXPECT_EQ(written.Error().text, (dir / "brak" / "T.sk1").string());

@@ -38,8 +38,8 @@ TEST(PackerQuirks, ArjIsKnownByItsFileWhateverItIsCalled)
         bool arj;
     } cases[] = {
         {arj, true},
-        {(dir / "pakowarka").string(), true},       // a copy: arj's banner
-        {(dir / "link-to-packer").string(), true},  // the link's target
+        {(dir / "pakowarka").string(), true},      // a copy: arj's banner
+        {(dir / "link-to-packer").string(), true}, // the link's target
         {(dir / "named" / "ARJ.EXE").string(), true},
         {(dir / "wrapper").string(), false},
         {"/bin/true", false},

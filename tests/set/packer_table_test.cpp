@@ -15,7 +15,7 @@ TEST(PackerTable, NumbersStandForTheProfilesThatStoredFilesName)
 {
     struct Case {
         int number;
-        const char* name;  // "" where there is no packer
+        const char* name; // "" where there is no packer
         const char* packer;
         const char* unpacker;
         const char* testParams;
@@ -79,8 +79,7 @@ TEST(TestArchive, AsksTheArchivesOwnTestOnlyAfterAFailedUnpack)
             calls.push_back(program + " | " + params + " | " + directory);
             return c.test;
         };
-        EXPECT_EQ(TestArchive(c.unpack, c.packerIndex, "/opt/unpacker", "TEST.sk2", "/tmp/set", run), c.said)
-            << c.what;
+        EXPECT_EQ(TestArchive(c.unpack, c.packerIndex, "/opt/unpacker", "TEST.sk2", "/tmp/set", run), c.said) << c.what;
         const std::string asked = "/opt/unpacker | " + ArchiveTestParams(c.packerIndex, "TEST.sk2") + " | /tmp/set";
         if (c.asked)
             EXPECT_EQ(calls, std::vector<std::string>{asked}) << c.what;

@@ -10,9 +10,9 @@ TEST(SetFiles, RecognisesTheSetsExtensionsWithoutCase)
         const char* name;
         bool set, lasting;
     } cases[] = {
-        {"TEST.sk0", true, true},   {"TEST.SK0", true, true},   {"old.Sk3", true, true},
-        {"a.b.SK2", true, true},    {"TEST.sk4", true, false},  {"OLD.SK4", true, false},
-        {"TEST.sk0.bak", false, false}, {"a.sk00", false, false}, {"sk0", false, false},
+        {"TEST.sk0", true, true},       {"TEST.SK0", true, true},  {"old.Sk3", true, true},
+        {"a.b.SK2", true, true},        {"TEST.sk4", true, false}, {"OLD.SK4", true, false},
+        {"TEST.sk0.bak", false, false}, {"a.sk00", false, false},  {"sk0", false, false},
         {"dir.sk2/file", false, false}, {".sk1", true, true},
     };
     for (const Case& c : cases) {

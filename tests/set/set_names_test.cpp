@@ -15,12 +15,9 @@ TEST(ExtensionRule, TheBuilderTakesTheFirstDotOfTheFileNamePart)
         const char* ext;
         const char* result;
     } cases[] = {
-        {"/app/prog.exe", ".sk0", "/app/prog.sk0"},
-        {"prog.tar.gz", ".sk0", "prog.sk0"},
-        {"/app.d/prog", ".sk0", "/app.d/prog.sk0"},
-        {"x -r -y TEST", ".sk2", "x -r -y TEST.sk2"},
-        {"x -r -y TEST.sk2", ".sk3", "x -r -y TEST.sk3"},
-        {"BEZ.NAZWY", "", "BEZ"},
+        {"/app/prog.exe", ".sk0", "/app/prog.sk0"},       {"prog.tar.gz", ".sk0", "prog.sk0"},
+        {"/app.d/prog", ".sk0", "/app.d/prog.sk0"},       {"x -r -y TEST", ".sk2", "x -r -y TEST.sk2"},
+        {"x -r -y TEST.sk2", ".sk3", "x -r -y TEST.sk3"}, {"BEZ.NAZWY", "", "BEZ"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplaceExtension(c.source, c.ext, ExtensionDot::First, kWhole), c.result) << c.source;
@@ -39,7 +36,7 @@ TEST(ExtensionRule, TheRunnerTakesTheLastDotOfTheFileNamePart)
         {"x -y NAME", ".sk3", "x -y NAME.sk3"},
         {"x -r -y TEST.old", ".sk3", "x -r -y TEST.sk3"},
         {"prog.tar.gz", ".sk0", "prog.tar.sk0"},
-        {"/a.b/NAME", ".sk2", "/a.b/NAME.sk2"},   // the dot is in a folder, not in the name
+        {"/a.b/NAME", ".sk2", "/a.b/NAME.sk2"}, // the dot is in a folder, not in the name
         {"/a.b/c.d", ".sk2", "/a.b/c.sk2"},
         {"", ".sk2", ".sk2"},
         {"u -m1  -r TEST.sk3 * -x!TEST.sk1 -x!TEST.sk4 -x*.sk0 -xTEST.sk1 -xTEST.sk4 ", ".sk2",

@@ -36,7 +36,7 @@ protected:
         sktest::WriteFile(dir() / "lib" / "sub" / "more.dat", "more\n");
         sktest::WriteFile(dir() / "data.txt", "start\n");
         sktest::WriteFile(dir() / "save" / "game.sav", "level 1\n");
-        Pack("arj", "a -r TEST.sk2 lib/* prog");  // folders first: arj quirk
+        Pack("arj", "a -r TEST.sk2 lib/* prog"); // folders first: arj quirk
         ASSERT_EQ(sktest::ArjContents((dir() / "TEST.sk2").string()).size(), 3u);
         Pack("arj", "a -r TEST.sk3 save/* data.txt");
     }
@@ -53,10 +53,7 @@ protected:
         ASSERT_EQ(sktest::RunIn(dir().string(), program, sktest::SplitParams(params)), 0) << params;
     }
 
-    ProofRequest Request() const
-    {
-        return {dir().string(), {"TEST.sk2", "TEST.sk3"}, unpacker, "x -r -y TEST", files};
-    }
+    ProofRequest Request() const { return {dir().string(), {"TEST.sk2", "TEST.sk3"}, unpacker, "x -r -y TEST", files}; }
 
     // Runs the unpacker as a test: the exit status, or not started.
     RunUnpacker Runner()
@@ -84,7 +81,7 @@ protected:
     sktest::TempDir root;
     sktest::TempDir tmp;
     std::string unpacker = "arj";
-    std::vector<std::string> files{"prog", "lib", "lib/core.dat", "lib/sub", "lib/sub/more.dat",
+    std::vector<std::string> files{"prog",     "lib",  "lib/core.dat", "lib/sub", "lib/sub/more.dat",
                                    "data.txt", "save", "save/game.sav"};
     std::vector<std::string> calls;
     std::vector<std::string> workDirs;
@@ -130,7 +127,8 @@ TEST_F(SetProofTest, NamesTheFirstFileThatTheArchivesDoNotRestore)
         std::size_t failing;
     } cases[] = {
         {"same size, other content", [&] { sktest::WriteFile(dir() / "data.txt", "START\n"); }, "data.txt", false, 1},
-        {"longer", [&] { sktest::WriteFile(dir() / "lib" / "sub" / "more.dat", "more!\n"); }, "lib/sub/more.dat", false, 1},
+        {"longer", [&] { sktest::WriteFile(dir() / "lib" / "sub" / "more.dat", "more!\n"); }, "lib/sub/more.dat", false,
+         1},
         {"two new files",
          [&] {
              sktest::WriteFile(dir() / "new.txt", "n");
@@ -213,10 +211,18 @@ TEST_F(SetProofTest, AnArchiveThatCannotBeUnpackedFailsTheProof)
         bool started;
         std::string text;
     } cases[] = {
-        {"unpacker exits 2", [&] { unpacker = stand.str(); stand.SetMode("x:exit2"); },
+        {"unpacker exits 2",
+         [&] {
+             unpacker = stand.str();
+             stand.SetMode("x:exit2");
+         },
          ProofResult::Outcome::UnpackFailed, "TEST.sk2", 2, true,
          "Nie udało się rozpakować archiwum TEST.sk2 (program rozpakowujący zakończył pracę z kodem 2)."},
-        {"unpacker killed", [&] { unpacker = stand.str(); stand.SetMode("x:killed"); },
+        {"unpacker killed",
+         [&] {
+             unpacker = stand.str();
+             stand.SetMode("x:killed");
+         },
          ProofResult::Outcome::UnpackFailed, "TEST.sk2", 137, true, ""},
         {"unpacker missing", [&] { unpacker = (root / "no-such-unpacker").string(); },
          ProofResult::Outcome::UnpackFailed, "TEST.sk2", std::nullopt, false,

@@ -112,8 +112,8 @@ protected:
     std::string unpacker;
     std::string stem;
     Names archives{"TEST.sk2", "TEST.sk3"};
-    Names files{"prog", "lib", "lib/core.dat", "lib/sub", "lib/sub/more.dat", "data.txt", "save", "save/game.sav",
-                ".cfg"};
+    Names files{"prog",     "lib",  "lib/core.dat",  "lib/sub", "lib/sub/more.dat",
+                "data.txt", "save", "save/game.sav", ".cfg"};
     Names calls;
     Names workDirs;
     bool stopRuns = false;
@@ -162,7 +162,7 @@ TEST_F(StreamedProofTest, EveryFaultOfAnArjSetGetsTheCopysOutcome)
         const char* what;
         std::function<void()> change;
         ProofResult::Outcome outcome;
-        std::string first;  // FilesDiffer: the first file; UnpackFailed: the archive
+        std::string first; // FilesDiffer: the first file; UnpackFailed: the archive
         bool missing = false;
     } cases[] = {
         {"same size, other content", [&] { sktest::WriteFile(dir() / "data.txt", "START\n"); },
@@ -287,7 +287,11 @@ TEST_F(StreamedProofTest, OurPkunzipComparesInPlaceAndTheCopyTellsADifference)
     } cases[] = {
         {"same size, other content", [&] { sktest::WriteFile(dir() / "data.txt", "START\n"); }, "data.txt", false},
         {"a folder emptied",
-         [&] { fs::remove_all(dir() / "lib" / "sub"); fs::create_directory(dir() / "lib" / "sub"); files = {"lib/sub"}; },
+         [&] {
+             fs::remove_all(dir() / "lib" / "sub");
+             fs::create_directory(dir() / "lib" / "sub");
+             files = {"lib/sub"};
+         },
          "", false},
         {"a file the archive lacks",
          [&] {

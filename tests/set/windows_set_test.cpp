@@ -8,24 +8,20 @@ using namespace set;
 
 namespace {
 
-const std::vector<std::string> kOurLines{"TEST", "1", "arj", "u -m1  -r TEST.sk3 * -x!TEST.sk1", "arj", "x -r -y TEST",
-                                         "bin/prog"};
+const std::vector<std::string> kOurLines{"TEST",         "1",       "arj", "u -m1  -r TEST.sk3 * -x!TEST.sk1", "arj",
+                                         "x -r -y TEST", "bin/prog"};
 
 TEST(WindowsSet, ASetIsWindowsMadeByItsExeProgramsBackslashesOrAllFilesPattern)
 {
     struct Case {
-        std::size_t line;  // 0 based
+        std::size_t line; // 0 based
         std::string text;
         bool windowsMade;
     } cases[] = {
-        {2, "arj.exe", true},
-        {4, "PKUNZIP.EXE", true},
-        {2, "c:\\arj\\arj", true},
-        {3, "u -m1  -r TEST.sk3 *.* -x!TEST.sk1", true},
-        {6, "bin\\prog", true},
-        {6, "prog.exe", false},  // only the packers' names count
-        {2, "exe", false},
-        {3, "u -m1  -r TEST.sk3 * -x!TEST.sk1", false},
+        {2, "arj.exe", true},      {4, "PKUNZIP.EXE", true},
+        {2, "c:\\arj\\arj", true}, {3, "u -m1  -r TEST.sk3 *.* -x!TEST.sk1", true},
+        {6, "bin\\prog", true},    {6, "prog.exe", false}, // only the packers' names count
+        {2, "exe", false},         {3, "u -m1  -r TEST.sk3 * -x!TEST.sk1", false},
     };
     EXPECT_FALSE(IsWindowsMadeSet(kOurLines));
     for (const Case& c : cases) {
@@ -61,13 +57,10 @@ TEST(WindowsSet, NamesMatchWithoutRegardToTheCaseOfPolishLetters)
         std::string a, b;
         bool same;
     } cases[] = {
-        {"PROG.EXE", "prog.exe", true},
-        {"ŻÓŁW.TXT", "żółw.txt", true},
-        {"ĄĆĘŁŃÓŚŹŻ", "ąćęłńóśźż", true},
-        {"Ÿ", "ÿ", true},
-        {"prog.exe", "prog.ex", false},
-        {"ŁAŃ", "LAN", false},  // letters differ, not only their case
-        {"\xff", "\xfe", false},  // bytes of no character match only themselves
+        {"PROG.EXE", "prog.exe", true},   {"ŻÓŁW.TXT", "żółw.txt", true},
+        {"ĄĆĘŁŃÓŚŹŻ", "ąćęłńóśźż", true}, {"Ÿ", "ÿ", true},
+        {"prog.exe", "prog.ex", false},   {"ŁAŃ", "LAN", false}, // letters differ, not only their case
+        {"\xff", "\xfe", false},                                 // bytes of no character match only themselves
         {"\xff", "\xff", true},
     };
     for (const Case& c : cases)
@@ -84,13 +77,11 @@ TEST(WindowsSet, PathsAreFoundAsTheyLieExactNamesFirst)
     struct Case {
         std::string path, found;
     } cases[] = {
-        {"bin\\prog.exe", "BIN/prog.exe"},  // the name as written, where it is there
-        {"bin\\Prog.Exe", "BIN/PROG.EXE"},  // else the first in byte order
-        {"dane\\żółw.txt", "DANE/ŻÓŁW.TXT"},
-        {"dane\\", "DANE/"},
-        {"brak\\prog.exe", "brak/prog.exe"},  // no match: as written
-        {"/usr/bin/prog", "/usr/bin/prog"},
-        {"BIN/PROG.EXE", "BIN/PROG.EXE"},
+        {"bin\\prog.exe", "BIN/prog.exe"}, // the name as written, where it is there
+        {"bin\\Prog.Exe", "BIN/PROG.EXE"}, // else the first in byte order
+        {"dane\\żółw.txt", "DANE/ŻÓŁW.TXT"}, {"dane\\", "DANE/"},
+        {"brak\\prog.exe", "brak/prog.exe"}, // no match: as written
+        {"/usr/bin/prog", "/usr/bin/prog"},  {"BIN/PROG.EXE", "BIN/PROG.EXE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WindowsPathBelow(dir.str(), c.path), c.found) << c.path;

@@ -17,8 +17,8 @@ bool HaveArj()
     return !QStandardPaths::findExecutable("arj").isEmpty();
 }
 
-int RunIn(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
-          std::string* output, int timeoutMs)
+int RunIn(const std::string& dir, const std::string& program, const std::vector<std::string>& args, std::string* output,
+          int timeoutMs)
 {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(dir));

@@ -65,8 +65,7 @@ void DoubleClickListItem(Dialog& dialog, int id, int index);
 // Keys go to the widget that has the keyboard focus in the dialog (the dialog
 // itself when none); what that widget does not take goes on to the dialog.
 void PressKey(Dialog& dialog, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void KeyDown(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             bool autoRepeat = false);
+void KeyDown(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
 void KeyUp(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Gives the control the focus and types the text into it, key by key.
 void TypeText(Dialog& dialog, int id, const std::string& text);

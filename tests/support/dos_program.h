@@ -22,12 +22,12 @@ public:
     std::string Bytes() const;
 
 private:
-    void Immediate(std::size_t data);  // the 16-bit address of data entry `data`, filled in by Bytes()
+    void Immediate(std::size_t data); // the 16-bit address of data entry `data`, filled in by Bytes()
     std::size_t Data(std::string bytes);
 
     std::string code_;
     std::vector<std::string> data_;
-    std::vector<std::pair<std::size_t, std::size_t>> fixups_;  // code offset, data entry
+    std::vector<std::pair<std::size_t, std::size_t>> fixups_; // code offset, data entry
 };
 
 // The DOSBox of PATH; empty when it is not installed.

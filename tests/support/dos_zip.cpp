@@ -10,7 +10,7 @@ namespace sktest {
 
 namespace {
 
-constexpr std::uint16_t kMadeByDos20 = 20;  // system 0 (MS-DOS) in the high byte
+constexpr std::uint16_t kMadeByDos20 = 20; // system 0 (MS-DOS) in the high byte
 constexpr std::uint16_t kNeedsStored = 10;
 constexpr std::uint16_t kNeedsDeflate = 20;
 constexpr std::uint16_t kDosDate = (1996 - 1980) << 9 | 5 << 5 | 20;
@@ -63,7 +63,7 @@ std::string CommonFields(const DosZipEntry& e, const std::string& packed)
 {
     std::string out;
     Put16(out, e.deflated ? kNeedsDeflate : kNeedsStored);
-    Put16(out, 0);  // flags: no UTF-8 name, normal compression
+    Put16(out, 0); // flags: no UTF-8 name, normal compression
     Put16(out, e.deflated ? Z_DEFLATED : 0);
     Put16(out, kDosTime);
     Put16(out, kDosDate);
@@ -71,7 +71,7 @@ std::string CommonFields(const DosZipEntry& e, const std::string& packed)
     Put32(out, std::uint32_t(packed.size()));
     Put32(out, std::uint32_t(e.content.size()));
     Put16(out, unsigned(e.rawName.size()));
-    Put16(out, 0);  // extra field
+    Put16(out, 0); // extra field
     return out;
 }
 
@@ -88,9 +88,9 @@ std::string DosZipBytes(const std::vector<DosZipEntry>& entries)
         central += "PK\x01\x02";
         Put16(central, kMadeByDos20);
         central += common;
-        Put16(central, 0);  // comment
-        Put16(central, 0);  // disk
-        Put16(central, 0);  // internal attributes
+        Put16(central, 0); // comment
+        Put16(central, 0); // disk
+        Put16(central, 0); // internal attributes
         Put32(central, kArchiveAttribute);
         Put32(central, offset);
         central += e.rawName;
@@ -136,8 +136,8 @@ std::vector<ZipRecord> ReadZipRecords(const std::filesystem::path& archive)
         r.central = bytes.substr(at, length);
         r.central.replace(42, 4, 4, '\0');
         const std::size_t local = Get32(bytes, at + 42);
-        const std::size_t localLength =
-            30 + Get16(bytes, local + 26) + Get16(bytes, local + 28) + Get32(bytes, at + 20);
+        const std::size_t localLength = 30 + Get16(bytes, local + 26) + Get16(bytes, local + 28) +
+                                        Get32(bytes, at + 20);
         if (local + localLength > bytes.size())
             throw std::runtime_error("entry past the end: " + r.rawName);
         r.local = bytes.substr(local, localLength);

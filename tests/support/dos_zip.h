@@ -10,9 +10,9 @@ namespace sktest {
 
 // One file of a DOS archive.
 struct DosZipEntry {
-    std::string rawName;  // the stored bytes: code page 852, "/" between folders
+    std::string rawName; // the stored bytes: code page 852, "/" between folders
     std::string content;
-    bool deflated = true;  // else stored
+    bool deflated = true; // else stored
 };
 
 // The archive: made by MS-DOS (version 2.0), no UTF-8 flag, no extra field,
@@ -25,11 +25,11 @@ inline constexpr unsigned kZipUtf8Flag = 0x800;
 // One entry as an archive stores it (no ZIP64).
 struct ZipRecord {
     std::string rawName;
-    unsigned flags = 0;   // general-purpose bits
-    unsigned madeBy = 0;  // version made by: the system in the high byte (0 DOS, 3 Unix)
+    unsigned flags = 0;  // general-purpose bits
+    unsigned madeBy = 0; // version made by: the system in the high byte (0 DOS, 3 Unix)
     std::uint32_t externalAttributes = 0;
-    std::string central;  // its central directory record, the local header's offset zeroed
-    std::string local;    // its local header, name, extra field and data
+    std::string central; // its central directory record, the local header's offset zeroed
+    std::string local;   // its local header, name, extra field and data
 };
 
 // The records of the archive in central directory order; none when it has

@@ -107,8 +107,9 @@ QRect InkBox(const QImage& image, const QRect& area, int contrast)
             ++counts[image.pixel(x, y)];
     if (counts.empty())
         return {};
-    const QRgb ground =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
     QRect box;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
@@ -117,7 +118,8 @@ QRect InkBox(const QImage& image, const QRect& area, int contrast)
     return box;
 }
 
-std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QAbstractItemView& list, const QImage& grab)
+std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QAbstractItemView& list,
+                                                 const QImage& grab)
 {
     std::vector<std::string> wrong;
     const QWidget& view = *list.viewport();

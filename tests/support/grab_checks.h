@@ -38,6 +38,7 @@ QRect InkBox(const QImage& image, const QRect& area, int contrast = 96);
 // What is wrong with the entries of list as `grab` (GrabOf window) shows
 // them, one line for each: an entry in view without ink inside its row, or
 // ink below the last entry.
-std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QAbstractItemView& list, const QImage& grab);
+std::vector<std::string> ListEntriesOffTheirRows(const QWidget& window, const QAbstractItemView& list,
+                                                 const QImage& grab);
 
 } // namespace sktest

@@ -26,7 +26,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int input_ = -1;  // write end of its standard input
+    int input_ = -1; // write end of its standard input
 };
 
 } // namespace sktest

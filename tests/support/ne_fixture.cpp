@@ -34,15 +34,15 @@ builder::IconImage MakeIconImage(std::uint8_t seed)
 {
     builder::IconImage image{};
     std::string header;
-    Put32(header, 0, 40);     // header size
-    Put32(header, 4, 32);     // width
-    Put32(header, 8, 64);     // height of bitmap and mask
-    Put16(header, 12, 1);     // planes
-    Put16(header, 14, 4);     // bits per pixel
-    Put32(header, 20, 640);   // bitmap and mask bytes
+    Put32(header, 0, 40);   // header size
+    Put32(header, 4, 32);   // width
+    Put32(header, 8, 64);   // height of bitmap and mask
+    Put16(header, 12, 1);   // planes
+    Put16(header, 14, 4);   // bits per pixel
+    Put32(header, 20, 640); // bitmap and mask bytes
     header.resize(40, '\0');
     std::copy(header.begin(), header.end(), image.begin());
-    for (std::size_t c = 0; c < 16; ++c) {  // the 16 VGA colours
+    for (std::size_t c = 0; c < 16; ++c) { // the 16 VGA colours
         const std::uint8_t level = c & 8 ? 0xFF : 0x80;
         image[40 + 4 * c + 0] = c & 1 ? level : 0;
         image[40 + 4 * c + 1] = c & 2 ? level : 0;
@@ -55,8 +55,7 @@ builder::IconImage MakeIconImage(std::uint8_t seed)
     return image;
 }
 
-builder::IconEntry MakeIconEntry(std::uint16_t iconId, std::uint32_t size, std::uint8_t width,
-                                 std::uint8_t colours)
+builder::IconEntry MakeIconEntry(std::uint16_t iconId, std::uint32_t size, std::uint8_t width, std::uint8_t colours)
 {
     std::string e;
     e += static_cast<char>(width);
@@ -117,7 +116,7 @@ std::string BuildNeProgram(const NeProgram& program)
     std::size_t recordsEnd = table + 2;
     for (const auto& [type, resources] : types)
         recordsEnd += 8 + 12 * resources.size();
-    out.resize(recordsEnd + 2, '\0');  // the type 0 that ends the table
+    out.resize(recordsEnd + 2, '\0'); // the type 0 that ends the table
     Align(out, unit);
 
     std::size_t record = table + 2;
@@ -144,7 +143,7 @@ std::string DosProgram()
     std::string out = "MZ";
     out.resize(0x200, '\0');
     Put16(out, 0x08, 4);
-    Put32(out, 0x3C, 0x1C0);  // points into the code, where no "NE" stands
+    Put32(out, 0x3C, 0x1C0); // points into the code, where no "NE" stands
     for (std::size_t i = 0x40; i < out.size(); ++i)
         out[i] = static_cast<char>(0x90);
     return out;

@@ -15,16 +15,16 @@ builder::IconEntry MakeIconEntry(std::uint16_t iconId, std::uint32_t size = 744,
                                  std::uint8_t colours = 16);
 
 struct NeIcon {
-    std::uint16_t id = 0;             // identifier in the resource table
-    std::vector<std::uint8_t> data;   // the icon resource
+    std::uint16_t id = 0;           // identifier in the resource table
+    std::vector<std::uint8_t> data; // the icon resource
 };
 
 struct NeProgram {
-    std::vector<NeIcon> icons;                            // in table order
-    std::vector<std::vector<builder::IconEntry>> groups;  // entries of each group icon
+    std::vector<NeIcon> icons;                           // in table order
+    std::vector<std::vector<builder::IconEntry>> groups; // entries of each group icon
     std::uint8_t alignShift = 4;
-    bool bitmapTypeFirst = true;  // a type of another kind before the icons
-    bool iconTypeLast = false;    // the icons' type after the groups', last in the table
+    bool bitmapTypeFirst = true; // a type of another kind before the icons
+    bool iconTypeLast = false;   // the icons' type after the groups', last in the table
 };
 
 NeIcon IconOf(std::uint16_t id, std::uint8_t seed);

@@ -34,7 +34,10 @@ protected:
         case PdmHeight: return size_.height();
         case PdmWidthMM: return size_.width() * 254 / 960;
         case PdmHeightMM: return size_.height() * 254 / 960;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
         case PdmDepth: return 32;
         case PdmNumColors: return 0x7fffffff;
         case PdmDevicePixelRatio: return 1;

@@ -7,8 +7,8 @@
 namespace sktest {
 
 struct TerminalRun {
-    int exitStatus = -1;  // -1 when it did not exit by itself within the time (then killed by its id)
-    bool typed = false;   // whether the line was typed
+    int exitStatus = -1; // -1 when it did not exit by itself within the time (then killed by its id)
+    bool typed = false;  // whether the line was typed
 };
 
 // Forks; the child runs child() and exits with what it returns (or execs).

@@ -22,10 +22,9 @@ std::string CrLfLines(const std::vector<std::string>& lines)
 void WriteWindowsSetFiles(const fs::path& dir, const WindowsSetSpec& spec)
 {
     const std::string& n = spec.name;
-    const std::string packParams = !spec.packParams.empty()
-                                       ? spec.packParams
-                                       : "u -m1  -r " + n + ".sk3 *.* -x!" + n + ".sk1 -x!" + n + ".sk4 -x*.sk0 -x" + n +
-                                             ".sk1 -x" + n + ".sk4 ";
+    const std::string packParams = !spec.packParams.empty() ? spec.packParams
+                                                            : "u -m1  -r " + n + ".sk3 *.* -x!" + n + ".sk1 -x!" + n +
+                                                                  ".sk4 -x*.sk0 -x" + n + ".sk1 -x" + n + ".sk4 ";
     const std::string stem = !spec.unpackStem.empty() ? spec.unpackStem : "x -r -y " + n;
     for (const auto& [file, line7] : spec.descriptors)
         WriteFile(dir / file, CrLfLines({n, std::to_string(spec.packerIndex), spec.packer, packParams, spec.unpacker,

@@ -18,7 +18,7 @@ struct WindowsSetSpec {
     // The descriptor's line 4 and line 6; the ARJ profile's by default.
     std::string packParams;
     std::string unpackStem;
-    std::vector<std::string> listLines;  // NAME.sk1: "bin\\", "dane\\", "readme.txt"
+    std::vector<std::string> listLines; // NAME.sk1: "bin\\", "dane\\", "readme.txt"
     // Descriptors: file name and line 7 ("prog.sk0", "bin\\prog.exe").
     std::vector<std::pair<std::string, std::string>> descriptors;
 };

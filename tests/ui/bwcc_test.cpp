@@ -23,8 +23,8 @@ QImage GrabClient(Dialog& dialog)
 // A pixel of a control, in the control's own coordinates, as the dialog shows it.
 QColor PixelOf(const QImage& client, QWidget* control, int x, int y)
 {
-    const QPoint at = control->geometry().topLeft() + QPoint(x < 0 ? control->width() + x : x,
-                                                             y < 0 ? control->height() + y : y);
+    const QPoint at = control->geometry().topLeft() +
+                      QPoint(x < 0 ? control->width() + x : x, y < 0 ? control->height() + y : y);
     return client.pixelColor(at);
 }
 
@@ -37,9 +37,18 @@ int CountPixels(const QImage& image, const QRect& area, const std::function<bool
     return n;
 }
 
-bool Greenish(QColor c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; }
-bool Reddish(QColor c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; }
-bool Dark(QColor c) { return c.lightness() < 60; }
+bool Greenish(QColor c)
+{
+    return c.green() > 120 && c.red() < 90 && c.blue() < 90;
+}
+bool Reddish(QColor c)
+{
+    return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+}
+bool Dark(QColor c)
+{
+    return c.lightness() < 60;
+}
 
 void WriteBitmap(const std::filesystem::path& root, int number, QSize size, QColor colour)
 {
@@ -59,14 +68,15 @@ TEST(BwccTest, BorDlgHasTheGreyGroundAPlainDialogTheWhiteOne)
 
 TEST(BwccTest, ShadesDrawRaisedPanelsRecessedFramesAndLines)
 {
-    const DialogTemplate shades{
-        .cx = 200, .cy = 100, .className = "BorDlg",
-        .controls = {
-            {11, "BorShade", "", 10, 10, 40, 30, WS_CHILD | WS_VISIBLE | 0x8001},
-            {12, "BorShade", "", 60, 10, 40, 2, WS_CHILD | WS_VISIBLE | WS_GROUP | BSS_HDIP},
-            {13, "BorShade", "", 110, 10, 4, 30, BSS_VBUMP},
-            {14, "borshade", "", 0, 50, 200, 50, 0x8006},
-        }};
+    const DialogTemplate shades{.cx = 200,
+                                .cy = 100,
+                                .className = "BorDlg",
+                                .controls = {
+                                    {11, "BorShade", "", 10, 10, 40, 30, WS_CHILD | WS_VISIBLE | 0x8001},
+                                    {12, "BorShade", "", 60, 10, 40, 2, WS_CHILD | WS_VISIBLE | WS_GROUP | BSS_HDIP},
+                                    {13, "BorShade", "", 110, 10, 4, 30, BSS_VBUMP},
+                                    {14, "borshade", "", 0, 50, 200, 50, 0x8006},
+                                }};
     Dialog dialog(nullptr, shades);
     const QImage image = GrabClient(dialog);
 
@@ -93,12 +103,13 @@ TEST(BwccTest, ShadesDrawRaisedPanelsRecessedFramesAndLines)
 
 TEST(BwccTest, BorBtnOwnOkAndCancelFacesForIdsOneAndTwo)
 {
-    const DialogTemplate buttons{
-        .cx = 120, .cy = 40, .className = "BorDlg",
-        .controls = {
-            {1, "BorBtn", "Button", 5, 5, 50, 25, WS_TABSTOP | BS_DEFPUSHBUTTON},
-            {2, "BorBtn", "Button", 65, 5, 50, 25, WS_TABSTOP},
-        }};
+    const DialogTemplate buttons{.cx = 120,
+                                 .cy = 40,
+                                 .className = "BorDlg",
+                                 .controls = {
+                                     {1, "BorBtn", "Button", 5, 5, 50, 25, WS_TABSTOP | BS_DEFPUSHBUTTON},
+                                     {2, "BorBtn", "Button", 65, 5, 50, 25, WS_TABSTOP},
+                                 }};
     Dialog dialog(nullptr, buttons);
     auto* ok = dialog.ControlAs<BorButton>(1);
     auto* cancel = dialog.ControlAs<BorButton>(2);
@@ -121,18 +132,20 @@ TEST(BwccTest, BorBtnShowsTheModulesFacesByState)
 {
     sktest::TempDir dir;
     const QSize size(30, 20);
-    WriteBitmap(dir.path(), 1310, size, Qt::blue);   // normal
-    WriteBitmap(dir.path(), 3310, size, Qt::red);    // pressed
-    WriteBitmap(dir.path(), 5310, size, Qt::green);  // focused
+    WriteBitmap(dir.path(), 1310, size, Qt::blue);  // normal
+    WriteBitmap(dir.path(), 3310, size, Qt::red);   // pressed
+    WriteBitmap(dir.path(), 5310, size, Qt::green); // focused
     WriteBitmap(dir.path(), 6101, QSize(12, 8), Qt::magenta);
-    const DialogTemplate buttons{
-        .cx = 120, .cy = 40, .className = "BorDlg",
-        .controls = {
-            {310, "BorBtn", "Button", 5, 5, 20, 14, WS_TABSTOP},
-            {5101, "BorBtn", "", 60, 5, 20, 14, WS_CHILD | WS_VISIBLE | BBS_BITMAP},
-            {7, "edit", "", 60, 25, 40, 12, WS_TABSTOP | WS_BORDER},
-        },
-        .resourceRoot = dir.str() + "/"};
+    const DialogTemplate buttons{.cx = 120,
+                                 .cy = 40,
+                                 .className = "BorDlg",
+                                 .controls =
+                                     {
+                                         {310, "BorBtn", "Button", 5, 5, 20, 14, WS_TABSTOP},
+                                         {5101, "BorBtn", "", 60, 5, 20, 14, WS_CHILD | WS_VISIBLE | BBS_BITMAP},
+                                         {7, "edit", "", 60, 25, 40, 12, WS_TABSTOP | WS_BORDER},
+                                     },
+                                 .resourceRoot = dir.str() + "/"};
     Dialog dialog(nullptr, buttons);
     test::OnNextDialog([&](Dialog&) {
         auto* button = dialog.ControlAs<BorButton>(310);
@@ -168,14 +181,16 @@ TEST(BwccTest, BorBtnGrowsToLargerPicturesAndFramesTheDefault)
         WriteBitmap(dir.path(), 1000 + id, QSize(63, 39), Qt::blue);
         WriteBitmap(dir.path(), 5000 + id, QSize(63, 39), Qt::blue);
     }
-    const DialogTemplate buttons{
-        .cx = 120, .cy = 80, .className = "BorDlg",
-        .controls = {
-            {1, "BorBtn", "Button", 5, 5, 32, 20, WS_TABSTOP | BS_DEFPUSHBUTTON},
-            {2, "BorBtn", "Button", 5, 40, 32, 20, WS_TABSTOP},
-            {7, "edit", "", 60, 5, 40, 12, WS_TABSTOP | WS_BORDER},
-        },
-        .resourceRoot = dir.str() + "/"};
+    const DialogTemplate buttons{.cx = 120,
+                                 .cy = 80,
+                                 .className = "BorDlg",
+                                 .controls =
+                                     {
+                                         {1, "BorBtn", "Button", 5, 5, 32, 20, WS_TABSTOP | BS_DEFPUSHBUTTON},
+                                         {2, "BorBtn", "Button", 5, 40, 32, 20, WS_TABSTOP},
+                                         {7, "edit", "", 60, 5, 40, 12, WS_TABSTOP | WS_BORDER},
+                                     },
+                                 .resourceRoot = dir.str() + "/"};
     Dialog dialog(nullptr, buttons);
     dialog.show();
     dialog.SetFocusTo(7);
@@ -197,8 +212,7 @@ TEST(BwccTest, BorBtnGrowsToLargerPicturesAndFramesTheDefault)
 TEST(BwccTest, BorBtnClicksAndDisabledLook)
 {
     const DialogTemplate buttons{
-        .cx = 120, .cy = 40, .className = "BorDlg",
-        .controls = {{208, "BorBtn", "&Dodaj", 5, 5, 50, 25, WS_TABSTOP}}};
+        .cx = 120, .cy = 40, .className = "BorDlg", .controls = {{208, "BorBtn", "&Dodaj", 5, 5, 50, 25, WS_TABSTOP}}};
     Dialog dialog(nullptr, buttons);
     int clicks = 0;
     dialog.MapChildNotify(208, BN_CLICKED, [&] { ++clicks; });
@@ -216,18 +230,18 @@ TEST(BwccTest, BorBtnClicksAndDisabledLook)
     EXPECT_EQ(clicks, 2);
     const QImage disabled = GrabClient(dialog);
     const QRect area = button->geometry().adjusted(4, 4, -4, -4);
-    EXPECT_LT(CountPixels(disabled, area, Dark), CountPixels(enabled, area, Dark))
-        << "the disabled face is greyed";
+    EXPECT_LT(CountPixels(disabled, area, Dark), CountPixels(enabled, area, Dark)) << "the disabled face is greyed";
 }
 
 TEST(BwccTest, BorCheckAndBorRadioShowTheirMarks)
 {
-    const DialogTemplate marks{
-        .cx = 120, .cy = 40, .className = "BorDlg",
-        .controls = {
-            {21, "BorCheck", "Zapisz", 5, 5, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX},
-            {22, "BorRadio", "ARJ", 5, 20, 60, 10, WS_TABSTOP | BS_AUTORADIOBUTTON},
-        }};
+    const DialogTemplate marks{.cx = 120,
+                               .cy = 40,
+                               .className = "BorDlg",
+                               .controls = {
+                                   {21, "BorCheck", "Zapisz", 5, 5, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX},
+                                   {22, "BorRadio", "ARJ", 5, 20, 60, 10, WS_TABSTOP | BS_AUTORADIOBUTTON},
+                               }};
     Dialog dialog(nullptr, marks);
     auto* check = dialog.ControlAs<BorCheckButton>(21);
     auto* radio = dialog.ControlAs<BorCheckButton>(22);
@@ -260,27 +274,32 @@ const DialogTemplate& MainWindowTemplate()
     static const bool registered = RegisterMenuTemplate(menu);
     (void)registered;
     const Style list = WS_TABSTOP | LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER;
-    static const DialogTemplate window{
-        .name = 9100, .x = 8, .y = 16, .cx = 220, .cy = 128,
-        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-        .caption = "Sakwator", .className = "Sakwator", .menu = 9201,
-        .controls = {
-            {309, "BorBtn", "Button", 168, 3, 45, 15, WS_TABSTOP},
-            {303, "listbox", "", 6, 32, 71, 90, list},
-            {302, "listbox", "", 142, 32, 71, 90, list},
-            {310, "BorBtn", "Button", 91, 39, 36, 24, WS_TABSTOP},
-            {305, "BorBtn", "Button", 90, 71, 19, 19, WS_TABSTOP},
-            {304, "BorBtn", "Button", 110, 71, 19, 19, WS_TABSTOP},
-            {307, "BorBtn", "Button", 90, 93, 19, 18, WS_TABSTOP},
-            {306, "BorBtn", "Button", 110, 93, 20, 19, WS_TABSTOP},
-            {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
-            {-1, "BorStatic", "Pakowany katalog:", 7, 5, 63, 10, 0},
-            {-1, "BorStatic", "Pliki nie uaktualniane:", 6, 20, 77, 10, 0},
-            {-1, "BorStatic", "Pliki uaktualniane:", 142, 20, 68, 9, 0},
-            {308, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP},
-            {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
-            {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
-        }};
+    static const DialogTemplate window{.name = 9100,
+                                       .x = 8,
+                                       .y = 16,
+                                       .cx = 220,
+                                       .cy = 128,
+                                       .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                       .caption = "Sakwator",
+                                       .className = "Sakwator",
+                                       .menu = 9201,
+                                       .controls = {
+                                           {309, "BorBtn", "Button", 168, 3, 45, 15, WS_TABSTOP},
+                                           {303, "listbox", "", 6, 32, 71, 90, list},
+                                           {302, "listbox", "", 142, 32, 71, 90, list},
+                                           {310, "BorBtn", "Button", 91, 39, 36, 24, WS_TABSTOP},
+                                           {305, "BorBtn", "Button", 90, 71, 19, 19, WS_TABSTOP},
+                                           {304, "BorBtn", "Button", 110, 71, 19, 19, WS_TABSTOP},
+                                           {307, "BorBtn", "Button", 90, 93, 19, 18, WS_TABSTOP},
+                                           {306, "BorBtn", "Button", 110, 93, 20, 19, WS_TABSTOP},
+                                           {-1, "BorShade", "", 0, 0, 220, 128, BSS_RGROUP},
+                                           {-1, "BorStatic", "Pakowany katalog:", 7, 5, 63, 10, 0},
+                                           {-1, "BorStatic", "Pliki nie uaktualniane:", 6, 20, 77, 10, 0},
+                                           {-1, "BorStatic", "Pliki uaktualniane:", 142, 20, 68, 9, 0},
+                                           {308, "BorStatic", "", 72, 5, 90, 8, SS_LEFTNOWORDWRAP},
+                                           {311, "BorShade", "", 85, 31, 50, 89, BSS_GROUP},
+                                           {-1, "BorShade", "", 1, 1, 218, 126, BSS_RGROUP},
+                                       }};
     return window;
 }
 

@@ -24,7 +24,9 @@ namespace {
 using namespace ui;
 
 const DialogTemplate kControls{
-    .name = "KONTROLKI", .cx = 200, .cy = 140,
+    .name = "KONTROLKI",
+    .cx = 200,
+    .cy = 140,
     .controls = {
         {201, "listbox", "", 5, 5, 60, 60, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER},
         {202, "listbox", "", 70, 5, 60, 60, LBS_NOTIFY | WS_VSCROLL | WS_BORDER},
@@ -77,7 +79,8 @@ TEST(ListBoxTest, ShowsWholeEntriesOfOneLineEach)
     ListBox(&dialog, 201).AddString("beta");
     const int entry = list->EntryHeight();
     EXPECT_EQ(entry, list->fontMetrics().height());
-    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top() - list->visualRect(list->model()->index(0, 0)).top(), entry);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top() - list->visualRect(list->model()->index(0, 0)).top(),
+              entry);
     const int templateHeight = dialog.MapDialogRect(0, 0, 60, 60).height();
     EXPECT_LE(list->height(), templateHeight);
     EXPECT_GT(list->height(), templateHeight - entry);
@@ -167,7 +170,7 @@ TEST(ListBoxTest, ALongListScrollsMovesByKeysAndDrawsTheRowsItHoldsThere)
         test::ProcessEvents();
         const int top = view->indexAt(QPoint(1, 1)).row();
         copy.ClearList();
-        for (int i = top; i <= top + shown && i < list.GetCount(); ++i)  // one more: a scroll bar too
+        for (int i = top; i <= top + shown && i < list.GetCount(); ++i) // one more: a scroll bar too
             copy.AddString(list.GetString(i));
         copy.SetSelIndex(list.GetSelIndex() >= top ? list.GetSelIndex() - top : -1);
         test::ProcessEvents();
@@ -183,9 +186,9 @@ TEST(ListBoxTest, ALongListScrollsMovesByKeysAndDrawsTheRowsItHoldsThere)
     EXPECT_EQ(list.GetSelIndex(), 950);
     EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(950, 0))));
     EXPECT_TRUE(drawnAsTheRowsShown());
-    list.DeleteString(view->indexAt(QPoint(1, 1)).row() + 1);  // the rows below it move up
+    list.DeleteString(view->indexAt(QPoint(1, 1)).row() + 1); // the rows below it move up
     EXPECT_TRUE(drawnAsTheRowsShown());
-    list.DeleteString(list.GetSelIndex());  // the last row shown: the list moves on by one
+    list.DeleteString(list.GetSelIndex()); // the last row shown: the list moves on by one
     EXPECT_TRUE(drawnAsTheRowsShown());
 
     while (list.GetCount() > 3)
@@ -282,7 +285,7 @@ TEST(ListBoxTest, DeleteFindSelectAndClear)
 TEST(ListBoxTest, ItemDataStaysWithItsEntry)
 {
     Dialog dialog(nullptr, kControls);
-    ListBox list(&dialog, 201);  // sorted: later entries move earlier ones
+    ListBox list(&dialog, 201); // sorted: later entries move earlier ones
     list.SetItemData(list.AddString("m"), 7);
     list.SetItemData(list.AddString("z"), 9);
     EXPECT_EQ(list.GetItemData(list.AddString("a")), 0) << "an entry without data holds 0";
@@ -299,7 +302,7 @@ TEST(ListBoxTest, ManyEntriesAtOnceGoWhereOneByOneWouldWithTheirDataAndTheWidest
     const Strings before{"m.dat", "B.exe", "[save]", "zz"};
     const Strings batches[] = {
         {"b.exe", "iiiiiiii", "WWWWWWWW", "[save]", "Ąż.txt", "a", "zz", "e\u0301\u0301\u0301\u0301\u0301x"},
-        {"a", "C.exe", "n", "zzz"},  // in order already
+        {"a", "C.exe", "n", "zzz"}, // in order already
     };
     for (const Strings& batch : batches) {
         for (const int id : {201, 202}) {
@@ -424,7 +427,7 @@ TEST(ComboBoxTest, OpeningAndClosingTheListNotify)
     EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_DROPDOWN), codes.end());
     codes.clear();
     packers.Widget()->hidePopup();
-    packers.Widget()->hidePopup();  // already closed: no second closing
+    packers.Widget()->hidePopup(); // already closed: no second closing
     EXPECT_EQ(std::count(codes.begin(), codes.end(), CBN_CLOSEUP), 1);
 }
 

@@ -17,9 +17,14 @@ using namespace ui;
 const DialogTemplate& AskTemplate()
 {
     static const DialogTemplate dialog{
-        .name = "PYTANIE", .x = 20, .y = 20, .cx = 160, .cy = 90,
+        .name = "PYTANIE",
+        .x = 20,
+        .y = 20,
+        .cx = 160,
+        .cy = 90,
         .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-        .caption = "Pytanie", .className = "BorDlg",
+        .caption = "Pytanie",
+        .className = "BorDlg",
         .controls = {
             {101, "edit", "", 8, 8, 80, 12, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
             {102, "listbox", "", 8, 24, 80, 60, WS_TABSTOP | LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER},
@@ -138,15 +143,35 @@ TEST_F(DialogTest, ModalRunsEndWithTheResultOfWhatTheUserDid)
         {"Esc", [](AskDialog& d) { test::PressKey(d, Qt::Key_Escape); }, IDCANCEL},
         {"Close", [](AskDialog& d) { test::CloseWindow(&d); }, IDCANCEL},
         {"Enter in the edit presses the default button",
-         [](AskDialog& d) { d.SetFocusTo(101); test::PressKey(d, Qt::Key_Return); }, IDOK},
+         [](AskDialog& d) {
+             d.SetFocusTo(101);
+             test::PressKey(d, Qt::Key_Return);
+         },
+         IDOK},
         {"Enter in the list presses the default button",
-         [](AskDialog& d) { d.SetFocusTo(102); test::PressKey(d, Qt::Key_Enter); }, IDOK},
+         [](AskDialog& d) {
+             d.SetFocusTo(102);
+             test::PressKey(d, Qt::Key_Enter);
+         },
+         IDOK},
         {"Enter in an editable combo box presses the default button",
-         [](AskDialog& d) { d.SetFocusTo(104); test::PressKey(d, Qt::Key_Return); }, IDOK},
+         [](AskDialog& d) {
+             d.SetFocusTo(104);
+             test::PressKey(d, Qt::Key_Return);
+         },
+         IDOK},
         {"Enter on a focused button presses that one",
-         [](AskDialog& d) { d.SetFocusTo(103); test::PressKey(d, Qt::Key_Return); }, 103},
+         [](AskDialog& d) {
+             d.SetFocusTo(103);
+             test::PressKey(d, Qt::Key_Return);
+         },
+         103},
         {"space on a focused button clicks it",
-         [](AskDialog& d) { d.SetFocusTo(2); test::PressKey(d, Qt::Key_Space); }, IDCANCEL},
+         [](AskDialog& d) {
+             d.SetFocusTo(2);
+             test::PressKey(d, Qt::Key_Space);
+         },
+         IDCANCEL},
         {"own result", [](AskDialog& d) { d.EndDialog(42); }, 42},
     };
     for (const ModalCase& c : cases) {
@@ -210,17 +235,17 @@ TEST_F(DialogTest, PositionIsRelativeToTheParentsClientAreaOrWithAbsAlignToTheSc
     Dialog parent(nullptr, parentTemplate);
     parent.show();
     const QPoint origin = parent.ClientArea()->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(origin, QPoint(DialogUnitsToPixelsX(40, parent.BaseUnits()),
-                             DialogUnitsToPixelsY(30, parent.BaseUnits())));
+    EXPECT_EQ(origin,
+              QPoint(DialogUnitsToPixelsX(40, parent.BaseUnits()), DialogUnitsToPixelsY(30, parent.BaseUnits())));
 
     DialogTemplate childTemplate{.x = 10, .y = 8, .cx = 50, .cy = 30, .style = WS_POPUP};
     Dialog child(&parent, childTemplate);
-    EXPECT_EQ(child.pos(), origin + QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()),
-                                           DialogUnitsToPixelsY(8, child.BaseUnits())));
+    EXPECT_EQ(child.pos(),
+              origin + QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()), DialogUnitsToPixelsY(8, child.BaseUnits())));
     childTemplate.style |= DS_ABSALIGN;
     Dialog absolute(&parent, childTemplate);
-    EXPECT_EQ(absolute.pos(), QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()),
-                                     DialogUnitsToPixelsY(8, child.BaseUnits())));
+    EXPECT_EQ(absolute.pos(),
+              QPoint(DialogUnitsToPixelsX(10, child.BaseUnits()), DialogUnitsToPixelsY(8, child.BaseUnits())));
 }
 
 TEST_F(DialogTest, CanCloseKeepsTheDialogOpenOnOkButNotOnCancel)
@@ -327,15 +352,16 @@ TEST_F(DialogTest, TheFirstTabStopHasTheFocusWhenTheSetupChoseNone)
 
 TEST_F(DialogTest, MnemonicsClickButtonsAndMoveFromLabelsToTheirControls)
 {
-    const DialogTemplate keys{
-        .cx = 160, .cy = 60, .className = "BorDlg",
-        .controls = {
-            {-1, "BorStatic", "&Nazwa:", 5, 5, 30, 10, 0},
-            {201, "edit", "", 40, 5, 60, 12, WS_TABSTOP | WS_BORDER},
-            {208, "BorBtn", "&Dodaj", 5, 25, 40, 20, WS_TABSTOP},
-            {209, "BorBtn", "Bez litery", 50, 25, 40, 20, WS_TABSTOP},
-            {-1, "BorStatic", "R&&B bez skrótu", 100, 25, 50, 10, 0},
-        }};
+    const DialogTemplate keys{.cx = 160,
+                              .cy = 60,
+                              .className = "BorDlg",
+                              .controls = {
+                                  {-1, "BorStatic", "&Nazwa:", 5, 5, 30, 10, 0},
+                                  {201, "edit", "", 40, 5, 60, 12, WS_TABSTOP | WS_BORDER},
+                                  {208, "BorBtn", "&Dodaj", 5, 25, 40, 20, WS_TABSTOP},
+                                  {209, "BorBtn", "Bez litery", 50, 25, 40, 20, WS_TABSTOP},
+                                  {-1, "BorStatic", "R&&B bez skrótu", 100, 25, 50, 10, 0},
+                              }};
     Dialog dialog(nullptr, keys);
     std::vector<int> clicked;
     dialog.MapChild(208, [&](int) { clicked.push_back(208); });
@@ -343,11 +369,11 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndMoveFromLabelsToTheirControls)
     test::OnNextDialog([&](Dialog&) {
         dialog.SetFocusTo(209);
         test::PressKey(dialog, Qt::Key_D, Qt::AltModifier);
-        test::PressKey(dialog, Qt::Key_D);  // a button with the focus takes no letters
-        test::PressKey(dialog, Qt::Key_B, Qt::AltModifier);  // "&&" is no mnemonic
+        test::PressKey(dialog, Qt::Key_D);                  // a button with the focus takes no letters
+        test::PressKey(dialog, Qt::Key_B, Qt::AltModifier); // "&&" is no mnemonic
         test::PressKey(dialog, Qt::Key_N, Qt::AltModifier);
         EXPECT_EQ(dialog.FocusedControlId(), 201);
-        test::PressKey(dialog, Qt::Key_D);  // the edit takes the letter
+        test::PressKey(dialog, Qt::Key_D); // the edit takes the letter
         EXPECT_EQ(dialog.GetDlgItemText(201), "d");
         dialog.EndDialog(IDOK);
     });

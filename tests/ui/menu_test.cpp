@@ -18,8 +18,7 @@ const MenuTemplate& TestMenu()
         .name = 9200,
         .popups = {
             Popup("Pliki &uruchamiane", {MenuItem("&Dodaj", 401), MenuItem("&Usuń", 402), MenuSeparator()}),
-            Popup("&Pakowarka", {MenuItem("&ARJ", 101, MF_CHECKED), MenuItem("&ZIP", 102),
-                                 MenuItem("&RAR", 103)}),
+            Popup("&Pakowarka", {MenuItem("&ARJ", 101, MF_CHECKED), MenuItem("&ZIP", 102), MenuItem("&RAR", 103)}),
             Popup("&Konfiguracja", {MenuItem("Zapamiętuj &ikonę", 205), MenuItem("&Wyłączone", 206, MF_GRAYED),
                                     MenuItem("&Koniec\tAlt+F4", CM_EXIT)}),
         }};
@@ -31,9 +30,12 @@ const MenuTemplate& TestMenu()
 DialogTemplate WindowTemplate()
 {
     TestMenu();
-    return DialogTemplate{.name = "OKNO", .cx = 100, .cy = 60,
+    return DialogTemplate{.name = "OKNO",
+                          .cx = 100,
+                          .cy = 60,
                           .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                          .caption = "Okno", .menu = 9200,
+                          .caption = "Okno",
+                          .menu = 9200,
                           .controls = {{1, "button", "OK", 10, 10, 40, 14, BS_DEFPUSHBUTTON}}};
 }
 

@@ -40,9 +40,9 @@ TEST(DialogUnitsTest, ConvertFromTheFontsAverageWidthAndHeight)
     const ui::DialogBaseUnits units{6, 13};
     // x * 6 / 4 and y * 13 / 8, each rounded.
     EXPECT_EQ(ui::MapDialogRect(8, 16, 220, 128, units), QRect(12, 26, 330, 208));
-    EXPECT_EQ(ui::DialogUnitsToPixelsX(45, units), 68);   // 67.5
-    EXPECT_EQ(ui::DialogUnitsToPixelsY(15, units), 24);   // 24.375
-    EXPECT_EQ(ui::DialogUnitsToPixelsY(1, units), 2);     // 1.625
+    EXPECT_EQ(ui::DialogUnitsToPixelsX(45, units), 68); // 67.5
+    EXPECT_EQ(ui::DialogUnitsToPixelsY(15, units), 24); // 24.375
+    EXPECT_EQ(ui::DialogUnitsToPixelsY(1, units), 2);   // 1.625
 }
 
 TEST(DialogUnitsTest, HelvIsTheSansSerifAndUnitsFollowThePointSize)
@@ -60,8 +60,7 @@ TEST(DialogUnitsTest, HelvIsTheSansSerifAndUnitsFollowThePointSize)
 TEST(DialogUnitsTest, ControlsAreLaidOutInTheDialogFontsUnits)
 {
     const ui::DialogTemplate layout{
-        .name = "UKLAD", .x = 10, .y = 20, .cx = 100, .cy = 50,
-        .controls = {{7, "static", "Tekst", 5, 6, 40, 10, 0}}};
+        .name = "UKLAD", .x = 10, .y = 20, .cx = 100, .cy = 50, .controls = {{7, "static", "Tekst", 5, 6, 40, 10, 0}}};
     ui::Dialog dialog(nullptr, layout);
     ASSERT_TRUE(dialog.IsValid());
     const ui::DialogBaseUnits units = ui::BaseUnitsOf(ui::DialogFont("Helv", 8));

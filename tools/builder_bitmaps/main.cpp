@@ -134,8 +134,9 @@ QRectF DrawCaption(QPainter& p, const QRectF& r, const QString& text, int pixelS
     p.restore();
     const QFontMetricsF fm(font);
     const double baseline = drawn.top() + fm.ascent();
-    return fm.tightBoundingRect(text).translated(drawn.left(), baseline).united(
-        QRectF(drawn.left(), baseline - fm.capHeight(), fm.horizontalAdvance(text), fm.capHeight()));
+    return fm.tightBoundingRect(text)
+        .translated(drawn.left(), baseline)
+        .united(QRectF(drawn.left(), baseline - fm.capHeight(), fm.horizontalAdvance(text), fm.capHeight()));
 }
 
 // The plain face's size at a scale, in whole pixels.
@@ -151,8 +152,8 @@ QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, co
     QImage img(pixels, QImage::Format_ARGB32);
     img.fill(kFace);
     QPainter p(&img);
-    const QTransform toDevice =
-        QTransform::fromScale(double(pixels.width()) / size.width(), double(pixels.height()) / size.height());
+    const QTransform toDevice = QTransform::fromScale(double(pixels.width()) / size.width(),
+                                                      double(pixels.height()) / size.height());
     p.setTransform(toDevice);
     const bool sunk = state == FaceState::Pressed;
     DrawBevel(p, size, sunk);
@@ -167,8 +168,9 @@ QImage DrawFace(const QSize& size, FaceState state, const FaceLayout& layout, co
     // Around the letters with a pixel to spare, inside the bevel.
     const int dot = std::max(1, int(std::floor(scale)));
     const QRectF inside = toDevice.mapRect(QRectF(3, 3, size.width() - 6, size.height() - 6));
-    const QRectF around = letters.isEmpty() ? toDevice.mapRect(moved.caption)
-                                            : letters.adjusted(-2 * dot, -2 * dot, 2 * dot, 2 * dot).intersected(inside);
+    const QRectF around = letters.isEmpty()
+                              ? toDevice.mapRect(moved.caption)
+                              : letters.adjusted(-2 * dot, -2 * dot, 2 * dot, 2 * dot).intersected(inside);
     if (state != FaceState::Normal)
         DrawFocusRect(p, around.toAlignedRect(), dot);
     return img;
@@ -201,8 +203,7 @@ void DrawArrow(QPainter& p, const QRectF& r, bool right, const QColor& fill, con
 }
 
 // Two arrow heads one behind the other.
-void DrawDoubleArrow(QPainter& p, const QRectF& r, bool right, const QColor& fill,
-                     const QColor& edge)
+void DrawDoubleArrow(QPainter& p, const QRectF& r, bool right, const QColor& fill, const QColor& edge)
 {
     const double half = r.width() * 0.55;
     QRectF first(r.left(), r.top(), half, r.height());
@@ -316,8 +317,7 @@ void DrawPouch(QPainter& p, const QRectF& r)
     QPainterPath body;
     body.moveTo(x + w * 0.38, y + h * 0.28);
     body.cubicTo(x - w * 0.05, y + h * 0.45, x + w * 0.02, y + h * 1.0, x + w * 0.5, y + h * 0.98);
-    body.cubicTo(x + w * 0.98, y + h * 1.0, x + w * 1.05, y + h * 0.45, x + w * 0.62,
-                 y + h * 0.28);
+    body.cubicTo(x + w * 0.98, y + h * 1.0, x + w * 1.05, y + h * 0.45, x + w * 0.62, y + h * 0.28);
     body.closeSubpath();
     p.setPen(QPen(dark, std::max(1.0, w / 24)));
     p.setBrush(leather);
@@ -354,8 +354,8 @@ bool Save(const QImage& img, const QString& dir, const QString& name)
 // The three faces of one button: normal id+1000, pressed id+3000, focused
 // id+5000, at each scale. The faces of a Guzikbox button fill it at each
 // scale as the library's do; the others are the plain size scaled.
-bool SaveFaces(const QString& dir, int id, const QSize& size, const FaceLayout& layout,
-               const Drawer& draw, bool guzikboxButton = false)
+bool SaveFaces(const QString& dir, int id, const QSize& size, const FaceLayout& layout, const Drawer& draw,
+               bool guzikboxButton = false)
 {
     const std::pair<FaceState, int> faces[] = {
         {FaceState::Normal, 1000}, {FaceState::Pressed, 3000}, {FaceState::Focused, 5000}};
@@ -397,7 +397,7 @@ FaceLayout PictureOnly(const QSize& size)
 bool DrawButtons(const QString& dir)
 {
     bool ok = true;
-    {   // 309: open folder and "Przeglądaj" (a small folder: the caption takes
+    { // 309: open folder and "Przeglądaj" (a small folder: the caption takes
         // the library's size and keeps a pixel clear of the focus frame)
         const QSize size = UnitsToPixels(45, 15);
         FaceLayout l;
@@ -408,29 +408,29 @@ bool DrawButtons(const QString& dir)
             return DrawCaption(p, f.caption, QString::fromUtf8("Przeglądaj"));
         });
     }
-    {   // 310: traffic light and "Utwórz"
+    { // 310: traffic light and "Utwórz"
         const QSize size = UnitsToPixels(36, 24);
-        ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 11, 42),
-                        [](QPainter& p, const FaceLayout& f) {
-                            DrawTrafficLight(p, f.picture);
-                            return DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"));
-                        });
+        ok &= SaveFaces(dir, 310, size, PictureAndCaption(size, 11, 42), [](QPainter& p, const FaceLayout& f) {
+            DrawTrafficLight(p, f.picture);
+            return DrawCaption(p, f.caption, QString::fromUtf8("Utwórz"));
+        });
     }
-    {   // 104: red push button and "Przerwij", the packer wait's stop
+    { // 104: red push button and "Przerwij", the packer wait's stop
         const QSize size = UnitsToPixels(36, 24);
-        ok &= SaveFaces(dir, 104, size, PictureAndCaption(size, 10, 44),
-                        [](QPainter& p, const FaceLayout& f) {
-                            DrawStopButton(p, f.picture);
-                            return DrawCaption(p, f.caption, "Przerwij");
-                        }, true);
+        ok &= SaveFaces(
+            dir, 104, size, PictureAndCaption(size, 10, 44),
+            [](QPainter& p, const FaceLayout& f) {
+                DrawStopButton(p, f.picture);
+                return DrawCaption(p, f.caption, "Przerwij");
+            },
+            true);
     }
-    {   // 208: green plus and "Dodaj"
+    { // 208: green plus and "Dodaj"
         const QSize size = UnitsToPixels(36, 24);
-        ok &= SaveFaces(dir, 208, size, PictureAndCaption(size, 13, 38),
-                        [](QPainter& p, const FaceLayout& f) {
-                            DrawPlus(p, f.picture);
-                            return DrawCaption(p, f.caption, "Dodaj");
-                        });
+        ok &= SaveFaces(dir, 208, size, PictureAndCaption(size, 13, 38), [](QPainter& p, const FaceLayout& f) {
+            DrawPlus(p, f.picture);
+            return DrawCaption(p, f.caption, "Dodaj");
+        });
     }
     struct ArrowButton {
         int id, w, h;
@@ -448,14 +448,13 @@ bool DrawButtons(const QString& dir)
         const QSize size = UnitsToPixels(a.w - 2, a.h);
         const QColor fill = a.right ? kGreen : kRed;
         const QColor edge = a.right ? kDarkGreen : kDarkRed;
-        ok &= SaveFaces(dir, a.id, size, PictureOnly(size),
-                        [a, fill, edge](QPainter& p, const FaceLayout& f) {
-                            if (a.twice)
-                                DrawDoubleArrow(p, f.picture, a.right, fill, edge);
-                            else
-                                DrawArrow(p, f.picture, a.right, fill, edge);
-                            return QRectF();
-                        });
+        ok &= SaveFaces(dir, a.id, size, PictureOnly(size), [a, fill, edge](QPainter& p, const FaceLayout& f) {
+            if (a.twice)
+                DrawDoubleArrow(p, f.picture, a.right, fill, edge);
+            else
+                DrawArrow(p, f.picture, a.right, fill, edge);
+            return QRectF();
+        });
     }
     return ok;
 }

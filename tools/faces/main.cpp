@@ -30,16 +30,16 @@
 namespace {
 
 // The sixteen colours of a VGA screen.
-const QColor kBlack(0, 0, 0), kDarkRed(128, 0, 0), kDarkGreen(0, 128, 0), kOlive(128, 128, 0),
-    kNavy(0, 0, 128), kPurple(128, 0, 128), kTeal(0, 128, 128), kLightGrey(192, 192, 192),
-    kDarkGrey(128, 128, 128), kRed(255, 0, 0), kGreen(0, 255, 0), kYellow(255, 255, 0),
-    kBlue(0, 0, 255), kMagenta(255, 0, 255), kCyan(0, 255, 255), kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0), kDarkRed(128, 0, 0), kDarkGreen(0, 128, 0), kOlive(128, 128, 0), kNavy(0, 0, 128),
+    kPurple(128, 0, 128), kTeal(0, 128, 128), kLightGrey(192, 192, 192), kDarkGrey(128, 128, 128), kRed(255, 0, 0),
+    kGreen(0, 255, 0), kYellow(255, 255, 0), kBlue(0, 0, 255), kMagenta(255, 0, 255), kCyan(0, 255, 255),
+    kWhite(255, 255, 255);
 
 QList<QRgb> Palette16()
 {
     QList<QRgb> table;
-    for (const QColor& c : {kBlack, kDarkRed, kDarkGreen, kOlive, kNavy, kPurple, kTeal, kLightGrey,
-                            kDarkGrey, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite})
+    for (const QColor& c : {kBlack, kDarkRed, kDarkGreen, kOlive, kNavy, kPurple, kTeal, kLightGrey, kDarkGrey, kRed,
+                            kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite})
         table.append(c.rgb());
     return table;
 }
@@ -163,8 +163,7 @@ QFont FitCaptionFont(const QString& text, int width, int pixelSize, const Scale&
 
 // The caption centred in area (device pixels); returns the rectangle its
 // letters cover.
-QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFirst, int pixelSize,
-                  const Scale& scale)
+QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFirst, int pixelSize, const Scale& scale)
 {
     const QFont font = FitCaptionFont(text, area.width(), pixelSize, scale);
     const QFontMetrics fm(font);
@@ -191,8 +190,7 @@ QRect DrawCaption(QPainter& p, const QString& text, QRect area, bool underlineFi
 // The face at a screen scale: the ground and the picture are drawn on the
 // plain face's pixels through a scaled painter, the caption and its dotted
 // frame in the scaled face's own pixels.
-QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s,
-                double factor = 1)
+QImage DrawFace(const FaceSpec* spec, const QString& caption, bool underline, Resolution r, State s, double factor = 1)
 {
     const QSize size = FaceSize(r);
     const guzikbox::FaceSize scaled = guzikbox::ScaledFaceSize({size.width(), size.height()}, factor);
@@ -247,16 +245,25 @@ QPolygonF Scaled(QRect r, std::initializer_list<QPointF> unitPoints)
 
 void CheckMark(QPainter& p, QRect r, bool)
 {
-    Polygon(p,
-            Scaled(r, {{0.0, 0.55}, {0.2, 0.38}, {0.4, 0.6}, {0.82, 0.05}, {1.0, 0.2}, {0.42, 0.98}}),
-            kGreen, kDarkGreen);
+    Polygon(p, Scaled(r, {{0.0, 0.55}, {0.2, 0.38}, {0.4, 0.6}, {0.82, 0.05}, {1.0, 0.2}, {0.42, 0.98}}), kGreen,
+            kDarkGreen);
 }
 
 void RedX(QPainter& p, QRect r, bool)
 {
     Polygon(p,
-            Scaled(r, {{0.0, 0.15}, {0.15, 0.0}, {0.5, 0.35}, {0.85, 0.0}, {1.0, 0.15}, {0.65, 0.5},
-                       {1.0, 0.85}, {0.85, 1.0}, {0.5, 0.65}, {0.15, 1.0}, {0.0, 0.85}, {0.35, 0.5}}),
+            Scaled(r, {{0.0, 0.15},
+                       {0.15, 0.0},
+                       {0.5, 0.35},
+                       {0.85, 0.0},
+                       {1.0, 0.15},
+                       {0.65, 0.5},
+                       {1.0, 0.85},
+                       {0.85, 1.0},
+                       {0.5, 0.65},
+                       {0.15, 1.0},
+                       {0.0, 0.85},
+                       {0.35, 0.5}}),
             kRed, kDarkRed);
 }
 
@@ -290,8 +297,7 @@ void SlotMachine(QPainter& p, QRect r, bool pressed)
     p.fillRect(window, kBlack);
     const QColor symbols[3] = {kRed, kYellow, kRed};
     for (int i = 0; i < 3; ++i)
-        p.fillRect(window.left() + 1 + i * reelWidth, windowTop + 1, reelWidth - 1, windowHeight - 2,
-                   symbols[i]);
+        p.fillRect(window.left() + 1 + i * reelWidth, windowTop + 1, reelWidth - 1, windowHeight - 2, symbols[i]);
     p.fillRect(body.left() + 2, body.bottom() - 3, bodyWidth - 4, 2, kBlack); // coin tray
     const int lx = body.right() + 2;
     const int pivot = body.top() + body.height() / 2;
@@ -358,8 +364,7 @@ void NoEntrySign(QPainter& p, QRect r, bool)
 }
 
 // A letter or sign drawn large from a font, filled and edged.
-void Symbol(QPainter& p, QRect r, const QString& text, const QColor& fill, const QColor& edge,
-            bool serif = false)
+void Symbol(QPainter& p, QRect r, const QString& text, const QColor& fill, const QColor& edge, bool serif = false)
 {
     QFont font = RequiredFont(serif ? "DejaVu Serif" : "DejaVu Sans");
     font.setBold(true);
@@ -523,9 +528,9 @@ std::vector<FaceSpec> Faces()
         std::function<void(QPainter&, QRect, bool)> picture;
     };
     const Look looks[] = {
-        {1, false, CheckMark},      {2, false, RedX},          {3, true, PushButtonPicture},
-        {4, true, SlotMachine},     {5, true, SpeedLimitSign}, {6, true, CheckMark},
-        {7, true, NoEntrySign},     {998, false, BlueQuestionMark}, {999, false, nullptr},
+        {1, false, CheckMark},     {2, false, RedX},     {3, true, PushButtonPicture}, {4, true, SlotMachine},
+        {5, true, SpeedLimitSign}, {6, true, CheckMark}, {7, true, NoEntrySign},       {998, false, BlueQuestionMark},
+        {999, false, nullptr},
     };
     std::vector<FaceSpec> faces;
     for (const Look& look : looks)

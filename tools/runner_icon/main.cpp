@@ -14,11 +14,10 @@ namespace {
 // The 16 colours of the standard palette, plus transparency.
 QList<QRgb> Palette16()
 {
-    return {qRgba(0, 0, 0, 0),     qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),
-            qRgb(128, 128, 0),     qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),
-            qRgb(192, 192, 192),   qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),
-            qRgb(255, 255, 0),     qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),
-            qRgb(255, 255, 255)};
+    return {qRgba(0, 0, 0, 0), qRgb(0, 0, 0),      qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),
+            qRgb(0, 0, 128),   qRgb(128, 0, 128),  qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128),
+            qRgb(255, 0, 0),   qRgb(0, 255, 0),    qRgb(255, 255, 0), qRgb(0, 0, 255),     qRgb(255, 0, 255),
+            qRgb(0, 255, 255), qRgb(255, 255, 255)};
 }
 
 QImage DrawIcon()
@@ -30,8 +29,7 @@ QImage DrawIcon()
 
     const QColor outline(0, 0, 0), leather(128, 128, 0), light(255, 255, 0), dark(128, 0, 0);
     // The bag's body.
-    QPolygon body({QPoint(5, 14), QPoint(26, 14), QPoint(29, 28), QPoint(27, 30), QPoint(4, 30),
-                   QPoint(2, 28)});
+    QPolygon body({QPoint(5, 14), QPoint(26, 14), QPoint(29, 28), QPoint(27, 30), QPoint(4, 30), QPoint(2, 28)});
     p.setPen(outline);
     p.setBrush(leather);
     p.drawPolygon(body);
@@ -47,8 +45,8 @@ QImage DrawIcon()
     // The arrow out of the bag.
     p.setPen(outline);
     p.setBrush(QColor(0, 255, 0));
-    p.drawPolygon(QPolygon({QPoint(13, 16), QPoint(13, 8), QPoint(9, 8), QPoint(16, 1), QPoint(23, 8),
-                            QPoint(19, 8), QPoint(19, 16)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(13, 16), QPoint(13, 8), QPoint(9, 8), QPoint(16, 1), QPoint(23, 8), QPoint(19, 8), QPoint(19, 16)}));
     p.end();
     return image.convertToFormat(QImage::Format_Indexed8, Palette16(), Qt::ThresholdDither);
 }
