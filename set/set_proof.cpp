@@ -217,23 +217,16 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
     ProofResult result = UnpackInto(request, work.path(), run);
     if (!result.Proven())
         return result;
-    std::vector<char> same(request.files.size(), 0);
-    const bool whole = platform::RunCounted(compare, [&](platform::WorkCount& count) {
-        count.SetTotal(request.files.size());
-        platform::ForEachIndex(request.files.size(), [&](std::size_t i) {
-            if (count.Stopping())
-                return;
-            const std::string& file = request.files[i];
-            same[i] = SameAsCopy(platform::JoinPath(request.archiveDir, file), platform::JoinPath(work.path(), file));
-            count.Done(file);
-        });
+    const std::optional<std::vector<char>> same = CompareEach(request.files, compare, [&](std::size_t i) {
+        const std::string& file = request.files[i];
+        return SameAsCopy(platform::JoinPath(request.archiveDir, file), platform::JoinPath(work.path(), file));
     });
-    if (!whole) {
+    if (!same) {
         result.outcome = ProofResult::Outcome::Stopped;
         return result;
     }
     for (std::size_t i = 0; i < request.files.size(); ++i) {
-        if (same[i])
+        if ((*same)[i])
             continue;
         const std::string& file = request.files[i];
         const bool missing = !Exists(platform::JoinPath(work.path(), file));
@@ -244,6 +237,24 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
             result.firstMissing = missing;
         }
     }
+    return result;
+}
+
+std::optional<std::vector<char>> CompareEach(const std::vector<std::string>& files, const platform::ShowWork& compare,
+                                             const std::function<bool(std::size_t)>& same)
+{
+    std::vector<char> result(files.size(), 0);
+    const bool whole = platform::RunCounted(compare, [&](platform::WorkCount& count) {
+        count.SetTotal(files.size());
+        platform::ForEachIndex(files.size(), [&](std::size_t i) {
+            if (count.Stopping())
+                return;
+            result[i] = same(i);
+            count.Done(files[i]);
+        });
+    });
+    if (!whole)
+        return std::nullopt;
     return result;
 }
 

@@ -78,6 +78,12 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
 // is missing.
 bool SameAsCopy(const std::string& path, const std::string& copy);
 
+// same(i) for each of the files, side by side and counted through compare
+// (which may show the work and stop it): whether the file is still what the
+// archive holds. Nothing when the comparison was stopped.
+std::optional<std::vector<char>> CompareEach(const std::vector<std::string>& files, const platform::ShowWork& compare,
+                                             const std::function<bool(std::size_t)>& same);
+
 // The Polish sentence that names an archive that could not be unpacked and
 // why ("Nie udało się rozpakować archiwum TEST.sk3 (...)."), then the last
 // lines the unpacker wrote and what the archive's own test said.

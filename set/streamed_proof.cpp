@@ -249,25 +249,18 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
         !ReadLandings(request, landings) || !TieFiles(request, landings, tied))
         return std::nullopt;
 
-    std::vector<char> same(request.files.size(), 0);
-    const bool whole = platform::RunCounted(compare, [&](platform::WorkCount& count) {
-        count.SetTotal(request.files.size());
-        platform::ForEachIndex(request.files.size(), [&](std::size_t i) {
-            if (count.Stopping())
-                return;
-            std::uint32_t crc = 0;
-            std::uint64_t size = 0;
-            same[i] = !tied[i] || (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
-                                   crc == tied[i]->crc && size == tied[i]->size);
-            count.Done(request.files[i]);
-        });
+    const std::optional<std::vector<char>> same = CompareEach(request.files, compare, [&](std::size_t i) {
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        return !tied[i] || (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
+                            crc == tied[i]->crc && size == tied[i]->size);
     });
-    if (!whole) {
+    if (!same) {
         ProofResult result;
         result.outcome = ProofResult::Outcome::Stopped;
         return result;
     }
-    for (const char s : same)
+    for (const char s : *same)
         if (!s)
             return std::nullopt;
 
