@@ -66,7 +66,7 @@ double Cycle(const runner::RunnerSession& session, bool prove)
     if (!RunAndWait(session.PackerExe, session.RepackParams, session.ArchiveDir).Succeeded())
         return -4;
     if (prove) {
-        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.nonUpdated, RunAndWait);
+        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.unpacked, RunAndWait);
         if (!proof.result.Proven() || !proof.changedNeverChanging.empty()) {
             std::fprintf(stderr, "proof_cycle: %s\n", set::ProofFailureText(proof.result).c_str());
             return -5;

@@ -85,6 +85,11 @@ private:
     // now: the directory's snapshot, taken when the run has a record of
     // its unpack; the changes since are dated after their copies.
     set::PackerRun Repack(const Snapshot* now);
+    // The kind changes dropped and the re-pack; the directory's snapshot
+    // taken for them goes when they are done.
+    set::PackerRun UpdateArchive();
+    // The folders the never-changing archive holds.
+    std::vector<std::string> NeverChangingFolders() const;
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();
@@ -100,7 +105,7 @@ private:
     ArchiveBackup backup_;
     RunMark* mark_ = nullptr;
     RunRecord record_;
-    Snapshot recoveredNonUpdated_;  // a recovered run's never-changing files, found by its proof
+    Snapshot recoveredNonUpdated_;  // a recovered run's never-changing files (marked), found by its proof
     std::vector<platform::FolderUser> waitingFor_;
     bool ending_ = false;
     bool asking_ = false;

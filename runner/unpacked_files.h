@@ -1,9 +1,11 @@
 #pragma once
 // What the unpacked copy of an archive holds, as recorded at moments of
 // the run, and the dating that keeps the re-pack from skipping a change.
+#include <cstdint>
 #include <ctime>
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -11,15 +13,92 @@ namespace runner {
 
 // One entry as the file system reports it (a link as a link).
 struct EntryState {
-    enum class Kind { File, Folder, Other } kind = Kind::Other;
+    enum class Kind : std::uint8_t { File, Folder, Other } kind = Kind::Other;
     off_t size = 0;
     timespec modified{};
     timespec changed{};  // the change time: every write moves it, no program sets it
     bool operator==(const EntryState& other) const;
 };
 
-// Entries by their path relative to the archive directory.
-using Snapshot = std::map<std::string, EntryState>;
+// Entries by their path relative to the archive directory, in path order
+// (bytewise). A folder of 100,000 entries is recorded in a few megabytes:
+// one sorted array of compact entries, their paths in one shared buffer.
+// Each entry carries a mark, which the run gives the files that came from
+// the never-changing archive.
+class Snapshot {
+    // One recorded entry: 40 bytes, its path in the snapshot's buffer.
+    // Times keep their seconds whole; nanoseconds take 30 bits.
+    struct Stored {
+        std::int64_t size;
+        std::int64_t modifiedSec;
+        std::int64_t changedSec;
+        std::uint32_t modifiedNsec : 30;
+        std::uint32_t kind : 2;
+        std::uint32_t changedNsec : 30;
+        std::uint32_t marked : 1;
+        std::uint32_t pathStart;
+        std::uint32_t pathLength;
+    };
+
+public:
+    struct Entry {
+        std::string_view path;  // valid while the snapshot lives unchanged
+        EntryState state;
+    };
+    class Iterator;
+
+    // Collects entries in any order; Finish() sorts them once.
+    class Builder {
+    public:
+        // Adds prefix/name (name alone when prefix is empty).
+        void Add(std::string_view prefix, std::string_view name, const EntryState& state);
+        Snapshot Finish() &&;
+
+    private:
+        std::vector<char> paths_;
+        std::vector<Stored> entries_;
+    };
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    Iterator begin() const;
+    Iterator end() const;
+
+    Entry operator[](std::size_t i) const;
+    std::string_view PathAt(std::size_t i) const;
+    // The index of path, by binary search; nothing when it is not recorded.
+    std::optional<std::size_t> IndexOf(std::string_view path) const;
+    void SetState(std::size_t i, const EntryState& state);
+    bool Marked(std::size_t i) const;
+    void SetMark(std::size_t i, bool marked);
+
+private:
+    static void Store(Stored& stored, const EntryState& state);
+    std::vector<char> paths_;
+    std::vector<Stored> entries_;
+};
+
+class Snapshot::Iterator {
+public:
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    Iterator(const Snapshot* snapshot, std::size_t i) : snapshot_(snapshot), i_(i) {}
+    Entry operator*() const { return (*snapshot_)[i_]; }
+    Iterator& operator++()
+    {
+        ++i_;
+        return *this;
+    }
+    bool operator==(const Iterator& other) const { return i_ == other.i_; }
+    std::size_t index() const { return i_; }
+
+private:
+    const Snapshot* snapshot_;
+    std::size_t i_;
+};
+
+inline Snapshot::Iterator Snapshot::begin() const { return {this, 0}; }
+inline Snapshot::Iterator Snapshot::end() const { return {this, entries_.size()}; }
 
 // Every entry below dir that the deletion of the unpacked files takes, at
 // every depth: the set files at the top (.sk0 to .sk4 in any case) are left
@@ -29,8 +108,23 @@ Snapshot TakeSnapshot(const std::string& dir);
 // The paths of a snapshot, in order.
 std::vector<std::string> PathsOf(const Snapshot& snapshot);
 
-// The entries of `record` that are still the same in `now`.
-Snapshot Unchanged(const Snapshot& record, const Snapshot& now);
+// Calls both(i, j) for every path that is entry i of a and entry j of b,
+// in path order: one pass over the two.
+template <typename Both>
+void ForEachInBoth(const Snapshot& a, const Snapshot& b, Both both)
+{
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < a.size() && j < b.size(); ++i) {
+        const std::string_view path = a.PathAt(i);
+        while (j < b.size() && b.PathAt(j) < path)
+            ++j;
+        if (j < b.size() && b.PathAt(j) == path)
+            both(i, j);
+    }
+}
+
+// Marks the entries of `now` that are the same in `record`.
+void MarkUnchanged(Snapshot& now, const Snapshot& record);
 
 // Packers keep file times in 2-second steps (DOS time).
 inline constexpr time_t kPackerTimeStep = 2;

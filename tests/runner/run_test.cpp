@@ -54,7 +54,7 @@ Files FilesIn(const fs::path& dir)
 {
     Files files;
     for (const auto& [path, state] : TakeSnapshot(dir.string()))
-        files[state.kind == EntryState::Kind::Folder ? path + "/" : path] =
+        files[state.kind == EntryState::Kind::Folder ? std::string(path) + "/" : std::string(path)] =
             state.kind == EntryState::Kind::Folder ? "" : sktest::ReadFile(dir / path);
     return files;
 }
