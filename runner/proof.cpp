@@ -1,5 +1,7 @@
 #include "runner/proof.h"
 
+#include <algorithm>
+
 #include "platform/core/conventions.h"
 #include "platform/core/file_entries.h"
 #include "platform/core/files.h"
@@ -87,19 +89,18 @@ std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snap
 {
     using Kind = EntryState::Kind;
     std::vector<std::string> rest;
-    const Snapshot now = TakeSnapshot(session.ArchiveDir);
-    std::size_t j = 0;
-    for (const auto& [path, state] : now) {
-        while (j < record.size() && record.PathAt(j) < path)
-            ++j;
-        if (j == record.size() || record.PathAt(j) != path || !record.Marked(j)) {
+    ForEachEntry(session.ArchiveDir, [&](std::string_view path, const EntryState& state) {
+        const std::optional<std::size_t> i = record.IndexOf(path);
+        if (!i || !record.Marked(*i)) {
             rest.emplace_back(path);
-            continue;
+            return;
         }
-        const EntryState unpacked = record[j].state;
+        const EntryState unpacked = record[*i].state;
         if (!(unpacked == state) && !(state.kind == Kind::Folder && unpacked.kind == Kind::Folder))
             proof.changedNeverChanging.emplace_back(path);
-    }
+    });
+    std::sort(rest.begin(), rest.end());
+    std::sort(proof.changedNeverChanging.begin(), proof.changedNeverChanging.end());
     return rest;
 }
 

@@ -178,10 +178,10 @@ bool Run::Close()
     return true;
 }
 
-set::PackerRun Run::Repack(const Snapshot* now)
+set::PackerRun Run::Repack(const std::vector<std::size_t>* toDate)
 {
-    if (now)
-        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
+    if (toDate)
+        DateAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *toDate);
     // The mark lists the directory's set files as they are now: none goes
     // into the archive; nor do the never-changing entries of a Windows-made
     // list file, which the packer would miss in it.
@@ -220,13 +220,12 @@ set::PackerRun Run::UpdateArchive()
 {
     // With a record of the unpack, the archive is looked into only when an
     // entry changed kind since.
-    std::optional<Snapshot> now;
+    std::optional<ChangesSince> changes;
     if (record_.unpacked)
-        now = TakeSnapshot(session_.ArchiveDir);
-    set::PackerRun outcome =
-        !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : set::EndedWithZero();
+        changes = FindChanges(session_.ArchiveDir, *record_.unpacked);
+    set::PackerRun outcome = !changes || changes->kindChanged ? DropChangedKinds() : set::EndedWithZero();
     if (outcome.Succeeded())
-        outcome = Repack(now ? &*now : nullptr);
+        outcome = Repack(changes ? &changes->toDate : nullptr);
     return outcome;
 }
 

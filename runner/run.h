@@ -82,11 +82,12 @@ private:
     set::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     set::PackerRun DropChangedKinds();
-    // now: the directory's snapshot, taken when the run has a record of
-    // its unpack; the changes since are dated after their copies.
-    set::PackerRun Repack(const Snapshot* now);
-    // The kind changes dropped and the re-pack; the directory's snapshot
-    // taken for them goes when they are done.
+    // toDate: the files of the run's record that changed since the unpack
+    // within their copy's step, found when the run has a record; they are
+    // dated after their copies.
+    set::PackerRun Repack(const std::vector<std::size_t>* toDate);
+    // The kind changes dropped and the re-pack, after one look at the
+    // directory against the run's record.
     set::PackerRun UpdateArchive();
     // The folders the never-changing archive holds.
     std::vector<std::string> NeverChangingFolders() const;

@@ -48,13 +48,20 @@ struct FolderScan {
     }
 };
 
-// Waits for the folder's lookups and records its entries in out.
-void FinishScan(FolderScan& scan, Snapshot::Builder& out)
+// Waits for the folder's lookups and hands its entries to found.
+void FinishScan(FolderScan& scan, const EntryFound& found)
 {
     scan.lookups.Wait();
+    std::string path = scan.prefix;
+    if (!path.empty())
+        path += platform::kPathSeparator;
+    const std::size_t nameStart = path.size();
     for (std::size_t i = 0; i < scan.names.size(); ++i)
-        if (scan.found[i])
-            out.Add(scan.prefix, scan.names[i], scan.states[i]);
+        if (scan.found[i]) {
+            path.resize(nameStart);
+            path += scan.names[i];
+            found(path, scan.states[i]);
+        }
     // What the walk no longer needs goes at once: the folder may wait for
     // its turn while the walk goes on below its siblings.
     scan.names = {};
@@ -70,7 +77,7 @@ std::string RelativePath(const std::string& prefix, const std::string& name)
 // Lists the open folder dirFd (taken over), starts its lookups, and walks
 // its subfolders, which are finished before this returns; the folder's
 // own lookups may still be under way.
-std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, Snapshot::Builder& out,
+std::unique_ptr<FolderScan> StartScan(int dirFd, std::string prefix, bool top, const EntryFound& out,
                                       std::size_t& openInWalk)
 {
     auto scan = std::make_unique<FolderScan>();
@@ -124,15 +131,12 @@ bool EntryState::operator==(const EntryState& other) const
            SameTime(changed, other.changed);
 }
 
-void Snapshot::Builder::Add(std::string_view prefix, std::string_view name, const EntryState& state)
+void Snapshot::Builder::Add(std::string_view path, const EntryState& state)
 {
     Stored stored{};
     stored.pathStart = static_cast<std::uint32_t>(paths_.size());
-    paths_.insert(paths_.end(), prefix.begin(), prefix.end());
-    if (!prefix.empty())
-        paths_.push_back(platform::kPathSeparator);
-    paths_.insert(paths_.end(), name.begin(), name.end());
-    stored.pathLength = static_cast<std::uint32_t>(paths_.size() - stored.pathStart);
+    stored.pathLength = static_cast<std::uint32_t>(path.size());
+    paths_.insert(paths_.end(), path.begin(), path.end());
     entries_.push_back(stored);
     Snapshot::Store(entries_.back(), state);
 }
@@ -212,12 +216,17 @@ void Snapshot::SetMark(std::size_t i, bool marked)
     entries_[i].marked = marked;
 }
 
+void ForEachEntry(const std::string& dir, const EntryFound& found)
+{
+    std::size_t openInWalk = 0;
+    if (const platform::Result<int> dirFd = platform::OpenFolder(dir))
+        FinishScan(*StartScan(*dirFd, "", true, found, openInWalk), found);
+}
+
 Snapshot TakeSnapshot(const std::string& dir)
 {
     Snapshot::Builder snapshot;
-    std::size_t openInWalk = 0;
-    if (const platform::Result<int> dirFd = platform::OpenFolder(dir))
-        FinishScan(*StartScan(*dirFd, "", true, snapshot, openInWalk), snapshot);
+    ForEachEntry(dir, [&snapshot](std::string_view path, const EntryState& state) { snapshot.Add(path, state); });
     return std::move(snapshot).Finish();
 }
 
@@ -232,39 +241,48 @@ std::vector<std::string> PathsOf(const Snapshot& snapshot)
 
 void MarkUnchanged(Snapshot& now, const Snapshot& record)
 {
-    ForEachInBoth(now, record, [&](std::size_t i, std::size_t j) {
-        if (now[i].state == record[j].state)
+    // Both are in path order: one pass over the two.
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < now.size() && j < record.size(); ++i) {
+        const std::string_view path = now.PathAt(i);
+        while (j < record.size() && record.PathAt(j) < path)
+            ++j;
+        if (j < record.size() && record.PathAt(j) == path && now[i].state == record[j].state)
             now.SetMark(i, true);
-    });
+    }
 }
 
 int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked)
 {
-    return DateChangesAfterTheirCopies(dir, unpacked, TakeSnapshot(dir));
+    return DateAfterTheirCopies(dir, unpacked, FindChanges(dir, unpacked).toDate);
 }
 
-bool KindChanged(const Snapshot& unpacked, const Snapshot& now)
+ChangesSince FindChanges(const std::string& dir, const Snapshot& unpacked)
 {
     using Kind = EntryState::Kind;
-    bool changed = false;
-    ForEachInBoth(now, unpacked, [&](std::size_t i, std::size_t j) {
-        changed = changed || (now[i].state.kind == Kind::Folder) != (unpacked[j].state.kind == Kind::Folder);
+    ChangesSince changes;
+    ForEachEntry(dir, [&](std::string_view path, const EntryState& state) {
+        const std::optional<std::size_t> i = unpacked.IndexOf(path);
+        if (!i)
+            return;
+        const EntryState copy = unpacked[*i].state;
+        if ((state.kind == Kind::Folder) != (copy.kind == Kind::Folder))
+            changes.kindChanged = true;
+        if (state.kind == Kind::File && !(copy == state) && state.modified.tv_sec < NextStep(copy.modified.tv_sec))
+            changes.toDate.push_back(*i);
     });
-    return changed;
+    std::sort(changes.toDate.begin(), changes.toDate.end());
+    return changes;
 }
 
-int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const Snapshot& now)
+int DateAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const std::vector<std::size_t>& files)
 {
     int dated = 0;
-    ForEachInBoth(now, unpacked, [&](std::size_t i, std::size_t j) {
-        const auto [path, state] = now[i];
-        const EntryState copy = unpacked[j].state;
-        if (state.kind != EntryState::Kind::File || copy == state)
-            return;
-        const time_t after = NextStep(copy.modified.tv_sec);
-        if (state.modified.tv_sec < after && DateAtOrAfter(platform::JoinPath(dir, path), after))
+    for (const std::size_t i : files) {
+        const auto [path, copy] = unpacked[i];
+        if (DateAtOrAfter(platform::JoinPath(dir, path), NextStep(copy.modified.tv_sec)))
             ++dated;
-    });
+    }
     return dated;
 }
 

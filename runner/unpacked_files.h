@@ -3,6 +3,7 @@
 // the run, and the dating that keeps the re-pack from skipping a change.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,7 @@ public:
     // Collects entries in any order; Finish() sorts them once.
     class Builder {
     public:
-        // Adds prefix/name (name alone when prefix is empty).
-        void Add(std::string_view prefix, std::string_view name, const EntryState& state);
+        void Add(std::string_view path, const EntryState& state);
         Snapshot Finish() &&;
 
     private:
@@ -105,23 +105,13 @@ inline Snapshot::Iterator Snapshot::end() const { return {this, entries_.size()}
 // out, links are entries and never followed.
 Snapshot TakeSnapshot(const std::string& dir);
 
+// The same entries handed to found one by one, in no given order, without
+// a record of them kept.
+using EntryFound = std::function<void(std::string_view path, const EntryState& state)>;
+void ForEachEntry(const std::string& dir, const EntryFound& found);
+
 // The paths of a snapshot, in order.
 std::vector<std::string> PathsOf(const Snapshot& snapshot);
-
-// Calls both(i, j) for every path that is entry i of a and entry j of b,
-// in path order: one pass over the two.
-template <typename Both>
-void ForEachInBoth(const Snapshot& a, const Snapshot& b, Both both)
-{
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < a.size() && j < b.size(); ++i) {
-        const std::string_view path = a.PathAt(i);
-        while (j < b.size() && b.PathAt(j) < path)
-            ++j;
-        if (j < b.size() && b.PathAt(j) == path)
-            both(i, j);
-    }
-}
 
 // Marks the entries of `now` that are the same in `record`.
 void MarkUnchanged(Snapshot& now, const Snapshot& record);
@@ -129,17 +119,23 @@ void MarkUnchanged(Snapshot& now, const Snapshot& record);
 // Packers keep file times in 2-second steps (DOS time).
 inline constexpr time_t kPackerTimeStep = 2;
 
-// Every file of dir whose content may have changed since `unpacked` was
-// taken (its change time, size or time moved) is dated so that the
-// packer's step of its time lies after that of its archived copy: a
-// change that kept its time, or fell within the same step, is re-packed.
-// New files need nothing: packers add them. Returns how many were dated.
-int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked);
-// The same with dir's snapshot taken already.
-int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const Snapshot& now);
+// What changed in dir since `unpacked` was taken, found in one pass.
+struct ChangesSince {
+    // An entry of `unpacked` is a folder now and was none, or the other way round.
+    bool kindChanged = false;
+    // The files (indexes into `unpacked`) whose content may have changed
+    // (their change time, size or time moved) and whose time lies in the
+    // packer's step of their archived copy or before: the re-pack would
+    // skip them. New files need nothing: packers add them.
+    std::vector<std::size_t> toDate;
+};
+ChangesSince FindChanges(const std::string& dir, const Snapshot& unpacked);
 
-// Whether an entry of `unpacked` is a folder in `now` and was none, or the other way round.
-bool KindChanged(const Snapshot& unpacked, const Snapshot& now);
+// Dates each of `files` (indexes into `unpacked`) so that the packer's step
+// of its time lies after that of its archived copy. Returns how many were dated.
+int DateAfterTheirCopies(const std::string& dir, const Snapshot& unpacked, const std::vector<std::size_t>& files);
+// Both in one: every change since `unpacked` that the re-pack would skip is dated.
+int DateChangesAfterTheirCopies(const std::string& dir, const Snapshot& unpacked);
 
 // For a run without a record (a recovered run): the files that differ from
 // their copies in `archive` are dated into a packer's step after both their
