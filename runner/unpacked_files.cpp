@@ -133,19 +133,44 @@ bool EntryState::operator==(const EntryState& other) const
 
 void Snapshot::Builder::Add(std::string_view path, const EntryState& state)
 {
-    Stored stored{};
-    stored.pathStart = static_cast<std::uint32_t>(paths_.size());
+    if (paths_.empty() || paths_.back().size() + path.size() > paths_.back().capacity()) {
+        paths_.emplace_back();
+        paths_.back().reserve(std::max(kBlockBytes, path.size()));
+    }
+    paths_.back().insert(paths_.back().end(), path.begin(), path.end());
+    if (entries_.empty() || entries_.back().size() == kBlockEntries) {
+        entries_.emplace_back();
+        entries_.back().reserve(kBlockEntries);
+    }
+    Stored& stored = entries_.back().emplace_back();
+    stored.pathStart = static_cast<std::uint32_t>(pathBytes_);
     stored.pathLength = static_cast<std::uint32_t>(path.size());
-    paths_.insert(paths_.end(), path.begin(), path.end());
-    entries_.push_back(stored);
-    Snapshot::Store(entries_.back(), state);
+    Snapshot::Store(stored, state);
+    pathBytes_ += path.size();
+    ++count_;
 }
+
+namespace {
+
+// Appends every block to whole, each freed once it is moved.
+template <typename T>
+void MoveBlocks(std::vector<std::vector<T>>& blocks, std::vector<T>& whole, std::size_t total)
+{
+    whole.reserve(total);
+    for (std::vector<T>& block : blocks) {
+        whole.insert(whole.end(), block.begin(), block.end());
+        std::vector<T>().swap(block);
+    }
+    blocks.clear();
+}
+
+} // namespace
 
 Snapshot Snapshot::Builder::Finish() &&
 {
     Snapshot snapshot;
-    snapshot.paths_ = std::move(paths_);
-    snapshot.entries_ = std::move(entries_);
+    MoveBlocks(paths_, snapshot.paths_, pathBytes_);
+    MoveBlocks(entries_, snapshot.entries_, count_);
     const auto pathOf = [&snapshot](const Stored& e) {
         return std::string_view(snapshot.paths_.data() + e.pathStart, e.pathLength);
     };
@@ -155,8 +180,6 @@ Snapshot Snapshot::Builder::Finish() &&
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [&pathOf](const Stored& a, const Stored& b) { return pathOf(a) == pathOf(b); }),
                   entries.end());
-    snapshot.paths_.shrink_to_fit();
-    entries.shrink_to_fit();
     return snapshot;
 }
 

@@ -48,15 +48,21 @@ public:
     };
     class Iterator;
 
-    // Collects entries in any order; Finish() sorts them once.
+    // Collects entries in any order, in blocks of a fixed size, so that
+    // Finish() moves them into arrays of their exact size, freeing block
+    // after block, and sorts them once.
     class Builder {
     public:
         void Add(std::string_view path, const EntryState& state);
         Snapshot Finish() &&;
 
     private:
-        std::vector<char> paths_;
-        std::vector<Stored> entries_;
+        static constexpr std::size_t kBlockEntries = 4096;
+        static constexpr std::size_t kBlockBytes = 65536;
+        std::vector<std::vector<char>> paths_;
+        std::vector<std::vector<Stored>> entries_;
+        std::size_t pathBytes_ = 0;
+        std::size_t count_ = 0;
     };
 
     std::size_t size() const { return entries_.size(); }
