@@ -96,7 +96,6 @@ public:
         return *this;
     }
     bool operator==(const Iterator& other) const { return i_ == other.i_; }
-    std::size_t index() const { return i_; }
 
 private:
     const Snapshot* snapshot_;
