@@ -74,7 +74,7 @@ double Cycle(const runner::RunnerSession& session, bool prove)
                              dir.c_str());
             return RunAndWait(program, params, dir);
         };
-        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.nonUpdated, proofRun);
+        const runner::RunnerProof proof = runner::ProveBeforeDeletion(session, unpacked.record.unpacked, proofRun);
         told = true;
         if (!proof.result.Proven() || !proof.changedNeverChanging.empty()) {
             std::fprintf(stderr, "proof_cycle: %s\n", set::ProofFailureText(proof.result).c_str());

@@ -142,6 +142,25 @@ bench_set small "20 files / 1 MB" 20 1 "<= 3"
 bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.25"
 bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.2"
 
+# The runner's peak memory (its VmHWM, from /usr/bin/time) over a whole
+# cycle of a 100,000-file / 100 MB set, and of the 20-file set: what Qt and
+# the program take whatever the set.
+if [ -x /usr/bin/time ]; then
+  echo "bench: making the set of 100,000 files / 100 MB"
+  make_app "$work/set-huge" 100000 100 "exit 0"
+  "$bin/bench_archive" create "$work/set-huge" prog "$work/record-huge" >/dev/null 2>>"$work/errors"
+  unpacked_only "$work/set-huge"
+  peak_mib() {
+    /usr/bin/time -f %M -o "$work/peak.txt" "$bin/odwijacz" "$1/prog.sk0"
+    awk '{ printf "%.1f\n", $1 / 1024 }' "$work/peak.txt"
+  }
+  printf '%-44s system %8.1f MiB (goal <= 50 MiB)\n' "runner peak memory, 100,000 files" "$(peak_mib "$work/set-huge")"
+  printf '%-44s system %8.1f MiB (Qt and the program alone)\n' "runner peak memory, 20 files" "$(peak_mib "$work/set-small")"
+  rm -rf "$work/set-huge"
+else
+  echo "bench: /usr/bin/time is missing: no peak memory"
+fi
+
 # Deletion of an unpacked copy of 20,000 files: the runner's against rm -rf.
 : > "$work/delete.txt"; : > "$work/delete-raw.txt"
 i=0

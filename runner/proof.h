@@ -17,7 +17,8 @@ struct RunnerProof {
     // Files of the never-changing archive that the program changed: no
     // archive holds their new content.
     std::vector<std::string> changedNeverChanging;
-    // The files of the never-changing archive the proof went by.
+    // For a run without a record: the files of the never-changing archive
+    // that the proof found (marked); empty when the run gave its record.
     Snapshot nonUpdated;
 };
 
@@ -38,19 +39,20 @@ bool NonUpdatedMayBeMissing(const RunnerSession& session);
 
 // What the never-changing archive holds of the files in ArchiveDir, found
 // by unpacking it alone: the record a run takes right after unpacking, for
-// a run that has none (a recovered run). A file that it holds in another
-// form is recorded as changed. Nothing, with failure set, when NAME.sk2
-// cannot be unpacked.
+// a run that has none (a recovered run). Every entry of ArchiveDir, those
+// the archive holds marked; a file that it holds in another form is
+// recorded as changed. Nothing, with failure set, when NAME.sk2 cannot be
+// unpacked.
 std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set::RunUnpacker& run,
                                          set::ProofResult& failure);
 
-// Proves the files in ArchiveDir against the set. nonUpdated: the .sk2
-// files as they were right after their unpacking; those still the same are
-// taken as proven, those changed are named, and the rest must come back
-// from NAME.sk3. Without it (a recovered run) it is found first by
-// RecordNonUpdated.
+// Proves the files in ArchiveDir against the set. unpacked: the run's
+// record, whose marked entries are the .sk2 files as they were right after
+// their unpacking; those still the same are taken as proven, those changed
+// are named, and the rest must come back from NAME.sk3. Without it (a
+// recovered run) the marks are found first by RecordNonUpdated.
 // The comparison runs through compare, which may show it and stop it.
-RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& nonUpdated,
+RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& unpacked,
                                 const set::RunUnpacker& run, const platform::ShowWork& compare = {});
 
 } // namespace runner

@@ -69,8 +69,8 @@ bool Run::Recover(RunMark& mark)
     mark.SetPhase(RunPhase::Running);
     // No record tells what changed: the archives do. A change that kept its
     // time would be skipped by the re-pack.
-    const RunnerProof before = Prove();
-    recoveredNonUpdated_ = before.nonUpdated;
+    RunnerProof before = Prove();
+    recoveredNonUpdated_ = std::move(before.nonUpdated);
     DateAfterArchive(session_.ArchiveDir, before.result.different, ArchivePath(session_, set::kUpdatedExt));
     RunnerProof proof;
     if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
@@ -178,10 +178,10 @@ bool Run::Close()
     return true;
 }
 
-set::PackerRun Run::Repack(const Snapshot* now)
+set::PackerRun Run::Repack(const std::vector<std::size_t>* toDate)
 {
-    if (now)
-        DateChangesAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *now);
+    if (toDate)
+        DateAfterTheirCopies(session_.ArchiveDir, *record_.unpacked, *toDate);
     // The mark lists the directory's set files as they are now: none goes
     // into the archive; nor do the never-changing entries of a Windows-made
     // list file, which the packer would miss in it.
@@ -206,9 +206,32 @@ set::PackerRun Run::DropChangedKinds()
     return outcome;
 }
 
+std::vector<std::string> Run::NeverChangingFolders() const
+{
+    std::vector<std::string> folders;
+    const Snapshot& never = record_.unpacked ? *record_.unpacked : recoveredNonUpdated_;
+    for (std::size_t i = 0; i < never.size(); ++i)
+        if (never.Marked(i) && never[i].state.kind == EntryState::Kind::Folder)
+            folders.emplace_back(never.PathAt(i));
+    return folders;
+}
+
+set::PackerRun Run::UpdateArchive()
+{
+    // With a record of the unpack, the archive is looked into only when an
+    // entry changed kind since.
+    std::optional<ChangesSince> changes;
+    if (record_.unpacked)
+        changes = FindChanges(session_.ArchiveDir, *record_.unpacked);
+    set::PackerRun outcome = !changes || changes->kindChanged ? DropChangedKinds() : set::EndedWithZero();
+    if (outcome.Succeeded())
+        outcome = Repack(changes ? &changes->toDate : nullptr);
+    return outcome;
+}
+
 RunnerProof Run::Prove()
 {
-    return ProveBeforeDeletion(session_, record_.nonUpdated, Unpacker(),
+    return ProveBeforeDeletion(session_, record_.unpacked, Unpacker(),
                                [this](const platform::CountedWork& work) { host_.ShowWork(kProvingText, work); });
 }
 
@@ -221,20 +244,8 @@ bool Run::RepackAndProve(RunnerProof& proof)
     }
     // Empty folders go into the archive by a mark each (not those that
     // the never-changing archive holds), while it is packed and proven.
-    std::vector<std::string> neverChangingFolders;
-    if (const Snapshot* never = record_.nonUpdated ? &*record_.nonUpdated : &recoveredNonUpdated_)
-        for (const auto& [path, state] : *never)
-            if (state.kind == EntryState::Kind::Folder)
-                neverChangingFolders.push_back(path);
-    const set::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, neverChangingFolders);
-    // With a record of the unpack, the archive is looked into only when an
-    // entry changed kind since.
-    std::optional<Snapshot> now;
-    if (record_.unpacked)
-        now = TakeSnapshot(session_.ArchiveDir);
-    set::PackerRun outcome = !now || KindChanged(*record_.unpacked, *now) ? DropChangedKinds() : set::EndedWithZero();
-    if (outcome.Succeeded())
-        outcome = Repack(now ? &*now : nullptr);
+    const set::EmptyFolderMarks marks(session_.PackerExe, session_.ArchiveDir, NeverChangingFolders());
+    const set::PackerRun outcome = UpdateArchive();
     if (!outcome.Succeeded()) {
         backup_.Restore();
         Ask(KeptFilesText(session_, outcome), kError);

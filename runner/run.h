@@ -82,9 +82,15 @@ private:
     set::RunUnpacker Unpacker();
     // Entries whose kind changed leave the archive before its update.
     set::PackerRun DropChangedKinds();
-    // now: the directory's snapshot, taken when the run has a record of
-    // its unpack; the changes since are dated after their copies.
-    set::PackerRun Repack(const Snapshot* now);
+    // toDate: the files of the run's record that changed since the unpack
+    // within their copy's step, found when the run has a record; they are
+    // dated after their copies.
+    set::PackerRun Repack(const std::vector<std::size_t>* toDate);
+    // The kind changes dropped and the re-pack, after one look at the
+    // directory against the run's record.
+    set::PackerRun UpdateArchive();
+    // The folders the never-changing archive holds.
+    std::vector<std::string> NeverChangingFolders() const;
     RunnerProof Prove();
     bool MayDeleteDespite(const RunnerProof& proof);
     void DeleteAndEndTheRun();
@@ -100,7 +106,7 @@ private:
     ArchiveBackup backup_;
     RunMark* mark_ = nullptr;
     RunRecord record_;
-    Snapshot recoveredNonUpdated_; // a recovered run's never-changing files, found by its proof
+    Snapshot recoveredNonUpdated_; // a recovered run's never-changing files (marked), found by its proof
     std::vector<platform::FolderUser> waitingFor_;
     bool ending_ = false;
     bool asking_ = false;

@@ -94,7 +94,7 @@ UnpackResult UnpackSet(const RunnerSession& session, const set::RunUnpacker& run
     }
     Snapshot all = TakeSnapshot(session.ArchiveDir);
     // A file that the second archive brought again is no longer the first's.
-    result.record.nonUpdated = Unchanged(nonUpdated, all);
+    MarkUnchanged(all, nonUpdated);
     result.record.unpacked = std::move(all);
     result.ok = true;
     return result;

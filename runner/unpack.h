@@ -13,8 +13,9 @@ namespace runner {
 
 // What the runner knows of the unpacked files.
 struct RunRecord {
-    std::optional<Snapshot> nonUpdated; // the .sk2 files right after their unpacking
-    std::optional<Snapshot> unpacked;   // every file once both archives were unpacked
+    // Every entry once both archives were unpacked; marked: the .sk2 files
+    // as they were right after their unpacking, which the .sk3 left alone.
+    std::optional<Snapshot> unpacked;
 };
 
 struct UnpackResult {

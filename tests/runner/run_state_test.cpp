@@ -175,6 +175,76 @@ TEST(TakeSnapshot, RecordsAWideTreeAsTheFileSystemTellsIt)
     }
 }
 
+EntryState StateNumbered(long i)
+{
+    EntryState state;
+    state.kind = i % 3 == 0 ? EntryState::Kind::Folder : i % 3 == 1 ? EntryState::Kind::File : EntryState::Kind::Other;
+    state.size = off_t(i) << 33;
+    state.modified = {time_t(i) - 5000, 999999999 - i}; // before 1970 too
+    state.changed = {time_t(i) << 34, i};
+    return state;
+}
+
+// Entries given in any order, many and long enough to fill several blocks,
+// come out once each in byte order of their paths, each with its state.
+TEST(Snapshot, KeepsEntriesInPathOrderAndFindsEachByItsPath)
+{
+    std::vector<std::string> paths = {"a", "a.txt", "a/b", "a/b/c", "ab", std::string(70000, 'z'), "łódź"};
+    for (int i = 0; i < 10000; ++i)
+        paths.push_back("lib/part" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".dat");
+    Snapshot::Builder builder;
+    for (std::size_t i = paths.size(); i-- > 0;)
+        builder.Add(paths[i], StateNumbered(long(i)));
+    builder.Add("a/b", StateNumbered(2)); // the walk never gives one twice; kept once if it did
+    const Snapshot snapshot = std::move(builder).Finish();
+
+    std::vector<std::string> sorted = paths;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(PathsOf(snapshot), sorted);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::optional<std::size_t> at = snapshot.IndexOf(paths[i]);
+        ASSERT_TRUE(at) << paths[i];
+        EXPECT_EQ(snapshot[*at].path, paths[i]);
+        EXPECT_EQ(snapshot[*at].state, StateNumbered(long(i))) << paths[i];
+        EXPECT_EQ(snapshot[*at].state.kind, StateNumbered(long(i)).kind) << paths[i];
+        EXPECT_FALSE(snapshot.Marked(*at));
+    }
+    for (const char* missing : {"", "a/", "a/b/c/d", "lib", "lib/part1/file1.da", "zz"})
+        EXPECT_FALSE(snapshot.IndexOf(missing)) << missing;
+}
+
+// The record of an unpack marks what the first archive brought and the
+// second left as it was.
+TEST(Snapshot, MarksTheEntriesThatAreTheSameInTheEarlierRecord)
+{
+    Snapshot::Builder before, after;
+    EntryState rewritten = StateNumbered(1), touched = StateNumbered(1), grown = StateNumbered(1);
+    rewritten.changed.tv_nsec += 1;
+    touched.modified.tv_sec += 2;
+    grown.size += 1;
+    struct Case {
+        const char* path;
+        bool before;
+        EntryState now;
+        bool marked;
+    } cases[] = {
+        {"lib", true, StateNumbered(0), true},         {"lib/same.dll", true, StateNumbered(1), true},
+        {"lib/rewritten.dll", true, rewritten, false}, {"lib/touched.dll", true, touched, false},
+        {"lib/grown.dll", true, grown, false},         {"save/new.dat", false, StateNumbered(1), false},
+    };
+    for (const Case& c : cases) {
+        if (c.before)
+            before.Add(c.path, StateNumbered(c.path == std::string("lib") ? 0 : 1));
+        after.Add(c.path, c.now);
+    }
+    before.Add("lib/gone.dll", StateNumbered(1));
+    Snapshot now = std::move(after).Finish();
+    MarkUnchanged(now, std::move(before).Finish());
+    for (const Case& c : cases)
+        EXPECT_EQ(now.Marked(*now.IndexOf(c.path)), c.marked) << c.path;
+    EXPECT_FALSE(now.IndexOf("lib/gone.dll"));
+}
+
 TEST(UnpackedFiles, ChangesWithinThePackersStepAreDatedAfterTheirCopies)
 {
     sktest::TempDir dir;

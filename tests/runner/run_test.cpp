@@ -54,9 +54,8 @@ Files FilesIn(const fs::path& dir)
 {
     Files files;
     for (const auto& [path, state] : TakeSnapshot(dir.string()))
-        files[state.kind == EntryState::Kind::Folder ? path + "/" : path] = state.kind == EntryState::Kind::Folder
-                                                                                ? ""
-                                                                                : sktest::ReadFile(dir / path);
+        files[state.kind == EntryState::Kind::Folder ? std::string(path) + "/" : std::string(path)] =
+            state.kind == EntryState::Kind::Folder ? "" : sktest::ReadFile(dir / path);
     return files;
 }
 
