@@ -12,7 +12,8 @@
 #             (uncommitted files too) in a temporary folder, removed at the end
 #   -l LIST   the list of bugs, tools/mutations.txt when unset
 #   -R REGEX  only the tests that match (ctest -R); all when unset
-#   -E REGEX  leaves out the tests that match, besides the Debian package's
+#   -E REGEX  leaves out the tests that match, besides the Debian package's,
+#             the check that the list applies (layout_mutations)
 #             and those that fail without any bug (named at the start)
 #   -k        keeps the temporary copy
 #   NAME...   only these bugs of the list
@@ -26,14 +27,15 @@ source_tree=$(cd "$here/.." && pwd)
 tree=""
 list="$here/mutations.txt"
 regex=""
-exclude="debian_package"
+# The check that every bug of the list applies fails on any bug made.
+exclude="debian_package|layout_mutations"
 keep=0
 while getopts "t:l:R:E:k" option; do
   case $option in
     t) tree=$(cd "$OPTARG" && pwd) || exit 2 ;;
     l) list=$OPTARG ;;
     R) regex=$OPTARG ;;
-    E) exclude="debian_package|$OPTARG" ;;
+    E) exclude="debian_package|layout_mutations|$OPTARG" ;;
     k) keep=1 ;;
     *) sed -n '2,/^set -u/p' "$0" | sed '$d' >&2; exit 2 ;;
   esac
