@@ -64,9 +64,10 @@ std::vector<DirEntry> Search(const std::string& dir, std::string_view pattern, u
     if (!handle)
         return entries;
     const std::string wanted(pattern);
+    const bool every = wanted == kAllFiles; // "*" matches every name
     while (dirent* d = readdir(handle)) {
         std::string name = d->d_name;
-        if (name == "." || name == ".." || fnmatch(wanted.c_str(), d->d_name, 0) != 0)
+        if (name == "." || name == ".." || (!every && fnmatch(wanted.c_str(), d->d_name, 0) != 0))
             continue;
         unsigned found = kAttrNormal;
         if (!modes && (d->d_type == DT_REG || d->d_type == DT_DIR)) {

@@ -3,6 +3,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/files.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace platform {
@@ -67,7 +68,9 @@ std::string ToUpperAscii(std::string_view text)
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string TrimSpace(std::string_view text)
