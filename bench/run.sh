@@ -60,7 +60,8 @@ bench_set() {
   shift 2
   set_dir=$work/set-$key
   echo "bench: making the set of $label"
-  make_app "$work/app-$key" "$1" "$2" "exit 0"
+  # The program changes one file, so that both sides re-pack it.
+  make_app "$work/app-$key" "$1" "$2" "echo ran >> save/zmiana.txt"
 
   # Creation: the builder's creation with its packer waits and its proof
   # against the same two arj runs by hand (and with the proof by hand).
@@ -95,7 +96,8 @@ bench_set() {
   rm -rf "$work/hand"
   d=$set_dir/prog.sk0
   unpack=$(descriptor_line "$d" 6)
-  repack=$(descriptor_line "$d" 4 | sed 's/\.sk4 *$/.sk2/')
+  # What the runner's mark adds to line 4: the set's own archive of what never changes.
+  repack="$(descriptor_line "$d" 4) -xprog.sk2"
   cp "$set_dir/prog.sk3" "$work/prog.sk3.orig"
   : > "$work/cycle.txt"; : > "$work/cycle-raw.txt"; : > "$work/cycle-proof.txt"
   i=0
@@ -110,7 +112,8 @@ bench_set() {
     cp "$work/prog.sk3.orig" "$set_dir/prog.sk3"
     start=$(now)
     # shellcheck disable=SC2086
-    # prog.sk4 stands for the runner's mark of the run, which line 4 names.
+    # prog.sk4 stands for the runner's mark of the run, the list that line 4
+    # names and leaves out of the archive.
     (set -f; cd "$set_dir" && : > prog.sk4 && arj ${unpack}.sk2 >/dev/null && arj ${unpack}.sk3 >/dev/null &&
       ./prog.exe && arj $repack >/dev/null && rm prog.sk4)
     raw=$(since "$start")
