@@ -2,15 +2,16 @@
 #include "set/set_proof.h"
 #include "platform/core/process.h"
 
+#include "proof_runs.h"
 #include "support/arj.h"
+#include "support/scoped_env.h"
 #include "support/stand_in_packer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 using namespace platform;
 using namespace set;
@@ -26,10 +27,7 @@ protected:
             GTEST_SKIP() << "arj is not installed";
         // The proof's temporary directories go below a folder of our own.
         fs::create_directories(tmp.path());
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? old : "";
-        hadTmp_ = old != nullptr;
-        setenv("TMPDIR", tmp.str().c_str(), 1);
+        tmpEnv_ = std::make_unique<sktest::ScopedEnv>("TMPDIR", tmp.str().c_str());
 
         sktest::WriteFile(dir() / "prog", "program\n");
         sktest::WriteFile(dir() / "lib" / "core.dat", std::string(100000, 'c'));
@@ -40,14 +38,6 @@ protected:
         ASSERT_EQ(sktest::ArjContents((dir() / "TEST.sk2").string()).size(), 3u);
         Pack("arj", "a -r TEST.sk3 save/* data.txt");
     }
-    void TearDown() override
-    {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
     void Pack(const std::string& program, const std::string& params)
     {
         ASSERT_EQ(sktest::RunIn(dir().string(), program, sktest::SplitParams(params)), 0) << params;
@@ -62,17 +52,7 @@ protected:
             calls.push_back(params);
             workDirs.push_back(where);
             EXPECT_TRUE(fs::exists(fs::path(where) / sktest::SplitParams(params).back())) << params;
-            PackerRun run;
-            const Instance h = ShellExecute(program, params, where, SW_HIDE);
-            if (h < 32) {
-                run.startError = h;
-                return run;
-            }
-            run.started = true;
-            for (int waited = 0; waited < 30000 && !ExitStatus(h); waited += 5)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            run.exitStatus = ExitStatus(h);
-            return run;
+            return sktest::RunUnpackerOnce(program, params, where);
         };
     }
 
@@ -87,8 +67,7 @@ protected:
     std::vector<std::string> workDirs;
 
 private:
-    std::string oldTmp_;
-    bool hadTmp_ = false;
+    std::unique_ptr<sktest::ScopedEnv> tmpEnv_;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/conventions.h"
 #include "platform/core/process.h"
 
+#include "proof_runs.h"
 #include "support/arj.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <zlib.h>
 
 using namespace platform;
@@ -80,17 +80,9 @@ protected:
             workDirs.push_back(where);
             const ArjSteps steps(program, params, where);
             return RunArjSteps(steps, PackerRun{true, 0, 0}, where, [&](const PackerStep& step) {
-                PackerRun run;
-                const Instance h = ShellExecute(program, step.params, step.directory, SW_HIDE);
-                if (h < 32) {
-                    run.startError = h;
-                    return run;
-                }
-                run.started = true;
-                for (int waited = 0; waited < 30000 && !ExitStatus(h); waited += 5)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                run.exitStatus = ExitStatus(h);
-                run.stopped = stopRuns;
+                PackerRun run = sktest::RunUnpackerOnce(program, step.params, step.directory);
+                if (run.started)
+                    run.stopped = stopRuns;
                 return run;
             });
         };
