@@ -21,15 +21,6 @@ namespace set {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& params)
-{
-    std::vector<std::string> words;
-    for (const std::string& word : platform::SplitAt(params, ' '))
-        if (!word.empty())
-            words.push_back(word);
-    return words;
-}
-
 std::string Joined(const std::vector<std::string>& words)
 {
     std::string text;
@@ -253,7 +244,7 @@ bool ListArjEntries(const std::string& arj, const std::string& archive, std::vec
 ArjSteps::ArjSteps(const std::string& program, const std::string& params, const std::string& directory)
     : directory_(directory)
 {
-    const std::vector<std::string> words = Words(params);
+    const std::vector<std::string> words = platform::ParamWords(params);
     const std::string arj = platform::ProgramFileToStart(program, directory);
     if (!words.empty() && !arj.empty() && IsArj(arj)) {
         const std::string command = platform::ToLowerAscii(words[0]);

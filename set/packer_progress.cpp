@@ -35,9 +35,7 @@ struct Command {
 Command CommandOf(const std::string& params)
 {
     Command command;
-    for (const std::string& word : platform::SplitAt(params + " ", ' ')) {
-        if (word.empty())
-            continue;
+    for (const std::string& word : platform::ParamWords(params)) {
         if (command.verb.empty()) {
             command.verb = platform::ToLowerAscii(word);
         } else if (word.size() > 1 && word[0] == '-') {

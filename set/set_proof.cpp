@@ -145,16 +145,6 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The unpacker as it is found from the archive directory: a relative path
-// there would be looked for in the work directory.
-std::string UnpackerFrom(const ProofRequest& request)
-{
-    const std::string& program = request.unpacker;
-    if (program.find(platform::kPathSeparator) == std::string::npos || platform::IsFullPath(program))
-        return program;
-    return platform::JoinPath(request.archiveDir, program);
-}
-
 // Unpacks every archive into work; a result that is not Proven on failure.
 ProofResult UnpackInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run)
 {
@@ -173,10 +163,7 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
             result.error = errno;
             return result;
         }
-        const std::string ext(LastExtension(archive));
-        result.run = run(
-            UnpackerFrom(request),
-            WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, ext, ExtensionDot::Last), archive), work);
+        result.run = run(ProofUnpacker(request), ProofUnpackParams(request, archive), work);
         unlink(link.c_str());
         if (!result.run.Succeeded()) {
             result.outcome = ProofResult::Outcome::UnpackFailed;
@@ -200,6 +187,20 @@ bool SameAsCopy(const std::string& path, const std::string& copy)
     if (!S_ISREG(original.st_mode) || !S_ISREG(unpacked.st_mode))
         return false;
     return original.st_size == unpacked.st_size && SameContent(path, copy);
+}
+
+std::string ProofUnpacker(const ProofRequest& request)
+{
+    const std::string& program = request.unpacker;
+    if (program.find(platform::kPathSeparator) == std::string::npos || platform::IsFullPath(program))
+        return program;
+    return platform::JoinPath(request.archiveDir, program);
+}
+
+std::string ProofUnpackParams(const ProofRequest& request, const std::string& archive)
+{
+    return WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, LastExtension(archive), ExtensionDot::Last),
+                                    archive);
 }
 
 ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run, const platform::ShowWork& compare)

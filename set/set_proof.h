@@ -78,6 +78,13 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
 // is missing.
 bool SameAsCopy(const std::string& path, const std::string& copy);
 
+// The unpacker as it is found from the archive directory: a relative path
+// there would be looked for elsewhere (the proof's work directory).
+std::string ProofUnpacker(const ProofRequest& request);
+// The unpacker's parameters for one archive of the request: the stem with
+// the archive's extension, its set file named as it lies.
+std::string ProofUnpackParams(const ProofRequest& request, const std::string& archive);
+
 // same(i) for each of the files, side by side and counted through compare
 // (which may show the work and stop it): whether the file is still what the
 // archive holds. Nothing when the comparison was stopped.

@@ -30,30 +30,6 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
 
-std::vector<std::string> Words(const std::string& params)
-{
-    std::vector<std::string> words;
-    for (std::string& word : platform::SplitAt(params, ' '))
-        if (!word.empty())
-            words.push_back(std::move(word));
-    return words;
-}
-
-// The unpacker as it is found from the archive directory.
-std::string UnpackerFrom(const ProofRequest& request)
-{
-    const std::string& program = request.unpacker;
-    if (program.find(platform::kPathSeparator) == std::string::npos || platform::IsFullPath(program))
-        return program;
-    return platform::JoinPath(request.archiveDir, program);
-}
-
-std::string UnpackParamsOf(const ProofRequest& request, const std::string& archive)
-{
-    return WithSetFileNamedAsItLies(ReplaceExtension(request.unpackStem, LastExtension(archive), ExtensionDot::Last),
-                                    archive);
-}
-
 // A run whose failure a second try would only repeat: it did not start,
 // the user stopped it, or a signal ended it.
 bool FailsForGood(const PackerRun& run)
@@ -134,9 +110,9 @@ std::optional<ProofResult> ProveWithPkunzip(const ProofRequest& request, const R
     if (list.path().empty())
         return std::nullopt;
     const std::string& archive = request.archives[0];
-    const std::string params = std::string(kCompareSwitch) + " " + UnpackParamsOf(request, archive) + " @" +
+    const std::string params = std::string(kCompareSwitch) + " " + ProofUnpackParams(request, archive) + " @" +
                                list.path();
-    const PackerRun compared = run(UnpackerFrom(request), params, request.archiveDir);
+    const PackerRun compared = run(ProofUnpacker(request), params, request.archiveDir);
     if (!compared.Succeeded())
         return AfterFailedRun(archive, compared);
     return ProofResult{};
@@ -146,7 +122,7 @@ std::optional<ProofResult> ProveWithPkunzip(const ProofRequest& request, const R
 // switches that change nothing of what lands where, then the archive.
 bool PlainArjExtraction(const std::string& params)
 {
-    const std::vector<std::string> words = Words(params);
+    const std::vector<std::string> words = platform::ParamWords(params);
     if (words.size() < 2 || platform::ToLowerAscii(words[0]) != "x")
         return false;
     for (std::size_t i = 1; i + 1 < words.size(); ++i) {
@@ -265,7 +241,7 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
             return std::nullopt;
 
     for (const std::string& archive : request.archives) {
-        const PackerRun test = run(UnpackerFrom(request), "t -y " + archive, request.archiveDir);
+        const PackerRun test = run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
         if (!test.Succeeded())
             return AfterFailedRun(archive, test);
     }
@@ -301,7 +277,7 @@ bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
 std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
                                         const platform::ShowWork& compare)
 {
-    const std::string file = platform::ProgramFileToStart(UnpackerFrom(request), request.archiveDir);
+    const std::string file = platform::ProgramFileToStart(ProofUnpacker(request), request.archiveDir);
     if (file.empty())
         return std::nullopt;
     if (platform::StartsSameProgram(file, platform::JoinPath(platform::ProgramDirectory(), "pkunzip"), {}))

@@ -131,4 +131,13 @@ std::vector<std::string> SplitAt(const std::string& bytes, char separator)
     return pieces;
 }
 
+std::vector<std::string> ParamWords(const std::string& params)
+{
+    std::vector<std::string> words;
+    for (std::string& word : SplitAt(params, ' '))
+        if (!word.empty())
+            words.push_back(std::move(word));
+    return words;
+}
+
 } // namespace platform

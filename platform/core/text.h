@@ -41,5 +41,8 @@ private:
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 // The pieces of bytes between separators (none after a last separator).
 std::vector<std::string> SplitAt(const std::string& bytes, char separator);
+// The words of a parameter string as programs are started with them here:
+// split at blanks, with no empty words.
+std::vector<std::string> ParamWords(const std::string& params);
 
 } // namespace platform
