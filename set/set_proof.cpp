@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/deletion.h"
 #include "platform/core/packer_output.h"
 #include "platform/core/parallel.h"
@@ -141,8 +142,7 @@ bool SameContent(const std::string& a, const std::string& b)
 
 bool Exists(const std::string& path)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    return platform::LinkInfo(path).Ok();
 }
 
 // Unpacks every archive into work; a result that is not Proven on failure.

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/file_entries.h"
 #include "platform/core/parallel.h"
 #include "platform/core/process.h"
 #include "platform/core/scoped_fd.h"
@@ -57,8 +58,8 @@ std::optional<ProofResult> AfterFailedRun(const std::string& archive, const Pack
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const platform::Result<platform::EntryInfo> info = platform::FileInfo(path);
+    return info && info->kind == platform::EntryInfo::Kind::File;
 }
 
 // A list of names below the temporary directory, removed with the object.
