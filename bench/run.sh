@@ -288,7 +288,9 @@ line "builder start-up against a Qt hello-world" "$(median < "$work/start.txt")"
 [ -s "$work/errors" ] && { echo "bench: messages of the runs:"; sort -u "$work/errors"; }
 
 # The other benchmarks, on the same tree: the ZIP cycle on a small program
-# folder, where the runner's own waits weigh most, and a large one; the proof.
+# folder, where the runner's own waits weigh most, a large one and one of
+# 20,000 mixed files; the proof.
 "$here/bench/zip_cycle.sh" "$build" 5 1
 "$here/bench/zip_cycle.sh" "$build" 3 5
+"$here/bench/zip_cycle.sh" "$build" 5 mixed
 "$here/bench/proof.sh" "$build"
