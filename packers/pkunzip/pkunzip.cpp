@@ -89,28 +89,92 @@ private:
     zip_file_t* f_;
 };
 
-// Reads an entry's data to its end through `sink`; libzip checks the CRC at the end.
-template <typename Sink>
-bool ReadEntry(zip_t* za, zip_uint64_t index, std::string& error, Sink sink)
-{
-    ZipFile file(za, index);
-    if (!file.get()) {
-        error = packers::ZipErrorText(za);
-        return false;
-    }
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            error = packers::ZipErrorText(zip_file_get_error(file.get()));
+// Reads entries' data through one buffer for the whole run: a fresh one
+// for each of thousands of small entries costs more than their data.
+class EntryReader {
+public:
+    explicit EntryReader(zip_t* za) : za_(za), buffer_(kChunk) {}
+
+    // Reads an entry's data to its end through `sink`; libzip checks the CRC at the end.
+    template <typename Sink>
+    bool Read(zip_uint64_t index, std::string& error, Sink sink)
+    {
+        ZipFile file(za_, index);
+        if (!file.get()) {
+            error = packers::ZipErrorText(za_);
             return false;
         }
-        if (n == 0)
-            return true;
-        if (!sink(buffer.data(), static_cast<std::size_t>(n), error))
-            return false;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file.get(), buffer_.data(), buffer_.size());
+            if (n < 0) {
+                error = packers::ZipErrorText(zip_file_get_error(file.get()));
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (!sink(buffer_.data(), static_cast<std::size_t>(n), error))
+                return false;
+        }
     }
-}
+
+    // Reads an entry to its end for its checksum alone.
+    bool Check(zip_uint64_t index, std::string& error)
+    {
+        return Read(index, error, [](const char*, std::size_t, std::string&) { return true; });
+    }
+
+private:
+    zip_t* za_;
+    std::vector<char> buffer_;
+};
+
+// The folders of the last path opened, kept open from the working
+// directory down, so that entries of one folder open it once; folders are
+// opened without following links, and those missing are made.
+class OpenFolders {
+public:
+    // The folder of the first `count` segments of path; -1 with the reason
+    // in error, and noSpace set when the disk is full.
+    int Open(const Segments& path, std::size_t count, std::string& error, bool& noSpace)
+    {
+        if (fds_.empty()) {
+            Fd dot(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!dot.ok()) {
+                error = "nie mogę otworzyć katalogu bieżącego: " + packers::SystemErrorText(errno);
+                return -1;
+            }
+            fds_.push_back(std::move(dot));
+        }
+        std::size_t kept = 0;
+        while (kept < names_.size() && kept < count && names_[kept] == path[kept])
+            ++kept;
+        names_.resize(kept);
+        fds_.resize(kept + 1);
+        for (std::size_t i = kept; i < count; ++i) {
+            const int parent = fds_.back().get();
+            const char* name = path[i].c_str();
+            int next = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT && mkdirat(parent, name, 0777) == 0)
+                next = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                const int e = errno;
+                error = (e == ELOOP || e == ENOTDIR)
+                            ? "ścieżka prowadzi przez dowiązanie lub plik " + packers::JoinSegments(path, i + 1)
+                            : "nie mogę utworzyć katalogu " + packers::JoinSegments(path, i + 1) + ": " +
+                                  packers::SystemErrorText(e);
+                noSpace = e == ENOSPC;
+                return -1;
+            }
+            fds_.emplace_back(next);
+            names_.push_back(path[i]);
+        }
+        return fds_.back().get();
+    }
+
+private:
+    Segments names_;      // the path of the innermost folder open
+    std::vector<Fd> fds_; // ".", then one for each segment of names_
+};
 
 bool Encrypted(zip_t* za, zip_uint64_t index)
 {
@@ -138,7 +202,10 @@ struct FolderTimes {
 
 class Extractor {
 public:
-    Extractor(zip_t* za, const Options& o, packers::RunStatus& status) : za_(za), o_(o), status_(status) {}
+    Extractor(zip_t* za, EntryReader& reader, const Options& o, packers::RunStatus& status)
+        : za_(za), reader_(reader), o_(o), status_(status)
+    {
+    }
 
     void Entry(zip_uint64_t index, const Segments& path, const EntryMeta& meta)
     {
@@ -146,23 +213,23 @@ public:
         if (Encrypted(za_, index))
             return Refuse(shown, "zaszyfrowany plik, nie umiem go rozpakować");
         std::string error;
-        Fd parent = OpenFolder(path, path.size() - (meta.kind == EntryKind::Folder ? 0 : 1), error);
-        if (!parent.ok())
+        const int parent = OpenFolder(path, path.size() - (meta.kind == EntryKind::Folder ? 0 : 1), error);
+        if (parent < 0)
             return Refuse(shown, error);
         if (meta.kind == EntryKind::Folder) {
-            folders_.push_back({path, meta.permissions, meta.mtime});
+            folderTimes_.push_back({path, meta.permissions, meta.mtime});
             return;
         }
         const std::string& leaf = path.back();
         struct stat existing;
-        if (fstatat(parent.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (fstatat(parent, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!o_.overwrite)
                 return Refuse(shown, "plik już istnieje, pominięto (zastąpi go przełącznik -o)");
             if (S_ISDIR(existing.st_mode))
                 return Refuse(shown, "w tym miejscu jest katalog");
         }
-        const bool written = meta.kind == EntryKind::Link ? WriteLink(index, parent.get(), path, meta, error)
-                                                          : WriteFile(index, parent.get(), leaf, meta, error);
+        const bool written = meta.kind == EntryKind::Link ? WriteLink(index, parent, path, meta, error)
+                                                          : WriteFile(index, parent, leaf, meta, error);
         if (!written)
             return Refuse(shown, error);
         Say("  Rozpakowuję: " + shown);
@@ -171,17 +238,17 @@ public:
     // Folder modes and times once their contents are in place, deepest first.
     void FinishFolders()
     {
-        std::stable_sort(folders_.begin(), folders_.end(),
+        std::stable_sort(folderTimes_.begin(), folderTimes_.end(),
                          [](const FolderTimes& a, const FolderTimes& b) { return a.path.size() > b.path.size(); });
-        for (const FolderTimes& f : folders_) {
+        for (const FolderTimes& f : folderTimes_) {
             std::string error;
-            Fd parent = OpenFolder(f.path, f.path.size() - 1, error);
-            if (!parent.ok())
+            const int parent = OpenFolder(f.path, f.path.size() - 1, error);
+            if (parent < 0)
                 continue;
             const std::string& leaf = f.path.back();
-            fchmodat(parent.get(), leaf.c_str(), f.permissions, 0);
+            fchmodat(parent, leaf.c_str(), f.permissions, 0);
             const timespec times[2] = {{f.mtime, 0}, {f.mtime, 0}};
-            utimensat(parent.get(), leaf.c_str(), times, AT_SYMLINK_NOFOLLOW);
+            utimensat(parent, leaf.c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
     }
 
@@ -192,27 +259,14 @@ private:
         status_.Fail(kEntryFailed);
     }
 
-    // Opens the first `count` segments as folders, making those that are
-    // missing; fails on a link or a file on the way.
-    Fd OpenFolder(const Segments& path, std::size_t count, std::string& error)
+    // The first `count` segments opened as folders, made where missing;
+    // fails on a link or a file on the way.
+    int OpenFolder(const Segments& path, std::size_t count, std::string& error)
     {
-        Fd fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        for (std::size_t i = 0; fd.ok() && i < count; ++i) {
-            const char* name = path[i].c_str();
-            int next = openat(fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0 && errno == ENOENT && mkdirat(fd.get(), name, 0777) == 0)
-                next = openat(fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0) {
-                const int e = errno;
-                error = (e == ELOOP || e == ENOTDIR)
-                            ? "ścieżka prowadzi przez dowiązanie lub plik " + packers::JoinSegments(path, i + 1)
-                            : "nie mogę utworzyć katalogu " + packers::JoinSegments(path, i + 1) + ": " +
-                                  packers::SystemErrorText(e);
-                if (e == ENOSPC)
-                    status_.Fail(kNoSpace);
-            }
-            fd = Fd(next);
-        }
+        bool noSpace = false;
+        const int fd = folders_.Open(path, count, error, noSpace);
+        if (noSpace)
+            status_.Fail(kNoSpace);
         return fd;
     }
 
@@ -236,7 +290,7 @@ private:
         Fd out(openat(parent, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.ok())
             return SystemError("nie mogę utworzyć pliku", error);
-        bool ok = ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string& e) {
+        bool ok = reader_.Read(index, error, [&](const char* data, std::size_t size, std::string& e) {
             while (size > 0) {
                 const ssize_t n = write(out.get(), data, size);
                 if (n < 0) {
@@ -266,7 +320,7 @@ private:
     bool WriteLink(zip_uint64_t index, int parent, const Segments& path, const EntryMeta& meta, std::string& error)
     {
         std::string target;
-        if (!ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string& e) {
+        if (!reader_.Read(index, error, [&](const char* data, std::size_t size, std::string& e) {
                 target.append(data, size);
                 if (target.size() <= kLinkTargetLimit)
                     return true;
@@ -291,9 +345,11 @@ private:
     }
 
     zip_t* za_;
+    EntryReader& reader_;
     const Options& o_;
     packers::RunStatus& status_;
-    std::vector<FolderTimes> folders_;
+    OpenFolders folders_;
+    std::vector<FolderTimes> folderTimes_;
     unsigned temps_ = 0;
 };
 
@@ -302,8 +358,8 @@ private:
 // is written. A file asked for that no entry brings is a difference too.
 class Comparer {
 public:
-    Comparer(zip_t* za, packers::RunStatus& status, std::set<std::string> asked, bool listed)
-        : za_(za), status_(status), asked_(std::move(asked)), listed_(listed)
+    Comparer(zip_t* za, EntryReader& reader, packers::RunStatus& status, std::set<std::string> asked, bool listed)
+        : za_(za), reader_(reader), status_(status), asked_(std::move(asked)), listed_(listed), mine_(kChunk)
     {
     }
 
@@ -355,7 +411,7 @@ private:
     void Test(zip_uint64_t index, const std::string& shown)
     {
         std::string error;
-        if (!ReadEntry(za_, index, error, [](const char*, std::size_t, std::string&) { return true; })) {
+        if (!reader_.Check(index, error)) {
             Complain(shown + ": " + error);
             status_.Fail(kBadArchive);
         }
@@ -375,7 +431,7 @@ private:
     bool SameLink(zip_uint64_t index, const std::string& shown, std::string& difference, std::string& error)
     {
         std::string target;
-        if (!ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string&) {
+        if (!reader_.Read(index, error, [&](const char* data, std::size_t size, std::string&) {
                 target.append(data, size);
                 return true;
             }))
@@ -404,16 +460,15 @@ private:
         else if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
             difference = "w tym miejscu nie ma zwykłego pliku";
         bool same = difference.empty();
-        std::vector<char> mine(kChunk);
-        const bool read = ReadEntry(za_, index, error, [&](const char* data, std::size_t size, std::string&) {
+        const bool read = reader_.Read(index, error, [&](const char* data, std::size_t size, std::string&) {
             if (same)
-                same = ReadExactly(file.get(), mine.data(), size) && std::memcmp(mine.data(), data, size) == 0;
+                same = ReadExactly(file.get(), mine_.data(), size) && std::memcmp(mine_.data(), data, size) == 0;
             return true;
         });
         if (!read)
             return false;
         if (same)
-            same = ReadExactly(file.get(), mine.data(), 1) == false && errno == 0;
+            same = ReadExactly(file.get(), mine_.data(), 1) == false && errno == 0;
         if (difference.empty() && !same)
             difference = "plik różni się od pozycji archiwum";
         return true;
@@ -439,10 +494,12 @@ private:
     }
 
     zip_t* za_;
+    EntryReader& reader_;
     packers::RunStatus& status_;
     std::set<std::string> asked_;
     bool listed_;
     std::set<std::string> found_;
+    std::vector<char> mine_; // the file's bytes beside the entry's
 };
 
 // The names that the list files among the patterns ask for (in compare
@@ -549,8 +606,9 @@ int Run(const Options& options)
     std::vector<packers::PathPattern> patterns(words.begin(), words.end());
 
     packers::RunStatus status(kNoSpace);
-    Extractor extractor(za, options, status);
-    Comparer comparer(za, status, std::move(asked), listed);
+    EntryReader reader(za);
+    Extractor extractor(za, reader, options, status);
+    Comparer comparer(za, reader, status, std::move(asked), listed);
     std::size_t named = 0;
     std::vector<std::string> names(static_cast<std::size_t>(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0)));
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -581,7 +639,7 @@ int Run(const Options& options)
         case Command::View: ViewEntry(za, index, name); break;
         case Command::Test: {
             std::string error;
-            if (ReadEntry(za, index, error, [](const char*, std::size_t, std::string&) { return true; })) {
+            if (reader.Check(index, error)) {
                 Say("  Sprawdzam: " + name + "  OK");
             } else {
                 Complain(name + ": " + error);

@@ -118,6 +118,22 @@ TEST_F(PkunzipTest, ExistingFilesAreReplacedOnlyWithO)
     ExpectNoTemporaryFiles(out.path());
 }
 
+// Each entry lands in its own folder whatever the order of the folders:
+// deeper, back up, into another tree of the same names and back.
+TEST_F(PkunzipTest, EntriesLandInTheirOwnFoldersInAnyOrder)
+{
+    const std::vector<RawEntry> entries = {{"a/b/c/1", "1"}, {"a/b/2", "2"},   {"a/x/3", "3"},     {"a/b/c/4", "4"},
+                                           {"top", "5"},     {"x/b/c/6", "6"}, {"a/b/c/d/7", "7"}, {"x/8", "8"}};
+    WriteZip(app_ / "order.zip", entries);
+    TempDir out;
+    std::string output;
+    ASSERT_EQ(Pkunzip(out.path(), "-e -d " + Archive("order.zip"), &output), 0) << output;
+    EXPECT_EQ(TreeOf(out.path()), (Names{"a/", "a/b/", "a/b/2", "a/b/c/", "a/b/c/1", "a/b/c/4", "a/b/c/d/", "a/b/c/d/7",
+                                         "a/x/", "a/x/3", "top", "x/", "x/8", "x/b/", "x/b/c/", "x/b/c/6"}));
+    for (const RawEntry& e : entries)
+        EXPECT_EQ(ReadFile(out / e.name), e.data) << e.name;
+}
+
 TEST_F(PkunzipTest, ABrokenEntryIsNeverWrittenAndFailsTheRun)
 {
     // Stored, so that the damage is in the data itself.
