@@ -17,6 +17,9 @@ namespace platform {
 
 namespace {
 
+// PF_KTHREAD in the flags of /proc/PID/stat.
+constexpr unsigned long long kKernelThreadFlag = 0x00200000;
+
 // The fields of /proc/PID/stat that matter here; the name in parentheses
 // may hold blanks and parentheses itself, so the rest is read after its last ")".
 struct ProcStat {
@@ -24,6 +27,7 @@ struct ProcStat {
     char state = '?';
     int parent = 0;
     unsigned long long start = 0;
+    bool kernelThread = false;
 };
 
 Result<std::string> ReadAll(int dirFd, const char* name)
@@ -65,6 +69,8 @@ Result<ProcStat> ReadStat(int procFd)
             return Failure{EINVAL, "stat"};
         if (field == 4)
             out.parent = static_cast<int>(value);
+        if (field == 9)
+            out.kernelThread = (value & kKernelThreadFlag) != 0;
         if (field == 22)
             out.start = value;
         p = end;
@@ -157,7 +163,8 @@ bool LookAt(int pid, const FolderUse& use, std::string& name)
     if (procFd.get() < 0 || fstat(procFd.get(), &st) != 0 || st.st_uid != geteuid())
         return false;
     const Result<ProcStat> stat = ReadStat(procFd.get());
-    if (!stat || stat->state == 'Z' || stat->state == 'X')
+    // Kernel threads hold no user's files; root sees a hundred of them.
+    if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->kernelThread)
         return false;
     if (!WorksIn(procFd.get(), *stat, use))
         return false;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+
 #include <string>
 
 #include "platform/core/text.h"
 #include "runner/descriptor.h"
 #include "runner/messages.h"
+#include "runner/resources.h"
 #include "runner/start_error.h"
 
 using namespace runner;
@@ -150,4 +154,16 @@ TEST(RunnerDescriptor, Line8MarksATerminalProgramOnlyWithTheWordTerminal)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(seven + c.line8, "/a").TerminalProgram, c.terminal) << c.line8;
+}
+
+TEST(RunnerIcon, IsThePictureOfTheResourceAtItsSize)
+{
+    const QIcon icon = RunnerIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    // Read again the way any format is read.
+    const QImage stored = QImage(":/icon/IkonaOdwijacz.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(stored.size(), QSize(32, 32));
+    EXPECT_EQ(shown, stored);
+    EXPECT_EQ(RunnerIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), stored);
 }
