@@ -8,7 +8,8 @@
 
 namespace runner {
 
-bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep, const platform::ShowWork& shown)
+bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep, const platform::ShowWork& shown,
+                         std::size_t entries)
 {
     const auto kept = [&keep](const std::string& name) { return set::IsLastingSetFile(name) || name == keep; };
     // The first file that could not be erased ends the deletion; the report
@@ -16,7 +17,7 @@ bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep, const 
     int error = 0;
     const bool whole = platform::RunCounted(shown, [&](platform::WorkCount& count) {
         if (shown)
-            count.SetTotal(platform::EntriesToDelete(dir, kept));
+            count.SetTotal(entries != 0 ? entries : platform::EntriesToDelete(dir, kept));
         platform::DeleteFolderEntries(
             dir, kept,
             [&](const std::string&, platform::DeletionStep step, int failure) {

@@ -11,7 +11,10 @@ namespace runner {
 // that cannot be erased stops the runner with the fatal I/O report; a
 // folder that cannot be removed is left. Links are removed, never followed.
 // `keep` names one more entry of dir that stays (the run's mark). Through
-// shown, the deletion is counted in a wait that may stop it: false then.
-bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep = {}, const platform::ShowWork& shown = {});
+// shown, the deletion is counted in a wait that may stop it: false then;
+// `entries` is its total when a walk has just counted what it takes (0:
+// the folder is counted first).
+bool DeleteUnpackedFiles(const std::string& dir, const std::string& keep = {}, const platform::ShowWork& shown = {},
+                         std::size_t entries = 0);
 
 } // namespace runner

@@ -190,6 +190,19 @@ std::string ProofFailedText(const RunnerSession& session, const set::ProofResult
     return set::ProofFailureText(result, session.ArchiveDir) + KeptFilesTail(session);
 }
 
+std::string NotPutBackText(const RunnerSession& session, const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return {};
+    std::string text = "\r\nPoza plikiem " + files.front() +
+                       ", skasowanym w czasie sprawdzania jako niezmieniony:\r\nnie udało się go przywrócić, "
+                       "jego kopia jest w archiwum " +
+                       ArchiveFileName(session, set::kNonUpdatedExt) + ".";
+    if (files.size() > 1)
+        text += "\r\nTakich plików jest " + std::to_string(files.size()) + ".";
+    return text;
+}
+
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files)
 {
     std::string text = "Program zmienił plik " + files.front() +

@@ -96,6 +96,9 @@ std::string KeptFilesText(const RunnerSession& session, const set::PackerRun& ou
 // No backup of the archive could be made, so no packer ran.
 std::string NoBackupText(const RunnerSession& session);
 std::string ProofFailedText(const RunnerSession& session, const set::ProofResult& result);
+// What follows it when never-changing files deleted beside the proof
+// could not be put back (empty when none).
+std::string NotPutBackText(const RunnerSession& session, const std::vector<std::string>& files);
 std::string ChangedNeverChangingQuestion(const std::vector<std::string>& files);
 // After a Nie to it.
 std::string KeptWithTheirChangesText(const RunnerSession& session);

@@ -1,8 +1,15 @@
 #include "runner/proof.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/core/conventions.h"
+#include "platform/core/deletion.h"
+#include "platform/core/parallel.h"
 #include "platform/core/file_entries.h"
 #include "platform/core/files.h"
 #include "set/set_files.h"
@@ -84,30 +91,133 @@ namespace {
 // Goes over the entries in ArchiveDir: those that the record marks as the
 // never-changing archive's are proven while they are the same (folders
 // whatever their times), and named when not; the rest are returned, to
-// come back from NAME.sk3.
-std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snapshot& record, RunnerProof& proof)
+// come back from NAME.sk3. unchanged, when given, gets the proven files,
+// unless a link among the rest may point to one of them.
+std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snapshot& record, RunnerProof& proof,
+                                        std::vector<std::string>* unchanged)
 {
     using Kind = EntryState::Kind;
     std::vector<std::string> rest;
+    bool linkInRest = false;
     ForEachEntry(session.ArchiveDir, [&](std::string_view path, const EntryState& state) {
+        ++proof.entries;
         const std::optional<std::size_t> i = record.IndexOf(path);
         if (!i || !record.Marked(*i)) {
             rest.emplace_back(path);
+            linkInRest = linkInRest || state.kind == Kind::Other;
             return;
         }
         const EntryState unpacked = record[*i].state;
-        if (!(unpacked == state) && !(state.kind == Kind::Folder && unpacked.kind == Kind::Folder))
+        if (unpacked == state) {
+            if (unchanged && state.kind == Kind::File)
+                unchanged->emplace_back(path);
+        } else if (!(state.kind == Kind::Folder && unpacked.kind == Kind::Folder)) {
             proof.changedNeverChanging.emplace_back(path);
+        }
     });
     std::sort(rest.begin(), rest.end());
     std::sort(proof.changedNeverChanging.begin(), proof.changedNeverChanging.end());
+    if (unchanged && (linkInRest || !proof.changedNeverChanging.empty()))
+        unchanged->clear();
     return rest;
+}
+
+// Files of ArchiveDir erased on a thread of their own while the first run
+// of the wrapped unpacker goes on, leaving it a processor; over when the
+// run has ended. A file that cannot be erased stays for the deletion.
+class DeletedBeside {
+public:
+    DeletedBeside(const std::string& dir, std::vector<std::string> files) : dir_(dir), files_(std::move(files)) {}
+    ~DeletedBeside() { Join(); }
+    DeletedBeside(const DeletedBeside&) = delete;
+    DeletedBeside& operator=(const DeletedBeside&) = delete;
+
+    set::RunUnpacker Around(const set::RunUnpacker& run)
+    {
+        return [this, &run](const std::string& program, const std::string& params, const std::string& directory) {
+            if (!started_)
+                Start();
+            const set::PackerRun outcome = run(program, params, directory);
+            Join();
+            return outcome;
+        };
+    }
+    // The files that went, once the run has ended.
+    std::vector<std::string> Gone() const
+    {
+        std::vector<std::string> gone;
+        for (std::size_t i = 0; i < gone_.size(); ++i)
+            if (gone_[i])
+                gone.push_back(files_[i]);
+        return gone;
+    }
+
+private:
+    void Start()
+    {
+        started_ = true;
+        gone_.assign(files_.size(), 0);
+        thread_ = std::thread([this] {
+            platform::ForEachIndex(
+                files_.size(),
+                [this](std::size_t i) { gone_[i] = unlink(platform::JoinPath(dir_, files_[i]).c_str()) == 0; },
+                platform::ThreadsBesideAProgram());
+        });
+    }
+    void Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    std::string dir_;
+    std::vector<std::string> files_;
+    std::vector<char> gone_;
+    bool started_ = false;
+    std::thread thread_;
+};
+
+// Moves from to `to` unless something is there.
+bool MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot keep from replacing: looked at first.
+    return (errno == EINVAL || errno == ENOSYS) && !platform::LinkInfo(to).Ok() &&
+           rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
 
+std::vector<std::string> PutBackFromNonUpdated(const RunnerSession& session, const std::vector<std::string>& files,
+                                               const set::RunUnpacker& run)
+{
+    if (files.empty())
+        return {};
+    const std::string folder = platform::JoinPath(session.ArchiveDir,
+                                                  session.ArchiveName + "~zwrot" + std::string(set::kNonUpdatedExt));
+    platform::DeleteEntry(folder); // left by a run that died here
+    const std::string archive = ArchiveFileName(session, set::kNonUpdatedExt);
+    if (!platform::MakeFolder(folder, 0700))
+        return files;
+    std::vector<std::string> left;
+    const std::string link = platform::JoinPath(folder, archive);
+    const set::ProofRequest request{session.ArchiveDir, {archive}, session.UnpackerExe, session.UnpackParams, {}};
+    if (symlink(ArchivePath(session, set::kNonUpdatedExt).c_str(), link.c_str()) == 0 &&
+        run(set::ProofUnpacker(request), UnpackParamsOf(session, set::kNonUpdatedExt), folder).Succeeded()) {
+        unlink(link.c_str());
+        for (const std::string& file : files)
+            if (!MoveIntoPlace(platform::JoinPath(folder, file), platform::JoinPath(session.ArchiveDir, file)))
+                left.push_back(file);
+    } else {
+        left = files;
+    }
+    platform::DeleteEntry(folder);
+    return left;
+}
+
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& unpacked,
-                                const set::RunUnpacker& run, const platform::ShowWork& compare)
+                                const set::RunUnpacker& run, const platform::ShowWork& compare, bool deleteBeside)
 {
     RunnerProof proof;
     if (!unpacked) {
@@ -116,12 +226,20 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
             return proof;
         proof.nonUpdated = std::move(*found);
     }
+    std::vector<std::string> unchanged;
     set::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
-    request.files = SortOutAgainst(session, unpacked ? *unpacked : proof.nonUpdated, proof);
+    request.files = SortOutAgainst(session, unpacked ? *unpacked : proof.nonUpdated, proof,
+                                   deleteBeside && unpacked ? &unchanged : nullptr);
     if (request.files.empty())
         return proof;
     request.archives.push_back(ArchiveFileName(session, set::kUpdatedExt));
-    proof.result = set::ProveArchiveSet(request, run, compare);
+    DeletedBeside beside(session.ArchiveDir, std::move(unchanged));
+    proof.result = set::ProveArchiveSet(request, beside.Around(run), compare);
+    const std::vector<std::string> gone = beside.Gone();
+    if (proof.result.Proven())
+        proof.deletedBeside = gone.size();
+    else
+        proof.notPutBack = PutBackFromNonUpdated(session, gone, run);
     return proof;
 }
 

@@ -20,6 +20,13 @@ struct RunnerProof {
     // For a run without a record: the files of the never-changing archive
     // that the proof found (marked); empty when the run gave its record.
     Snapshot nonUpdated;
+    // The entries the proof found in ArchiveDir: what the deletion takes.
+    std::size_t entries = 0;
+    // Deleted beside a proof that passed: the never-changing files still
+    // as unpacked. Of a proof that did not pass: those of them that could
+    // not be put back from NAME.sk2 (the rest are back).
+    std::size_t deletedBeside = 0;
+    std::vector<std::string> notPutBack;
 };
 
 // NAME + ext in ArchiveDir.
@@ -52,7 +59,19 @@ std::optional<Snapshot> RecordNonUpdated(const RunnerSession& session, const set
 // are named, and the rest must come back from NAME.sk3. Without it (a
 // recovered run) the marks are found first by RecordNonUpdated.
 // The comparison runs through compare, which may show it and stop it.
+// deleteBeside (with a record, when the deletion follows a passing proof
+// without a question and no never-changing file changed): the
+// never-changing files still as unpacked go while the proof's unpacker
+// runs, and come back from NAME.sk2 when the proof does not pass.
 RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optional<Snapshot>& unpacked,
-                                const set::RunUnpacker& run, const platform::ShowWork& compare = {});
+                                const set::RunUnpacker& run, const platform::ShowWork& compare = {},
+                                bool deleteBeside = false);
+
+// Puts files (paths in ArchiveDir, all of NAME.sk2) back as NAME.sk2 holds
+// them: it is unpacked into a folder of a set's name in ArchiveDir, and
+// each file moved to its place unless something is there now. Returns
+// those not put back.
+std::vector<std::string> PutBackFromNonUpdated(const RunnerSession& session, const std::vector<std::string>& files,
+                                               const set::RunUnpacker& run);
 
 } // namespace runner

@@ -166,7 +166,10 @@ bool Run::Close()
     ending_ = true;
     SetWaitingFor({});
     RunnerProof proof;
-    if (!RepackAndProve(proof) || !MayDeleteDespite(proof))
+    askingFirst_ = true;
+    const bool proven = RepackAndProve(proof);
+    askingFirst_ = false;
+    if (!proven || !MayDeleteDespite(proof))
         return true;
     const int answer = Ask(kDeleteQuestion, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     if (answer == platform::IDCANCEL) {
@@ -231,8 +234,9 @@ set::PackerRun Run::UpdateArchive()
 
 RunnerProof Run::Prove()
 {
-    return ProveBeforeDeletion(session_, record_.unpacked, Unpacker(),
-                               [this](const platform::CountedWork& work) { host_.ShowWork(kProvingText, work); });
+    return ProveBeforeDeletion(
+        session_, record_.unpacked, Unpacker(),
+        [this](const platform::CountedWork& work) { host_.ShowWork(kProvingText, work); }, !askingFirst_);
 }
 
 bool Run::RepackAndProve(RunnerProof& proof)
@@ -252,13 +256,15 @@ bool Run::RepackAndProve(RunnerProof& proof)
         return false;
     }
     proof = Prove();
+    provenEntries_ = proof.entries - proof.deletedBeside;
     if (!proof.result.Proven()) {
         // Before the new archive goes: whether it is damaged, or the unpack failed on where it wrote.
         if (proof.result.outcome == set::ProofResult::Outcome::UnpackFailed)
             proof.result.test = set::TestArchive(proof.result.run, session_.PackerIndex, session_.UnpackerExe,
                                                  proof.result.archive, session_.ArchiveDir, Unpacker());
         backup_.Restore();
-        Ask(ProofFailedText(session_, proof.result), kError, kErrorCaption);
+        Ask(ProofFailedText(session_, proof.result) + NotPutBackText(session_, proof.notPutBack), kError,
+            kErrorCaption);
         return false;
     }
     backup_.Drop();
@@ -278,8 +284,9 @@ bool Run::MayDeleteDespite(const RunnerProof& proof)
 
 bool Run::DeleteShown()
 {
-    if (DeleteUnpackedFiles(session_.ArchiveDir, mark_ ? mark_->fileName() : std::string(),
-                            [this](const platform::CountedWork& work) { host_.ShowWork(kDeletingText, work); }))
+    if (DeleteUnpackedFiles(
+            session_.ArchiveDir, mark_ ? mark_->fileName() : std::string(),
+            [this](const platform::CountedWork& work) { host_.ShowWork(kDeletingText, work); }, provenEntries_))
         return true;
     Ask(DeletionStoppedText(session_), kError);
     return false;

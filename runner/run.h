@@ -106,7 +106,9 @@ private:
     ArchiveBackup backup_;
     RunMark* mark_ = nullptr;
     RunRecord record_;
-    Snapshot recoveredNonUpdated_; // a recovered run's never-changing files (marked), found by its proof
+    Snapshot recoveredNonUpdated_;  // a recovered run's never-changing files (marked), found by its proof
+    std::size_t provenEntries_ = 0; // the entries the last proof left: the deletion's total
+    bool askingFirst_ = false;      // a question comes between the proof and the deletion
     std::vector<platform::FolderUser> waitingFor_;
     bool ending_ = false;
     bool asking_ = false;

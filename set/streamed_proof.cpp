@@ -2,13 +2,18 @@
 
 #include "set/set_names.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -215,37 +220,129 @@ bool TieFiles(const ProofRequest& request, const ArjLandings& landings, std::vec
     return true;
 }
 
-// arj t on every archive, each entry against its CRC-32; the files to be
-// deleted against the same CRC-32s and sizes.
+// The first look at the files to be deleted, counted through compare:
+// their entries tied (see TieFiles). Nothing when it was stopped.
+std::optional<bool> TieFilesCounted(const ProofRequest& request, const ArjLandings& landings,
+                                    const platform::ShowWork& compare, std::vector<const ArjEntry*>& tied)
+{
+    bool whole = false;
+    const bool ran = platform::RunCounted(compare, [&](platform::WorkCount& count) {
+        count.SetTotal(request.files.size());
+        if (!count.Stopping())
+            whole = TieFiles(request, landings, tied);
+    });
+    if (!ran)
+        return std::nullopt;
+    return whole;
+}
+
+// The files in place against the CRC-32s and sizes of their entries, on a
+// thread of its own while the archives' own tests run; it leaves the
+// running arj a processor of its own.
+class InPlaceCrcs {
+public:
+    InPlaceCrcs(const ProofRequest& request, const std::vector<const ArjEntry*>& tied) : same_(request.files.size(), 0)
+    {
+        thread_ = std::thread([this, &request, &tied] {
+            platform::ForEachIndex(
+                request.files.size(),
+                [&](std::size_t i) {
+                    if (stop_.load(std::memory_order_relaxed))
+                        return;
+                    std::uint32_t crc = 0;
+                    std::uint64_t size = 0;
+                    same_[i] = !tied[i] ||
+                               (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
+                                crc == tied[i]->crc && size == tied[i]->size);
+                    done_.fetch_add(1, std::memory_order_relaxed);
+                },
+                platform::ThreadsBesideAProgram());
+            std::lock_guard lock(mutex_);
+            over_ = true;
+            ended_.notify_all();
+        });
+    }
+    ~InPlaceCrcs()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    InPlaceCrcs(const InPlaceCrcs&) = delete;
+    InPlaceCrcs& operator=(const InPlaceCrcs&) = delete;
+
+    // Whether each file has its entry's bytes, once they are all read: what
+    // is left is waited for through compare, which shows it and may stop
+    // it. Nothing when it was stopped.
+    std::optional<std::vector<char>> Finish(const platform::ShowWork& compare)
+    {
+        const bool whole = platform::RunCounted(compare, [this](platform::WorkCount& count) {
+            count.SetTotal(same_.size());
+            std::size_t told = 0;
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                const bool over = ended_.wait_for(lock, kLookEvery, [this] { return over_; });
+                for (const std::size_t done = done_.load(std::memory_order_relaxed); told < done; ++told)
+                    count.Done();
+                if (over)
+                    return;
+                if (count.Stopping()) {
+                    stop_ = true;
+                    ended_.wait(lock, [this] { return over_; });
+                    return;
+                }
+            }
+        });
+        if (!whole)
+            return std::nullopt;
+        return same_;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kLookEvery{50};
+    std::vector<char> same_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> done_{0};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+ProofResult StoppedProof()
+{
+    ProofResult result;
+    result.outcome = ProofResult::Outcome::Stopped;
+    return result;
+}
+
+// arj t on every archive, each entry against its CRC-32, while the files
+// to be deleted are read against the same CRC-32s and sizes.
 std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUnpacker& run,
                                         const platform::ShowWork& compare)
 {
     ArjLandings landings;
     std::vector<const ArjEntry*> tied;
     if (!PlainArjExtraction(ReplaceExtension(request.unpackStem, kNonUpdatedExt, ExtensionDot::Last)) ||
-        !ReadLandings(request, landings) || !TieFiles(request, landings, tied))
+        !ReadLandings(request, landings))
+        return std::nullopt;
+    const std::optional<bool> allTied = TieFilesCounted(request, landings, compare, tied);
+    if (!allTied)
+        return StoppedProof();
+    if (!*allTied)
         return std::nullopt;
 
-    const std::optional<std::vector<char>> same = CompareEach(request.files, compare, [&](std::size_t i) {
-        std::uint32_t crc = 0;
-        std::uint64_t size = 0;
-        return !tied[i] || (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
-                            crc == tied[i]->crc && size == tied[i]->size);
-    });
-    if (!same) {
-        ProofResult result;
-        result.outcome = ProofResult::Outcome::Stopped;
-        return result;
-    }
-    for (const char s : *same)
-        if (!s)
-            return std::nullopt;
-
+    InPlaceCrcs crcs(request, tied);
     for (const std::string& archive : request.archives) {
         const PackerRun test = run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
         if (!test.Succeeded())
             return AfterFailedRun(archive, test);
     }
+    const std::optional<std::vector<char>> same = crcs.Finish(compare);
+    if (!same)
+        return StoppedProof();
+    for (const char s : *same)
+        if (!s)
+            return std::nullopt;
     return ProofResult{};
 }
 

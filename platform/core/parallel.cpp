@@ -59,9 +59,9 @@ Helpers& TheHelpers()
     return *helpers;
 }
 
-bool WorthThreads(std::size_t items)
+bool WorthThreads(std::size_t items, unsigned threads)
 {
-    return items >= kParallelFrom && TheHelpers().Count() > 0;
+    return items >= kParallelFrom && threads != 1 && TheHelpers().Count() > 0;
 }
 
 } // namespace
@@ -75,9 +75,14 @@ unsigned UsableProcessors()
     return std::max(1, CPU_COUNT(&set));
 }
 
-void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work)
+unsigned ThreadsBesideAProgram()
 {
-    FolderWork(count, work).Wait();
+    return std::clamp(UsableProcessors() - 1, 1u, kParallelThreads);
+}
+
+void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work, unsigned threads)
+{
+    FolderWork(count, work, threads).Wait();
 }
 
 // The work cut into parts of kParallelFrom items; the helpers and the
@@ -127,9 +132,9 @@ FolderWork::~FolderWork()
     Wait();
 }
 
-FolderWork::FolderWork(std::size_t count, std::function<void(std::size_t)> work)
+FolderWork::FolderWork(std::size_t count, std::function<void(std::size_t)> work, unsigned threads)
 {
-    if (!WorthThreads(count)) {
+    if (!WorthThreads(count, threads)) {
         for (std::size_t i = 0; i < count; ++i)
             work(i);
         return;
@@ -138,7 +143,9 @@ FolderWork::FolderWork(std::size_t count, std::function<void(std::size_t)> work)
     running_->work = std::move(work);
     running_->count = count;
     running_->parts = (count + kParallelFrom - 1) / kParallelFrom;
-    const std::size_t helpers = std::min<std::size_t>(TheHelpers().Count(), running_->parts);
+    std::size_t helpers = std::min<std::size_t>(TheHelpers().Count(), running_->parts);
+    if (threads != 0)
+        helpers = std::min<std::size_t>(helpers, threads - 1);
     for (std::size_t i = 0; i < helpers; ++i)
         TheHelpers().Post([running = running_] { running->TakeParts(); });
 }

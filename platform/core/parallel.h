@@ -18,15 +18,19 @@ inline constexpr unsigned kParallelThreads = 4;
 
 // The processors this process may run on (its affinity mask), at least 1.
 unsigned UsableProcessors();
+// The threads work may take while a program it started runs beside it:
+// never the last usable processor, at least the calling thread.
+unsigned ThreadsBesideAProgram();
 // How many folders a walk keeps open with work under way: at one level, and
 // in the whole walk beside the folders above the one it is in.
 inline constexpr std::size_t kFoldersUnderWay = 16;
 inline constexpr std::size_t kFoldersOpenAtMost = 64;
 
 // Calls work(i) once for every i below count and returns when all calls
-// have returned. Calls run side by side in no given order: work must be
-// safe to run so and must not stop the program.
-void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work);
+// have returned. Calls run side by side in no given order, on at most
+// `threads` threads (the calling one included; 0: as many as there are):
+// work must be safe to run so and must not stop the program.
+void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work, unsigned threads = 0);
 
 // Work on the items of one folder, started on the helper threads (or done
 // at once when there are few) while the caller goes on: work(i) is called
@@ -35,7 +39,7 @@ void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& wor
 class FolderWork {
 public:
     FolderWork();
-    FolderWork(std::size_t count, std::function<void(std::size_t)> work);
+    FolderWork(std::size_t count, std::function<void(std::size_t)> work, unsigned threads = 0);
     FolderWork(FolderWork&&) noexcept;
     FolderWork& operator=(FolderWork&&) noexcept;
     ~FolderWork();

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -87,4 +89,63 @@ TEST(FoldersUnderWay, FinishesTheOldestSoThatTheWalkStaysWithinItsBound)
         all[i] = static_cast<int>(i);
     EXPECT_EQ(finished, all);
     EXPECT_EQ(finished.size(), 200u);
+}
+
+namespace {
+
+// The calling thread's affinity narrowed to its first `processors` usable
+// ones while the object lives.
+class NarrowedAffinity {
+public:
+    explicit NarrowedAffinity(int processors)
+    {
+        CPU_ZERO(&saved_);
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &narrowed);
+                ++taken;
+            }
+        sched_setaffinity(0, sizeof narrowed, &narrowed);
+    }
+    ~NarrowedAffinity() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+private:
+    cpu_set_t saved_;
+};
+
+} // namespace
+
+TEST(ThreadsBesideAProgram, LeaveTheRunningProgramTheLastProcessor)
+{
+    const unsigned usable = UsableProcessors();
+    struct Case {
+        unsigned processors, threads;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {kParallelThreads + 2, kParallelThreads}};
+    for (const Case& c : cases) {
+        if (c.processors > usable)
+            continue;
+        const NarrowedAffinity narrowed(static_cast<int>(c.processors));
+        ASSERT_EQ(UsableProcessors(), c.processors);
+        EXPECT_EQ(ThreadsBesideAProgram(), c.threads) << c.processors << " processors";
+    }
+}
+
+TEST(ForEachIndex, OneThreadIsTheCallingOne)
+{
+    constexpr std::size_t kItems = 50 * kParallelFrom;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<char> onCaller(kItems, 0);
+    std::vector<unsigned> sums(kItems, 0);
+    ForEachIndex(
+        kItems,
+        [&](std::size_t i) {
+            onCaller[i] = std::this_thread::get_id() == caller;
+            for (unsigned k = 0; k < 20000; ++k) // long enough for helpers to take parts
+                sums[i] = sums[i] * 31 + k;
+        },
+        1);
+    EXPECT_EQ(std::count(onCaller.begin(), onCaller.end(), 1), static_cast<long>(kItems));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/dialog_results.h"
@@ -141,6 +142,8 @@ public:
         if (text == stopWorkOf)
             count.Stop();
         work(count);
+        if (text == runner::kDeletingText)
+            deletedShare = count.Read().share;
     }
 
     int PackRuns() const
@@ -159,8 +162,9 @@ public:
     std::vector<FolderUser> workers;
     std::vector<std::vector<FolderUser>> shown;
     int fullLooks = 0, knownLooks = 0;
-    std::vector<std::string> works; // the texts of the counted work, in order
-    std::string stopWorkOf;         // the work whose "Przerwij" is pressed at once
+    std::vector<std::string> works;     // the texts of the counted work, in order
+    std::string stopWorkOf;             // the work whose "Przerwij" is pressed at once
+    std::optional<double> deletedShare; // what the deletion's count showed at its end
 };
 
 const std::vector<std::string> kSetOnly{"TEST.sk1", "TEST.sk2", "TEST.sk3", "prog.sk0"};
@@ -234,6 +238,8 @@ TEST_F(RunTest, EndWaitsWhileAnotherProcessWorksInTheDirectoryAndSaysForWhom)
     EXPECT_EQ(host.shown.back(), std::vector<FolderUser>{});
     EXPECT_EQ(host.asked, std::vector<Box>{});
     EXPECT_EQ(NamesIn(dir.path()), kSetOnly);
+    // Its count took its total from the proof's look at the directory.
+    EXPECT_EQ(host.deletedShare, 1.0);
     EXPECT_EQ(Archived(), (Files{{"data.txt", "changed\n"}}));
     // The unpacking, the re-pack and the proof of the changing archive.
     EXPECT_EQ(host.runs, (std::vector<std::string>{"unpack x TEST.sk2", "unpack x TEST.sk3", "pack a TEST.sk3",
@@ -247,6 +253,7 @@ TEST_F(RunTest, FailedOrUnprovenRepackKeepsTheFilesTheMarkAndTheOldArchive)
         int exit;
         bool losesChanges;
         Box told;
+        std::string notPutBack; // follows the text where the never-changing file cannot come back
     } cases[] = {
         {1,
          false,
@@ -256,6 +263,13 @@ TEST_F(RunTest, FailedOrUnprovenRepackKeepsTheFilesTheMarkAndTheOldArchive)
          true,
          {"Plik data.txt różni się od swojej kopii w archiwum." + kept, "Błąd",
           platform::MB_OK | platform::MB_ICONEXCLAMATION}},
+        // lib/core.dat went beside the proof, and NAME.sk2 does not unpack now.
+        {0,
+         true,
+         {"Plik data.txt różni się od swojej kopii w archiwum." + kept, "Błąd",
+          platform::MB_OK | platform::MB_ICONEXCLAMATION},
+         "\r\nPoza plikiem lib/core.dat, skasowanym w czasie sprawdzania jako niezmieniony:\r\nnie udało się go "
+         "przywrócić, jego kopia jest w archiwum TEST.sk2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told.text);
@@ -270,12 +284,21 @@ TEST_F(RunTest, FailedOrUnprovenRepackKeepsTheFilesTheMarkAndTheOldArchive)
         sktest::WriteFile(dir / "data.txt", "changed\n");
         host.packExit = c.exit;
         host.packLosesChanges = c.losesChanges;
+        host.failUnpackOf = c.notPutBack.empty() ? "" : "TEST.sk2";
         EXPECT_TRUE(run->CheckEnd([] { return false; }));
         Box told = c.told;
-        told.text += session.ArchiveDir + ".";
+        told.text += session.ArchiveDir + "." + c.notPutBack;
         EXPECT_EQ(host.asked, std::vector<Box>{told});
         EXPECT_EQ(sktest::ReadFile(dir / "TEST.sk3"), old);
         EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "changed\n");
+        // The never-changing file is back from NAME.sk2, or the message says it is not.
+        EXPECT_EQ(fs::exists(dir / "lib" / "core.dat"), c.notPutBack.empty());
+        if (c.notPutBack.empty()) {
+            EXPECT_EQ(sktest::ReadFile(dir / "lib" / "core.dat"), "core\n");
+        }
+        EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TEST.sk1", "TEST.sk2", "TEST.sk3", "TEST.sk4",
+                                                                 "data.txt", "lib", "prog.sk0"}));
+        host.failUnpackOf.clear();
         EXPECT_FALSE(fs::exists(dir / "TEST~.sk3"));
         mark.reset();
         // The mark stays: the next opening sees the unfinished run.
@@ -373,6 +396,8 @@ TEST_F(RunTest, ClosingSequenceAsksWhileNoEndCheckRuns)
     EXPECT_FALSE(run->Ending());
     EXPECT_EQ(Archived(), (Files{{"data.txt", "changed\n"}}));
     EXPECT_EQ(sktest::ReadFile(dir / "data.txt"), "changed\n");
+    // Nothing went before the question.
+    EXPECT_EQ(sktest::ReadFile(dir / "lib" / "core.dat"), "core\n");
 
     host.answers = {platform::IDYES, platform::IDYES};
     EXPECT_TRUE(run->ConfirmQuit());

@@ -274,6 +274,7 @@ TEST_F(RunnerMainTest, FailedRepackKeepsEveryChangeAndTheNextOpeningPacksItFirst
         }
         EXPECT_EQ(sktest::NamesIn(arch()), kUnpacked);
         EXPECT_EQ(sktest::ReadFile(arch() / "data.txt"), "start\nran\n");
+        EXPECT_EQ(sktest::ReadFile(arch() / "lib" / "core.dat"), "core\n");
 
         // The next opening unpacks nothing over them: it packs them first,
         // proves the set, runs the program on them and ends cleanly.

@@ -235,6 +235,20 @@ TEST_F(StreamedProofTest, AStoppedArjRunOrComparisonIsNotTriedAgain)
     result = ProveArchiveSet(Request(), Runner(), stopped);
     EXPECT_EQ(result.outcome, ProofResult::Outcome::Stopped);
     EXPECT_TRUE(calls.empty());
+
+    // Stopped in the wait for the CRC-32s, which ran beside the tests.
+    calls.clear();
+    int waits = 0;
+    const ShowWork stoppedAfterTheTests = [&](const CountedWork& work) {
+        WorkCount count;
+        if (++waits > 1)
+            count.Stop();
+        work(count);
+    };
+    result = ProveArchiveSet(Request(), Runner(), stoppedAfterTheTests);
+    EXPECT_EQ(result.outcome, ProofResult::Outcome::Stopped);
+    EXPECT_EQ(calls, (Names{"t -y TEST.sk2", "t -y TEST.sk3"}));
+    EXPECT_FALSE(MadeACopy());
 }
 
 // What the proof takes for arj's stored CRC-32.
