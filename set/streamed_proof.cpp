@@ -215,10 +215,30 @@ bool TieFiles(const ProofRequest& request, const ArjLandings& landings, std::vec
     return true;
 }
 
+std::int64_t ChangedNs(const struct stat& st)
+{
+    return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// The sum of file below dir: as ahead found it, unless it has changed
+// since, else read now.
+FileSum SumOf(const std::string& dir, const std::string& file, const ProvenAhead* ahead)
+{
+    const std::string path = platform::JoinPath(dir, file);
+    if (ahead)
+        if (const auto known = ahead->sums.find(file); known != ahead->sums.end() && known->second.read) {
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0 && ChangedNs(st) == known->second.changedNs &&
+                static_cast<std::uint64_t>(st.st_size) == known->second.size)
+                return known->second;
+        }
+    return SumFile(path);
+}
+
 // arj t on every archive, each entry against its CRC-32; the files to be
 // deleted against the same CRC-32s and sizes.
 std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUnpacker& run,
-                                        const platform::ShowWork& compare)
+                                        const platform::ShowWork& compare, const ProvenAhead* ahead)
 {
     ArjLandings landings;
     std::vector<const ArjEntry*> tied;
@@ -227,10 +247,10 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
         return std::nullopt;
 
     const std::optional<std::vector<char>> same = CompareEach(request.files, compare, [&](std::size_t i) {
-        std::uint32_t crc = 0;
-        std::uint64_t size = 0;
-        return !tied[i] || (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
-                            crc == tied[i]->crc && size == tied[i]->size);
+        if (!tied[i])
+            return true;
+        const FileSum sum = SumOf(request.archiveDir, request.files[i], ahead);
+        return sum.read && sum.crc == tied[i]->crc && sum.size == tied[i]->size;
     });
     if (!same) {
         ProofResult result;
@@ -242,7 +262,9 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
             return std::nullopt;
 
     for (const std::string& archive : request.archives) {
-        const PackerRun test = run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
+        const PackerRun test = ahead && ahead->archive == archive
+                                   ? ahead->test
+                                   : run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
         if (!test.Succeeded())
             return AfterFailedRun(archive, test);
     }
@@ -250,6 +272,17 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
 }
 
 } // namespace
+
+FileSum SumFile(const std::string& path)
+{
+    FileSum sum;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return sum;
+    sum.changedNs = ChangedNs(st);
+    sum.read = FileCrc32(path, sum.crc, sum.size);
+    return sum;
+}
 
 bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
 {
@@ -284,8 +317,16 @@ std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUn
     if (platform::StartsSameProgram(file, platform::JoinPath(platform::ProgramDirectory(), "pkunzip"), {}))
         return ProveWithPkunzip(request, run);
     if (IsArj(file))
-        return ProveWithArj(request, run, compare);
+        return ProveWithArj(request, run, compare, nullptr);
     return std::nullopt;
+}
+
+std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
+                                        const platform::ShowWork& compare, const ProvenAhead& ahead)
+{
+    if (!IsArj(platform::ProgramFileToStart(ProofUnpacker(request), request.archiveDir)))
+        return ProveInPlace(request, run, compare);
+    return ProveWithArj(request, run, compare, &ahead);
 }
 
 } // namespace set
