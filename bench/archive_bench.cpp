@@ -75,6 +75,11 @@ public:
         builder::State().PackedDir = packedDir;
         return run;
     }
+    platform::Instance StartBeside(const std::string& program, const std::string& params,
+                                   const std::string& directory) override
+    {
+        return platform::ShellExecute(program, params, directory, platform::SW_HIDE);
+    }
     int Ask(const std::string& text, const std::string&, unsigned) override
     {
         if (text != builder::kDeleteQuestionText)

@@ -171,7 +171,8 @@ ProgressPlan ArjPlan(const std::string& params, const std::string& directory)
     if (command.archive.empty())
         return plan;
     const std::string archive = InDirectory(directory, command.archive);
-    if (command.verb == "x" || command.verb == "e") {
+    // A test ("t") names each entry as an unpacking does.
+    if (command.verb == "x" || command.verb == "e" || command.verb == "t") {
         std::vector<std::string> entries;
         if (!command.lists.empty())
             plan.entries = LineCountOf(directory, command.lists);

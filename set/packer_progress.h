@@ -25,7 +25,7 @@ struct ProgressPlan {
 
 // Before program (as the program start finds it from directory) is started
 // with params there. Our own front ends get their progress switch; arj's
-// unpacking counts the archive's entries, its packing the files the command
+// unpacking and its test count the archive's entries, its packing the files the command
 // takes, its update of an archive that exists the bytes of the old archive
 // (arj prints only the files it changes); any other packer's update of an
 // existing archive too.

@@ -220,6 +220,26 @@ bool TieFiles(const ProofRequest& request, const ArjLandings& landings, std::vec
     return true;
 }
 
+std::int64_t ChangedNs(const struct stat& st)
+{
+    return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// The sum of file below dir: as ahead found it, unless it has changed
+// since, else read now.
+FileSum SumOf(const std::string& dir, const std::string& file, const ProvenAhead* ahead)
+{
+    const std::string path = platform::JoinPath(dir, file);
+    if (ahead)
+        if (const auto known = ahead->sums.find(file); known != ahead->sums.end() && known->second.read) {
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0 && ChangedNs(st) == known->second.changedNs &&
+                static_cast<std::uint64_t>(st.st_size) == known->second.size)
+                return known->second;
+        }
+    return SumFile(path);
+}
+
 // The first look at the files to be deleted, counted through compare:
 // their entries tied (see TieFiles). Nothing when it was stopped.
 std::optional<bool> TieFilesCounted(const ProofRequest& request, const ArjLandings& landings,
@@ -241,19 +261,21 @@ std::optional<bool> TieFilesCounted(const ProofRequest& request, const ArjLandin
 // running arj a processor of its own.
 class InPlaceCrcs {
 public:
-    InPlaceCrcs(const ProofRequest& request, const std::vector<const ArjEntry*>& tied) : same_(request.files.size(), 0)
+    InPlaceCrcs(const ProofRequest& request, const std::vector<const ArjEntry*>& tied, const ProvenAhead* ahead)
+        : same_(request.files.size(), 0)
     {
-        thread_ = std::thread([this, &request, &tied] {
+        thread_ = std::thread([this, &request, &tied, ahead] {
             platform::ForEachIndex(
                 request.files.size(),
                 [&](std::size_t i) {
                     if (stop_.load(std::memory_order_relaxed))
                         return;
-                    std::uint32_t crc = 0;
-                    std::uint64_t size = 0;
-                    same_[i] = !tied[i] ||
-                               (FileCrc32(platform::JoinPath(request.archiveDir, request.files[i]), crc, size) &&
-                                crc == tied[i]->crc && size == tied[i]->size);
+                    if (tied[i]) {
+                        const FileSum sum = SumOf(request.archiveDir, request.files[i], ahead);
+                        same_[i] = sum.read && sum.crc == tied[i]->crc && sum.size == tied[i]->size;
+                    } else {
+                        same_[i] = 1;
+                    }
                     done_.fetch_add(1, std::memory_order_relaxed);
                 },
                 platform::ThreadsBesideAProgram());
@@ -318,7 +340,7 @@ ProofResult StoppedProof()
 // arj t on every archive, each entry against its CRC-32, while the files
 // to be deleted are read against the same CRC-32s and sizes.
 std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUnpacker& run,
-                                        const platform::ShowWork& compare)
+                                        const platform::ShowWork& compare, const ProvenAhead* ahead)
 {
     ArjLandings landings;
     std::vector<const ArjEntry*> tied;
@@ -331,9 +353,11 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
     if (!*allTied)
         return std::nullopt;
 
-    InPlaceCrcs crcs(request, tied);
+    InPlaceCrcs crcs(request, tied, ahead);
     for (const std::string& archive : request.archives) {
-        const PackerRun test = run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
+        const PackerRun test = ahead && ahead->archive == archive
+                                   ? ahead->test
+                                   : run(ProofUnpacker(request), "t -y " + archive, request.archiveDir);
         if (!test.Succeeded())
             return AfterFailedRun(archive, test);
     }
@@ -347,6 +371,17 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
 }
 
 } // namespace
+
+FileSum SumFile(const std::string& path)
+{
+    FileSum sum;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return sum;
+    sum.changedNs = ChangedNs(st);
+    sum.read = FileCrc32(path, sum.crc, sum.size);
+    return sum;
+}
 
 bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
 {
@@ -381,8 +416,16 @@ std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUn
     if (platform::StartsSameProgram(file, platform::JoinPath(platform::ProgramDirectory(), "pkunzip"), {}))
         return ProveWithPkunzip(request, run);
     if (IsArj(file))
-        return ProveWithArj(request, run, compare);
+        return ProveWithArj(request, run, compare, nullptr);
     return std::nullopt;
+}
+
+std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
+                                        const platform::ShowWork& compare, const ProvenAhead& ahead)
+{
+    if (!IsArj(platform::ProgramFileToStart(ProofUnpacker(request), request.archiveDir)))
+        return ProveInPlace(request, run, compare);
+    return ProveWithArj(request, run, compare, &ahead);
 }
 
 } // namespace set

@@ -230,6 +230,12 @@ set::PackerRun TArchiverWindow::RunPackerIn(const std::string& directory)
     return run;
 }
 
+platform::Instance TArchiverWindow::StartBeside(const std::string& program, const std::string& params,
+                                                const std::string& directory)
+{
+    return platform::ShellExecute(program, params, directory, platform::SW_HIDE);
+}
+
 void TArchiverWindow::ShowWork(const std::string& text, const platform::CountedWork& work)
 {
     RunCountedWork(this, text, work);

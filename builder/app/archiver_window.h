@@ -41,6 +41,8 @@ private:
     bool PromptArchiveName() override;
     set::PackerRun RunPacker() override;
     set::PackerRun RunPackerIn(const std::string& directory) override;
+    platform::Instance StartBeside(const std::string& program, const std::string& params,
+                                   const std::string& directory) override;
     void ShowWork(const std::string& text, const platform::CountedWork& work) override;
     int Ask(const std::string& text, const std::string& caption, unsigned type) override;
     bool Browse() override;

@@ -16,10 +16,17 @@
 #include "set/run_marks.h"
 #include "set/set_files.h"
 #include "set/set_proof.h"
+#include "set/streamed_proof.h"
 #include "platform/core/text.h"
 #include "set/windows_set.h"
 
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace builder {
 
@@ -169,10 +176,127 @@ set::RunUnpacker UnpackerRuns(ArchiveHost& host)
     };
 }
 
+// The part of the proof in place that does not wait for the archive of
+// what never changes, done while arj packs it: arj t on the archive of
+// what changes, where the host starts it beside the packer, and the files
+// of both lists, walked and summed on a thread of their own (the sums do
+// not depend on the archives). Whatever still runs when the object goes
+// is stopped.
+class ProofAhead {
+public:
+    ProofAhead(ArchiveHost& host, const std::string& dir, const std::string& arj, const std::string& tested,
+               const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated)
+        : tested_(tested)
+    {
+        test_ = host.StartBeside(arj, "t -y " + tested, dir);
+        walking_ = std::async(std::launch::async,
+                              [this, dir, nonUpdated, updated] { return WalkAndSum(dir, nonUpdated, updated); });
+    }
+    ~ProofAhead()
+    {
+        stopping_ = true;
+        if (walking_.valid())
+            walking_.wait();
+        if (test_ >= 32 && platform::IsRunning(test_))
+            platform::StopProgram(test_, true);
+    }
+    ProofAhead(const ProofAhead&) = delete;
+    ProofAhead& operator=(const ProofAhead&) = delete;
+
+    // The files of either list, as EntriesTaken finds them.
+    const std::vector<std::string>& Taken(bool updated)
+    {
+        Finish();
+        return updated ? walked_.updated : walked_.nonUpdated;
+    }
+    // The sums, and the test once it has ended: waited for in the packer
+    // wait, whose "Przerwij" stops it. A test not started beside is left
+    // to the proof's own runs.
+    set::ProvenAhead Proven(ArchiveHost& host)
+    {
+        Finish();
+        set::ProvenAhead proven;
+        proven.sums = std::move(walked_.sums);
+        if (test_ < 32)
+            return proven;
+        proven.archive = tested_;
+        if (platform::IsRunning(test_))
+            host.ShowWork(kProvingText, [this](platform::WorkCount& count) { WaitForTest(count); });
+        if (platform::IsRunning(test_)) {
+            platform::StopProgram(test_, true);
+            proven.test.stopped = true;
+            return proven;
+        }
+        proven.test.started = true;
+        proven.test.exitStatus = platform::ExitStatus(test_);
+        proven.test.signal = platform::EndingSignal(test_);
+        proven.test.lastLines = platform::LastOutputLines(test_, platform::kShownOutputLines);
+        return proven;
+    }
+
+private:
+    struct Walked {
+        std::vector<std::string> nonUpdated, updated;
+        std::map<std::string, set::FileSum> sums;
+    };
+    Walked WalkAndSum(const std::string& dir, const std::vector<ListEntry>& nonUpdated,
+                      const std::vector<ListEntry>& updated) const
+    {
+        Walked walked;
+        walked.nonUpdated = EntriesTaken(dir, nonUpdated);
+        walked.updated = EntriesTaken(dir, updated);
+        for (const std::vector<std::string>* files : {&walked.nonUpdated, &walked.updated})
+            for (const std::string& file : *files) {
+                if (stopping_)
+                    return walked;
+                walked.sums[file] = set::SumFile(platform::JoinPath(dir, file));
+            }
+        return walked;
+    }
+    void Finish()
+    {
+        if (walking_.valid())
+            walked_ = walking_.get();
+    }
+    // Returns when the test has ended or the wait was stopped.
+    void WaitForTest(platform::WorkCount& count) const
+    {
+        const int watch = platform::ExitWatchDescriptor(test_);
+        for (bool ended = false; !ended && !count.Stopping();) {
+            if (watch < 0) {
+                ended = !platform::IsRunning(test_);
+                if (!ended)
+                    usleep(20000);
+                continue;
+            }
+            pollfd fd{watch, POLLIN, 0};
+            ended = poll(&fd, 1, 100) > 0;
+        }
+        if (watch >= 0)
+            close(watch);
+    }
+
+    std::string tested_;
+    platform::Instance test_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::future<Walked> walking_;
+    Walked walked_;
+};
+
+// Whether the set's proof reads it back in place with arj: its unpacker,
+// as it starts from dir.
+std::string ArjUnpacker(const PackerProfile& profile, const std::string& dir)
+{
+    const std::string file = platform::ProgramFileToStart(profile.PlikRozpakowarki, dir);
+    return !file.empty() && set::IsArj(file) ? file : std::string();
+}
+
 // The set unpacked afresh restores every file that the deletion would take;
-// otherwise the user is told the first file that it does not.
+// otherwise the user is told the first file that it does not. What ahead
+// has found is not read again.
 bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerProfile& profile,
-                      const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated)
+                      const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated,
+                      ProofAhead* ahead)
 {
     const std::string& dir = State().PackedDir;
     set::ProofRequest request;
@@ -182,7 +306,7 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     // A packer makes no archive of nothing: an archive that is to hold none
     // of the files and is not there is not asked for.
     for (const auto& [entries, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
-        const std::vector<std::string> taken = EntriesTaken(dir, *entries);
+        const std::vector<std::string> taken = ahead ? ahead->Taken(ext == kUpdatedExt) : EntriesTaken(dir, *entries);
         const std::string archive = set::SetFileName(name, ext);
         if (!taken.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
             request.archives.push_back(archive);
@@ -190,8 +314,12 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     }
 
     const set::RunUnpacker run = UnpackerRuns(host);
-    set::ProofResult proof = set::ProveArchiveSet(
-        request, run, [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); });
+    const platform::ShowWork show = [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); };
+    std::optional<set::ProofResult> inPlace;
+    if (ahead)
+        inPlace = set::ProveInPlace(request, run, show, ahead->Proven(host));
+    // A fault found in place: the copy's proof tells which.
+    set::ProofResult proof = inPlace ? *inPlace : set::ProveArchiveSet(request, run, show);
     if (proof.Proven())
         return true;
     // Whether the new archive is damaged, or the unpack failed on where it wrote.
@@ -491,6 +619,14 @@ void CreateArchive(ArchiveHost& host)
     const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
     // The archive of what changes first, while NAME.sk2 does not exist.
     const set::PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
+    std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
+    const std::vector<ListEntry> hidden = HiddenEntries(s.PackedDir, profile.PlikPakowarki);
+    updatedEntries.insert(updatedEntries.end(), hidden.begin(), hidden.end());
+    // What of the proof does not wait for NAME.sk2 is done while it is packed.
+    std::unique_ptr<ProofAhead> ahead;
+    if (const std::string arj = ArjUnpacker(profile, s.PackedDir); updated.Succeeded() && !arj.empty())
+        ahead = std::make_unique<ProofAhead>(host, s.PackedDir, arj, set::SetFileName(name, kUpdatedExt), nonUpdated,
+                                             updatedEntries);
     const set::PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
                                                          : RunPackerWith(host, profile.PlikPakowarki,
                                                                          NonUpdatedArchiveParams(profile, name));
@@ -503,11 +639,8 @@ void CreateArchive(ArchiveHost& host)
     // Deleting is offered only when both archives were made and restore
     // every file that it would take. A set that does not loses its
     // descriptors, so that nothing opens it.
-    std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
-    const std::vector<ListEntry> hidden = HiddenEntries(s.PackedDir, profile.PlikPakowarki);
-    updatedEntries.insert(updatedEntries.end(), hidden.begin(), hidden.end());
     if (!BothRunsSucceeded(host, name, updated, nonUpdatedRun) ||
-        !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries)) {
+        !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries, ahead.get())) {
         for (const std::string& descriptor : descriptors)
             EraseFile(descriptor);
         return;

@@ -2,6 +2,7 @@
 // Creating an archive set from the two lists and unpacking one again.
 #include "builder/shell/file_lists.h"
 #include "platform/core/folder_users.h"
+#include "platform/core/process.h"
 #include "platform/core/progress.h"
 #include "set/packer_run.h"
 
@@ -20,6 +21,18 @@ public:
     virtual set::PackerRun RunPacker() = 0;
     // The same wait in another directory (where the proof unpacks the set).
     virtual set::PackerRun RunPackerIn(const std::string& directory) = 0;
+    // Starts program with params in directory beside the packer waits, with
+    // no wait of its own (a proof's test of an archive already made, while
+    // the packer makes the next); 0 where the host runs every program in its
+    // wait, as by default.
+    virtual platform::Instance StartBeside(const std::string& program, const std::string& params,
+                                           const std::string& directory)
+    {
+        (void)program;
+        (void)params;
+        (void)directory;
+        return 0;
+    }
     // A question or message through the library's message box.
     virtual int Ask(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The browse dialog; true when it ended with OK.

@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <functional>
@@ -843,6 +844,80 @@ TEST_F(ArchiveWorkTest, FailedUnpackOfTheProofIsToldFromItsArchivesTest)
         EXPECT_EQ(tested, c.tested);
         EXPECT_TRUE(fs::exists(app / "prog.exe"));
         EXPECT_TRUE(fs::exists(app / "save" / "wynik.dat"));
+    }
+}
+
+// A host that runs the proof's test of the archive of what changes beside
+// the packing of the other: only the remaining test passes through its wait.
+class BesideHost : public ScriptedHost {
+public:
+    std::vector<std::pair<std::string, std::string>> beside;
+    platform::Instance StartBeside(const std::string& program, const std::string& params,
+                                   const std::string& directory) override
+    {
+        beside.emplace_back(program, params);
+        return platform::ShellExecute(program, params, directory, platform::SW_HIDE);
+    }
+};
+
+// The test beside the packer and the sums taken meanwhile prove as the
+// proof's own runs would: a damaged archive or a file changed since it was
+// packed keeps every file.
+TEST_F(ArchiveWorkTest, ProofBesideThePackerKeepsEveryFileOfAFaultySet)
+{
+    const fs::path data = app / "save" / "wynik.dat";
+    const struct {
+        const char* what;
+        std::size_t afterRun;
+        std::function<void()> fault;
+    } cases[] = {
+        {"sound", 0, [] {}},
+        {"damaged archive", 1,
+         [&] {
+             std::string bytes = ReadFile(app / "TEST.sk3");
+             const std::size_t at = bytes.find("results");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] ^= 1;
+             WriteFile(app / "TEST.sk3", bytes);
+         }},
+        {"file changed after packing", 2,
+         [&] {
+             const auto packed = fs::last_write_time(data);
+             WriteFile(data, "RESULTS");
+             fs::last_write_time(data, packed + std::chrono::seconds(10));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(app / "prog.exe", "program");
+        WriteFile(app / "lib.dll", "library");
+        WriteFile(data, "results");
+        fs::remove(app / "TEST.sk1");
+        BesideHost beside;
+        beside.nonUpdated = host.nonUpdated;
+        beside.updated = host.updated;
+        beside.answers = {platform::IDYES};
+        beside.afterRun = [&](std::size_t runs) {
+            if (runs == c.afterRun)
+                c.fault();
+        };
+        CreateArchive(beside);
+        EXPECT_EQ(beside.beside, (std::vector<std::pair<std::string, std::string>>{
+                                     {platform::ProgramFileToStart("arj.exe", app.str()), "t -y TEST.sk3"}}));
+        ASSERT_EQ(beside.asked.size(), 1u);
+        if (c.afterRun == 0) {
+            ASSERT_EQ(beside.packerRuns.size(), 3u);
+            EXPECT_EQ(beside.packerRuns[2], (std::pair<std::string, std::string>{"arj.exe", "t -y TEST.sk2"}));
+            EXPECT_EQ(beside.asked[0].text, kDeleteQuestionText);
+            EXPECT_FALSE(fs::exists(data));
+            continue;
+        }
+        EXPECT_EQ(beside.asked[0].caption, "Błąd");
+        EXPECT_NE(beside.asked[0].text.find("Żaden plik nie zostanie skasowany."), std::string::npos)
+            << beside.asked[0].text;
+        EXPECT_TRUE(fs::exists(data));
+        EXPECT_TRUE(fs::exists(app / "prog.exe"));
+        EXPECT_FALSE(fs::exists(app / "prog.sk0"));
     }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/arj.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 using namespace set;
@@ -43,6 +45,7 @@ TEST_F(PlanTest, TakesTheTotalFromWhatTheCommandTakesOrTheArchiveHolds)
     EXPECT_EQ(PlanProgress("arj", "x -r -y T.sk2", dir.str()).entries, 4u);
     EXPECT_EQ(PlanProgress("arj", "x -r -y T.sk2 -x!skip", dir.str()).entries, 3u);
     EXPECT_EQ(PlanProgress("arj", "x -r -y T.sk2 !skip", dir.str()).entries, 1u);
+    EXPECT_EQ(PlanProgress("arj", "t -y T.sk2", dir.str()).entries, 4u);
     // An update of an archive that is there: arj prints only what it
     // changes, so the bytes of the old archive tell the share.
     const ProgressPlan update = PlanProgress("arj", updated, dir.str());
@@ -52,6 +55,33 @@ TEST_F(PlanTest, TakesTheTotalFromWhatTheCommandTakesOrTheArchiveHolds)
     // Nothing to go by: no share.
     EXPECT_EQ(PlanProgress("true", "x T.sk2", dir.str()).entries, 0u);
     EXPECT_EQ(PlanProgress("nie-ma-takiego", "u T.sk3", dir.str()).params, "u T.sk3");
+}
+
+// The share a wait reads once the program has printed all its lines.
+std::optional<double> ShareAtTheEnd(const std::string& program, const std::string& params, const std::string& dir)
+{
+    const ProgressPlan plan = PlanProgress(program, params, dir);
+    const platform::Instance instance = platform::ShellExecute(program, plan.params, dir, platform::SW_HIDE);
+    EXPECT_GE(instance, 32) << program;
+    EXPECT_TRUE(sktest::WaitUntil([&] { return !platform::IsRunning(instance); })) << program;
+    EXPECT_EQ(platform::ExitStatus(instance), 0) << program << " " << plan.params;
+    return ReadPackerProgress(instance, plan).share;
+}
+
+TEST_F(PlanTest, TheTestOfAnArchiveRaisesTheShare)
+{
+    if (!fs::exists(SK_BIN_DIR "/pkzip"))
+        GTEST_SKIP() << "pkzip is not built";
+    ASSERT_EQ(sktest::RunIn(dir.str(), "arj", {"a", "-r", "T.sk3", "*"}), 0);
+    ASSERT_EQ(sktest::RunIn(dir.str(), SK_BIN_DIR "/pkzip", {"-r", "-P", "T.sk2", "*"}), 0);
+    sktest::WriteFile(dir / "T.lst", "lib/a.dll\nsave/x.dat\n");
+    for (const auto& [program, params] : {std::pair{"arj", "t -y T.sk3"}, std::pair{"pkunzip.exe", "-t T.sk2"},
+                                          std::pair{"pkunzip.exe", "--porownaj -d T.sk2 @T.lst"}}) {
+        const std::optional<double> share = ShareAtTheEnd(program, params, dir.str());
+        ASSERT_TRUE(share.has_value()) << program << " " << params;
+        EXPECT_GT(*share, 0.9) << program << " " << params;
+        EXPECT_LT(*share, 1.0) << program << " " << params;
+    }
 }
 
 TEST(Plan, OnlyOurOwnFrontEndsGetTheProgressSwitch)
