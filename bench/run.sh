@@ -41,17 +41,17 @@ echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(ls /proc |
 line() {
   awk -v f="$1" -v s="$2" -v r="$3" -v g="$4" 'BEGIN {
     if (s == "" || r == "")
-      printf "%-44s n/a   (goal %s)\n", f, g
+      printf "%-66s n/a   (goal %s)\n", f, g
     else
-      printf "%-44s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
+      printf "%-66s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
 }
 # figure FIGURE VALUE UNIT NOTE: a figure of the system alone, or n/a.
 figure() {
   awk -v f="$1" -v v="$2" -v u="$3" -v n="$4" 'BEGIN {
     if (v == "")
-      printf "%-44s n/a   (%s)\n", f, n
+      printf "%-66s n/a   (%s)\n", f, n
     else
-      printf "%-44s system %8.3f %-3s (%s)\n", f, v, u, n }'
+      printf "%-66s system %8.3f %-3s (%s)\n", f, v, u, n }'
 }
 # The descriptor's line N.
 descriptor_line() { sed -n "${2}p" "$1" | tr -d '\r'; }
@@ -200,8 +200,8 @@ if [ -x /usr/bin/time ]; then
     /usr/bin/time -f %M -o "$work/peak.txt" "$bin/odwijacz" "$1/prog.sk0"
     awk '{ printf "%.1f\n", $1 / 1024 }' "$work/peak.txt"
   }
-  printf '%-44s system %8.1f MiB (goal <= 50 MiB)\n' "runner peak memory, 100,000 files" "$(peak_mib "$work/set-huge")"
-  printf '%-44s system %8.1f MiB (Qt and the program alone)\n' "runner peak memory, 20 files" "$(peak_mib "$work/set-small")"
+  printf '%-66s system %8.1f MiB (goal <= 50 MiB)\n' "runner peak memory, 100,000 files" "$(peak_mib "$work/set-huge")"
+  printf '%-66s system %8.1f MiB (Qt and the program alone)\n' "runner peak memory, 20 files" "$(peak_mib "$work/set-small")"
   rm -rf "$work/set-huge"
 else
   echo "bench: /usr/bin/time is missing: no peak memory"
@@ -235,7 +235,7 @@ if command -v strace >/dev/null; then
   strace -f -c -o "$work/strace-a" "$bin/bench_archive" delete "$work/del-a" >/dev/null
   strace -f -c -o "$work/strace-b" rm -rf "$work/del-b/lib" "$work/del-b/save" "$work/del-b/prog.exe"
   awk -v a="$(calls "$work/strace-a")" -v b="$(calls "$work/strace-b")" 'BEGIN {
-    printf "%-44s system %8.2f calls   raw %8.2f calls   (file calls per file, program start included)\n", "deletion, 20,000 files, against rm -rf", a / 20000, b / 20000 }'
+    printf "%-66s system %8.2f calls   raw %8.2f calls   (file calls per file, program start included)\n", "deletion, 20,000 files, against rm -rf", a / 20000, b / 20000 }'
 fi
 
 # CPU of the runner while its program sleeps, with 2,000 idle processes of the user.
@@ -260,7 +260,7 @@ sleep 4
 t1=$(cpu_ns "$runner"); span=$(since "$start")
 wait "$runner"
 awk -v a="$t0" -v b="$t1" -v s="$span" 'BEGIN {
-  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
+  printf "%-66s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
 # The same while the program has ended and a process outside the run (a
 # server, not the runner's child) keeps a file of the folder open; then the
 # time from that process's end to the runner's.
@@ -283,10 +283,10 @@ start=$(now)
 wait "$runner"
 left=$(since "$start")
 awk -v a="$t0" -v b="$t1" -v s="$span" -v l="$left" 'BEGIN {
-  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while a server holds a file, 2,000 idle", (b - a) / 1e9 / s * 100, s
-  printf "%-44s system %8.3f s   (goal <= 1 s; re-pack, proof and deletion included)\n", "end after the last process left the folder", l }'
+  printf "%-66s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while a server holds a file, 2,000 idle", (b - a) / 1e9 / s * 100, s
+  printf "%-66s system %8.3f s   (goal <= 1 s; re-pack, proof and deletion included)\n", "end after the last process left the folder", l }'
 "$bin/bench_archive" count 20 | awk '{
-  printf "%-44s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
+  printf "%-66s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
 for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
 for pid in $idle_pids; do wait "$pid" 2>/dev/null || true; done
 idle_pids=
