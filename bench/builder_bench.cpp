@@ -1,7 +1,8 @@
 // Times the builder's window: its start-up, the listing of the current
 // directory and the "move all" buttons. Prints milliseconds on stdout.
 //
-//   bench_builder startup    start as sakwator does, end once the window is drawn
+//   bench_builder startup [PNG]   start as sakwator does, end once the window is
+//                            drawn; with PNG, also grab the window there
 //   bench_builder list       the main window on the current directory, until drawn
 //   bench_builder moveall    button 306, then 307, each until the lists are drawn
 //   bench_builder move N     N entries of the left list, one at a time, to the
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
         window->Show();
         Draw(*window);
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
-        return 0;
+        return argc > 2 && !window->grab().save(argv[2]) ? 1 : 0;
     }
     builder::TBuilderApp app("Sakwator");
     if (std::strcmp(mode, "list") == 0) {
@@ -128,6 +129,6 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "move") == 0)
         return MoveOneAtATime(argc > 2 ? std::atoi(argv[2]) : 10);
-    std::fprintf(stderr, "usage: bench_builder startup|list|moveall|move [N]\n");
+    std::fprintf(stderr, "usage: bench_builder startup [PNG]|list|moveall|move [N]\n");
     return 2;
 }

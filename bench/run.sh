@@ -36,10 +36,22 @@ trap cleanup EXIT
 
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(ls /proc | grep -c '^[0-9]') processes"
 
-# line FIGURE SYSTEM RAW GOAL: times in seconds and their ratio
+# line FIGURE SYSTEM RAW GOAL: times in seconds and their ratio; n/a where
+# a side has no time (a program of another tree without that mode).
 line() {
   awk -v f="$1" -v s="$2" -v r="$3" -v g="$4" 'BEGIN {
-    printf "%-44s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
+    if (s == "" || r == "")
+      printf "%-66s n/a   (goal %s)\n", f, g
+    else
+      printf "%-66s system %8.3f s   raw %8.3f s   ratio %6.2f   (goal %s)\n", f, s, r, (r > 0 ? s / r : 0), g }'
+}
+# figure FIGURE VALUE UNIT NOTE: a figure of the system alone, or n/a.
+figure() {
+  awk -v f="$1" -v v="$2" -v u="$3" -v n="$4" 'BEGIN {
+    if (v == "")
+      printf "%-66s n/a   (%s)\n", f, n
+    else
+      printf "%-66s system %8.3f %-3s (%s)\n", f, v, u, n }'
 }
 # The descriptor's line N.
 descriptor_line() { sed -n "${2}p" "$1" | tr -d '\r'; }
@@ -54,15 +66,29 @@ hand_proof() {
   rm -rf "$1.proof"
 }
 
-# bench_set KEY LABEL FILES MEGABYTES GOAL_CYCLE
-bench_set() {
-  key=$1 label=$2
-  shift 2
-  set_dir=$work/set-$key
-  echo "bench: making the set of $label"
-  # The program changes one file, so that both sides re-pack it.
-  make_app "$work/app-$key" "$1" "$2" "echo ran >> save/zmiana.txt"
+# Two of the processors this process may use, for the rows "2 cores"; none
+# when it may use two or fewer.
+two_cores=
+if [ "$(nproc)" -gt 2 ] && command -v taskset >/dev/null; then
+  two_cores=$(python3 -c 'import os; print(",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:2]))')
+fi
+# on_two_cores COMMAND...: COMMAND in a subshell pinned to $two_cores, with
+# everything it starts, the system's runs and the raw ones alike.
+on_two_cores() {
+  # shellcheck disable=SC2016
+  (
+    taskset -p -c "$two_cores" "$(exec sh -c 'echo $PPID')" >/dev/null
+    "$@"
+  )
+}
 
+# measure_set KEY LABEL GOAL_CREATION GOAL_CYCLE: the creation and the
+# runner's cycle of the program folder app-KEY, each against the same work by
+# hand, round by round. A goal "... in every run" is shown with the worst
+# round's ratio.
+measure_set() {
+  key=$1 label=$2
+  set_dir=$work/set-$key
   # Creation: the builder's creation with its packer waits and its proof
   # against the same two arj runs by hand (and with the proof by hand).
   : > "$work/create.txt"; : > "$work/create-raw.txt"; : > "$work/create-proof.txt"
@@ -88,7 +114,7 @@ bench_set() {
     i=$((i + 1))
   done
   create=$(median < "$work/create.txt")
-  line "creation, $label" "$create" "$(median < "$work/create-raw.txt")" "none given"
+  line "creation, $label" "$create" "$(median < "$work/create-raw.txt")" "$3"
   line "creation, $label, raw with the proof by hand" "$create" "$(median < "$work/create-proof.txt")" "none given"
 
   # The runner's cycle on the set against the same arj steps by hand.
@@ -128,22 +154,39 @@ bench_set() {
     i=$((i + 1))
   done
   cycle=$(median < "$work/cycle.txt")
-  line "runner cycle, $label (proof on)" "$cycle" "$(median < "$work/cycle-raw.txt")" "$3"
+  goal=$4
+  case $goal in
+  *"every run"*)
+    worst=$(paste "$work/cycle.txt" "$work/cycle-raw.txt" | awk '$2 > 0 && $1 / $2 > w { w = $1 / $2 } END { printf "%.2f", w }')
+    goal="$goal; worst round $worst" ;;
+  esac
+  line "runner cycle, $label (proof on)" "$cycle" "$(median < "$work/cycle-raw.txt")" "$goal"
   line "runner cycle, $label, raw with the proof by hand" "$cycle" "$(median < "$work/cycle-proof.txt")" "none given"
+}
+
+# bench_set KEY LABEL FILES MEGABYTES GOAL_CREATION GOAL_CYCLE GOAL_CYCLE_2:
+# the program folder app-KEY made, then measured on all processors and, where
+# there are more, on two (GOAL_CYCLE_2 the cycle's goal there).
+bench_set() {
+  echo "bench: making the set of $2"
+  # The program changes one file, so that both sides re-pack it.
+  make_app "$work/app-$1" "$3" "$4" "echo ran >> save/zmiana.txt"
+  measure_set "$1" "$2" "$5" "$6"
+  if [ -n "$two_cores" ]; then on_two_cores measure_set "$1" "$2, 2 cores" "$5" "$7"; fi
 }
 
 # BENCH_CYCLES_ONLY=1: only the sets of 2,000 and 20,000 files (creation
 # and the runner's cycle with its proof), as when a change of the proof is
 # measured before and after.
-if [ -n "${BENCH_CYCLES_ONLY:-}" ]; then
-  bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.10"
-  bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.10"
-  exit 0
-fi
-
-bench_set small "20 files / 1 MB" 20 1 "<= 3"
-bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.25"
-bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.2"
+sets() {
+  if [ -z "${BENCH_CYCLES_ONLY:-}" ]; then
+    bench_set small "20 files / 1 MB" 20 1 "<= 2.0" "<= 2.0 in every run" "<= 2.0 in every run"
+  fi
+  bench_set medium "2,000 files / 50 MB" 2000 50 "<= 1.25" "<= 1.10" "<= 1.15"
+  bench_set large "20,000 files / 100 MB" 20000 100 "<= 1.25" "<= 1.10" "<= 1.15"
+}
+sets
+if [ -n "${BENCH_CYCLES_ONLY:-}" ]; then exit 0; fi
 
 # The runner's peak memory (its VmHWM, from /usr/bin/time) over a whole
 # cycle of a 100,000-file / 100 MB set, and of the 20-file set: what Qt and
@@ -157,8 +200,8 @@ if [ -x /usr/bin/time ]; then
     /usr/bin/time -f %M -o "$work/peak.txt" "$bin/odwijacz" "$1/prog.sk0"
     awk '{ printf "%.1f\n", $1 / 1024 }' "$work/peak.txt"
   }
-  printf '%-44s system %8.1f MiB (goal <= 50 MiB)\n' "runner peak memory, 100,000 files" "$(peak_mib "$work/set-huge")"
-  printf '%-44s system %8.1f MiB (Qt and the program alone)\n' "runner peak memory, 20 files" "$(peak_mib "$work/set-small")"
+  printf '%-66s system %8.1f MiB (goal <= 50 MiB)\n' "runner peak memory, 100,000 files" "$(peak_mib "$work/set-huge")"
+  printf '%-66s system %8.1f MiB (Qt and the program alone)\n' "runner peak memory, 20 files" "$(peak_mib "$work/set-small")"
   rm -rf "$work/set-huge"
 else
   echo "bench: /usr/bin/time is missing: no peak memory"
@@ -192,7 +235,7 @@ if command -v strace >/dev/null; then
   strace -f -c -o "$work/strace-a" "$bin/bench_archive" delete "$work/del-a" >/dev/null
   strace -f -c -o "$work/strace-b" rm -rf "$work/del-b/lib" "$work/del-b/save" "$work/del-b/prog.exe"
   awk -v a="$(calls "$work/strace-a")" -v b="$(calls "$work/strace-b")" 'BEGIN {
-    printf "%-44s system %8.2f calls   raw %8.2f calls   (file calls per file, program start included)\n", "deletion, 20,000 files, against rm -rf", a / 20000, b / 20000 }'
+    printf "%-66s system %8.2f calls   raw %8.2f calls   (file calls per file, program start included)\n", "deletion, 20,000 files, against rm -rf", a / 20000, b / 20000 }'
 fi
 
 # CPU of the runner while its program sleeps, with 2,000 idle processes of the user.
@@ -217,7 +260,7 @@ sleep 4
 t1=$(cpu_ns "$runner"); span=$(since "$start")
 wait "$runner"
 awk -v a="$t0" -v b="$t1" -v s="$span" 'BEGIN {
-  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
+  printf "%-66s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while waiting, 2,000 idle processes", (b - a) / 1e9 / s * 100, s }'
 # The same while the program has ended and a process outside the run (a
 # server, not the runner's child) keeps a file of the folder open; then the
 # time from that process's end to the runner's.
@@ -240,10 +283,10 @@ start=$(now)
 wait "$runner"
 left=$(since "$start")
 awk -v a="$t0" -v b="$t1" -v s="$span" -v l="$left" 'BEGIN {
-  printf "%-44s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while a server holds a file, 2,000 idle", (b - a) / 1e9 / s * 100, s
-  printf "%-44s system %8.3f s   (goal <= 1 s; re-pack, proof and deletion included)\n", "end after the last process left the folder", l }'
+  printf "%-66s system %8.4f %% of a core over %.1f s   (goal <= 0.3 %%)\n", "CPU while a server holds a file, 2,000 idle", (b - a) / 1e9 / s * 100, s
+  printf "%-66s system %8.3f s   (goal <= 1 s; re-pack, proof and deletion included)\n", "end after the last process left the folder", l }'
 "$bin/bench_archive" count 20 | awk '{
-  printf "%-44s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
+  printf "%-66s system %8.3f ms  raw %8.3f ms  ratio %6.2f   (a pass over /proc, %d entries)\n", "instance count after its program ended", $1, $2, $1 / $2, $3 }'
 for pid in $idle_pids; do kill "$pid" 2>/dev/null || true; done
 for pid in $idle_pids; do wait "$pid" 2>/dev/null || true; done
 idle_pids=
@@ -271,20 +314,23 @@ while [ "$i" -lt "$rounds" ]; do
   i=$((i + 1))
 done
 line "listing 100,000 entries to the window shown" "$(median < "$work/list.txt")" "$(median < "$work/list-raw.txt")" "<= 0.15 s; raw: ls -f"
-printf '%-44s system %8.3f ms  (goal <= 1 ms; the median move)\n' "moving one entry between lists of 100,000" "$(median < "$work/move-one.txt")"
-printf '%-44s system %8.3f s   (goal <= 0.3 s; the slower of 306 and 307)\n' "move all, 30,000 entries" "$(median < "$work/move.txt")"
+figure "moving one entry between lists of 100,000" "$(median < "$work/move-one.txt")" ms "goal <= 1 ms; the median move"
+figure "move all, 30,000 entries" "$(median < "$work/move.txt")" s "goal <= 0.3 s; the slower of 306 and 307"
 
-# Start-up of the builder to its window drawn, against a Qt hello-world,
-# turn about, ten times a round: each run is short and the machine noisy.
-: > "$work/start.txt"; : > "$work/hello.txt"
+# Start-up of the builder to its window drawn, against the same widgets in a
+# plain Qt window (bench_widgets) and, for information, a Qt hello-world; in
+# turn, ten times a round: each run is short and the machine noisy.
+: > "$work/start.txt"; : > "$work/widgets.txt"; : > "$work/hello.txt"
 mkdir -p "$work/empty"
 i=0
 while [ "$i" -lt $((rounds * 10)) ]; do
   start=$(now); (cd "$work/empty" && "$bin/bench_builder" startup >/dev/null 2>&1); since "$start" >> "$work/start.txt"
+  start=$(now); (cd "$work/empty" && "$bin/bench_widgets" >/dev/null 2>&1); since "$start" >> "$work/widgets.txt"
   start=$(now); "$bin/bench_hello" >/dev/null 2>&1; since "$start" >> "$work/hello.txt"
   i=$((i + 1))
 done
-line "builder start-up against a Qt hello-world" "$(median < "$work/start.txt")" "$(median < "$work/hello.txt")" "<= 1.2"
+line "builder start-up against the same widgets" "$(median < "$work/start.txt")" "$(median < "$work/widgets.txt")" "<= 1.05"
+line "builder start-up against a Qt hello-world" "$(median < "$work/start.txt")" "$(median < "$work/hello.txt")" "none; information"
 [ -s "$work/errors" ] && { echo "bench: messages of the runs:"; sort -u "$work/errors"; }
 
 # The other benchmarks, on the same tree: the ZIP cycle on a small program
