@@ -91,10 +91,11 @@ namespace {
 // Goes over the entries in ArchiveDir: those that the record marks as the
 // never-changing archive's are proven while they are the same (folders
 // whatever their times), and named when not; the rest are returned, to
-// come back from NAME.sk3. unchanged, when given, gets the proven files,
-// unless a link among the rest may point to one of them.
+// come back from NAME.sk3. unchanged, when given, gets the proven files
+// (their places in the record), unless a link among the rest may point to
+// one of them.
 std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snapshot& record, RunnerProof& proof,
-                                        std::vector<std::string>* unchanged)
+                                        std::vector<std::size_t>* unchanged)
 {
     using Kind = EntryState::Kind;
     std::vector<std::string> rest;
@@ -110,7 +111,7 @@ std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snap
         const EntryState unpacked = record[*i].state;
         if (unpacked == state) {
             if (unchanged && state.kind == Kind::File)
-                unchanged->emplace_back(path);
+                unchanged->push_back(*i);
         } else if (!(state.kind == Kind::Folder && unpacked.kind == Kind::Folder)) {
             proof.changedNeverChanging.emplace_back(path);
         }
@@ -125,9 +126,13 @@ std::vector<std::string> SortOutAgainst(const RunnerSession& session, const Snap
 // Files of ArchiveDir erased on a thread of their own while the first run
 // of the wrapped unpacker goes on, leaving it a processor; over when the
 // run has ended. A file that cannot be erased stays for the deletion.
+// The files are places in the record, whose paths are not copied.
 class DeletedBeside {
 public:
-    DeletedBeside(const std::string& dir, std::vector<std::string> files) : dir_(dir), files_(std::move(files)) {}
+    DeletedBeside(const std::string& dir, const Snapshot& record, std::vector<std::size_t> files)
+        : dir_(dir), record_(record), files_(std::move(files))
+    {
+    }
     ~DeletedBeside() { Join(); }
     DeletedBeside(const DeletedBeside&) = delete;
     DeletedBeside& operator=(const DeletedBeside&) = delete;
@@ -143,12 +148,13 @@ public:
         };
     }
     // The files that went, once the run has ended.
+    std::size_t GoneCount() const { return static_cast<std::size_t>(std::count(gone_.begin(), gone_.end(), 1)); }
     std::vector<std::string> Gone() const
     {
         std::vector<std::string> gone;
         for (std::size_t i = 0; i < gone_.size(); ++i)
             if (gone_[i])
-                gone.push_back(files_[i]);
+                gone.emplace_back(record_.PathAt(files_[i]));
         return gone;
     }
 
@@ -160,7 +166,9 @@ private:
         thread_ = std::thread([this] {
             platform::ForEachIndex(
                 files_.size(),
-                [this](std::size_t i) { gone_[i] = unlink(platform::JoinPath(dir_, files_[i]).c_str()) == 0; },
+                [this](std::size_t i) {
+                    gone_[i] = unlink(platform::JoinPath(dir_, record_.PathAt(files_[i])).c_str()) == 0;
+                },
                 platform::ThreadsBesideAProgram());
         });
     }
@@ -171,7 +179,8 @@ private:
     }
 
     std::string dir_;
-    std::vector<std::string> files_;
+    const Snapshot& record_;
+    std::vector<std::size_t> files_;
     std::vector<char> gone_;
     bool started_ = false;
     std::thread thread_;
@@ -226,20 +235,19 @@ RunnerProof ProveBeforeDeletion(const RunnerSession& session, const std::optiona
             return proof;
         proof.nonUpdated = std::move(*found);
     }
-    std::vector<std::string> unchanged;
+    std::vector<std::size_t> unchanged;
+    const Snapshot& record = unpacked ? *unpacked : proof.nonUpdated;
     set::ProofRequest request{session.ArchiveDir, {}, session.UnpackerExe, session.UnpackParams, {}};
-    request.files = SortOutAgainst(session, unpacked ? *unpacked : proof.nonUpdated, proof,
-                                   deleteBeside && unpacked ? &unchanged : nullptr);
+    request.files = SortOutAgainst(session, record, proof, deleteBeside && unpacked ? &unchanged : nullptr);
     if (request.files.empty())
         return proof;
     request.archives.push_back(ArchiveFileName(session, set::kUpdatedExt));
-    DeletedBeside beside(session.ArchiveDir, std::move(unchanged));
+    DeletedBeside beside(session.ArchiveDir, record, std::move(unchanged));
     proof.result = set::ProveArchiveSet(request, beside.Around(run), compare);
-    const std::vector<std::string> gone = beside.Gone();
     if (proof.result.Proven())
-        proof.deletedBeside = gone.size();
+        proof.deletedBeside = beside.GoneCount();
     else
-        proof.notPutBack = PutBackFromNonUpdated(session, gone, run);
+        proof.notPutBack = PutBackFromNonUpdated(session, beside.Gone(), run);
     return proof;
 }
 
