@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "set/arj_headers.h"
+#include "set/folder_tree.h"
 #include "platform/core/conventions.h"
 #include "platform/core/deletion.h"
 #include "platform/core/helper_programs.h"
@@ -112,6 +113,22 @@ std::string Absolute(const std::string& directory)
     return result;
 }
 
+// Puts the mark into the empty folder dir/folder; true when it is there.
+bool PutMark(const std::string& dir, const std::string& folder, std::vector<std::string>& marks)
+{
+    const std::string mark = folder + "/" + kEmptyFolderMark;
+    if (!platform::WriteTextLines(platform::JoinPath(dir, mark), {}))
+        return false;
+    marks.push_back(mark);
+    return true;
+}
+
+bool PacksWithArj(const std::string& packer, const std::string& dir)
+{
+    const std::string program = platform::ProgramFileToStart(packer, dir);
+    return !program.empty() && IsArj(program);
+}
+
 // Marks the empty folders of the tree at dir/relative.
 void MarkEmpty(const std::string& dir, const std::string& relative, const std::vector<std::string>& skip,
                std::vector<std::string>& marks)
@@ -137,9 +154,7 @@ void MarkEmpty(const std::string& dir, const std::string& relative, const std::v
     if (children.empty() && !relative.empty()) {
         if (std::find(skip.begin(), skip.end(), relative) != skip.end())
             return;
-        const std::string mark = relative + "/" + kEmptyFolderMark;
-        if (platform::WriteTextLines(platform::JoinPath(dir, mark), {}))
-            marks.push_back(mark);
+        PutMark(dir, relative, marks);
         return;
     }
     for (const auto& [child, isFolder] : children) {
@@ -156,9 +171,17 @@ EmptyFolderMarks::EmptyFolderMarks(const std::string& packer, const std::string&
                                    const std::vector<std::string>& skip)
     : dir_(dir)
 {
-    const std::string program = platform::ProgramFileToStart(packer, dir);
-    if (!program.empty() && IsArj(program))
+    if (PacksWithArj(packer, dir))
         MarkEmpty(dir, "", skip, marks_);
+}
+
+EmptyFolderMarks::EmptyFolderMarks(const std::string& packer, const std::string& dir, FolderTree& walked) : dir_(dir)
+{
+    if (!PacksWithArj(packer, dir))
+        return;
+    for (const std::string& folder : EmptyFolders(walked, [](const std::string& name) { return IsSetFile(name); }))
+        if (PutMark(dir, folder, marks_))
+            AddFile(walked, marks_.back());
 }
 
 void RemoveEmptyFolderMarks(const std::string& dir, const std::vector<std::string>& marks)

@@ -26,6 +26,8 @@
 
 namespace set {
 
+struct FolderTree;
+
 inline constexpr const char* kArjDotPrefix = "kropka.sk4";
 
 // One run of the packer: its parameters and the directory it runs in.
@@ -103,6 +105,9 @@ void RemoveEmptyFolderMarks(const std::string& dir, const std::vector<std::strin
 class EmptyFolderMarks {
 public:
     EmptyFolderMarks(const std::string& packer, const std::string& dir, const std::vector<std::string>& skip = {});
+    // The same marks for the empty folders that walked, a walk of dir,
+    // found (no skip but the set files); walked then holds them too.
+    EmptyFolderMarks(const std::string& packer, const std::string& dir, FolderTree& walked);
     ~EmptyFolderMarks() { RemoveEmptyFolderMarks(dir_, marks_); }
     EmptyFolderMarks(const EmptyFolderMarks&) = delete;
     EmptyFolderMarks& operator=(const EmptyFolderMarks&) = delete;

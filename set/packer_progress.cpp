@@ -106,9 +106,27 @@ std::string TopName(std::string line)
     return line.find('/') == std::string::npos ? line : std::string();
 }
 
+// The names at the top of directory that match pattern: from the walk of
+// it where there is one.
+void AddMatchingNames(const std::string& directory, const FolderTree* walked, std::string_view pattern,
+                      std::set<std::string>& names)
+{
+    if (!walked) {
+        for (const platform::DirEntry& entry : platform::FindFileKinds(directory, pattern, platform::kAttrAnyFile))
+            names.insert(entry.name);
+        return;
+    }
+    for (const std::string& name : walked->others)
+        if (platform::MatchesPattern(name, pattern))
+            names.insert(name);
+    for (const FolderTree::Folder& folder : walked->folders)
+        if (platform::MatchesPattern(folder.name, pattern))
+            names.insert(folder.name);
+}
+
 // The top-level names of directory that a name or pattern stands for.
-void AddTopNames(const std::string& directory, const std::string& line, std::set<std::string>& names,
-                 std::size_t& deeper)
+void AddTopNames(const std::string& directory, const FolderTree* walked, const std::string& line,
+                 std::set<std::string>& names, std::size_t& deeper)
 {
     const std::string top = TopName(line);
     if (top.empty()) {
@@ -119,37 +137,44 @@ void AddTopNames(const std::string& directory, const std::string& line, std::set
         names.insert(top);
         return;
     }
-    for (const platform::DirEntry& entry :
-         platform::FindFileKinds(directory, top == "*.*" ? platform::kAllFiles : top, platform::kAttrAnyFile))
-        names.insert(entry.name);
+    AddMatchingNames(directory, walked, top == "*.*" ? platform::kAllFiles : top, names);
+}
+
+// The files that the top-level name stands for: a folder's at every depth.
+std::size_t FilesOf(const std::string& directory, const FolderTree* walked, const std::string& name)
+{
+    if (walked) {
+        if (const FolderTree* folder = walked->Subfolder(name))
+            return folder->FilesBelow();
+        return walked->HasOther(name) ? 1 : 0;
+    }
+    const std::string path = platform::JoinPath(directory, name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? FilesBelow(path) : 1;
 }
 
 // The files that a packing command takes from directory, as far as its
 // names, lists and exclusions tell at the top.
-std::size_t FilesTaken(const std::string& directory, const Command& command)
+std::size_t FilesTaken(const std::string& directory, const FolderTree* walked, const Command& command)
 {
     std::set<std::string> taken, excluded;
     std::size_t deeper = 0, ignored = 0;
     for (const std::string& name : command.names)
-        AddTopNames(directory, name, taken, deeper);
+        AddTopNames(directory, walked, name, taken, deeper);
     for (const std::string& list : command.lists)
         for (const std::string& line : LinesOfList(directory, list))
-            AddTopNames(directory, line, taken, deeper);
+            AddTopNames(directory, walked, line, taken, deeper);
     for (const std::string& pattern : command.excludes)
-        AddTopNames(directory, pattern, excluded, ignored);
+        AddTopNames(directory, walked, pattern, excluded, ignored);
     for (const std::string& list : command.excludeLists)
         for (const std::string& line : LinesOfList(directory, list))
-            AddTopNames(directory, line, excluded, ignored);
+            AddTopNames(directory, walked, line, excluded, ignored);
     std::size_t count = deeper;
-    for (const std::string& name : taken) {
-        if (excluded.count(name) || IsSetFile(name))
-            continue;
-        const std::string path = platform::JoinPath(directory, name);
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            continue;
-        count += S_ISDIR(st.st_mode) ? FilesBelow(path) : 1;
-    }
+    for (const std::string& name : taken)
+        if (!excluded.count(name) && !IsSetFile(name))
+            count += FilesOf(directory, walked, name);
     return count;
 }
 
@@ -164,7 +189,7 @@ bool IsPacking(const std::string& verb)
     return verb == "a" || verb == "u" || verb == "f" || verb == "m";
 }
 
-ProgressPlan ArjPlan(const std::string& params, const std::string& directory)
+ProgressPlan ArjPlan(const std::string& params, const std::string& directory, const FolderTree* walked)
 {
     ProgressPlan plan{params};
     const Command command = CommandOf(params);
@@ -181,7 +206,7 @@ ProgressPlan ArjPlan(const std::string& params, const std::string& directory)
     } else if ((command.verb == "u" || command.verb == "f") && SizeOfArchive(archive) > 0) {
         plan.bytes = SizeOfArchive(archive);
     } else if (IsPacking(command.verb)) {
-        plan.entries = FilesTaken(directory, command);
+        plan.entries = FilesTaken(directory, walked, command);
     }
     return plan;
 }
@@ -196,7 +221,8 @@ bool IsOwnFrontEnd(const std::string& file)
     return false;
 }
 
-ProgressPlan PlanProgress(const std::string& program, const std::string& params, const std::string& directory)
+ProgressPlan PlanProgress(const std::string& program, const std::string& params, const std::string& directory,
+                          const FolderWalk* walk)
 {
     const std::string file = platform::ProgramFileToStart(program, directory);
     if (file.empty())
@@ -204,7 +230,7 @@ ProgressPlan PlanProgress(const std::string& program, const std::string& params,
     if (IsOwnFrontEnd(file))
         return {std::string(kProgressSwitch) + " " + params, 0, 0, true};
     if (IsArj(file))
-        return ArjPlan(params, directory);
+        return ArjPlan(params, directory, walk && walk->dir == directory ? &walk->tree : nullptr);
     ProgressPlan plan{params};
     const Command command = CommandOf(params);
     if (IsPacking(command.verb) && !command.archive.empty())

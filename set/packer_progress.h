@@ -10,6 +10,7 @@
 
 #include "platform/core/process.h"
 #include "platform/core/progress.h"
+#include "set/folder_tree.h"
 
 namespace set {
 
@@ -29,7 +30,10 @@ struct ProgressPlan {
 // takes, its update of an archive that exists the bytes of the old archive
 // (arj prints only the files it changes); any other packer's update of an
 // existing archive too.
-ProgressPlan PlanProgress(const std::string& program, const std::string& params, const std::string& directory);
+// Where walk is given and is of directory, a packing's files are counted
+// in it instead of on the disk.
+ProgressPlan PlanProgress(const std::string& program, const std::string& params, const std::string& directory,
+                          const FolderWalk* walk = nullptr);
 
 // Whether file is one of our own front ends: the pkzip or pkunzip that lies
 // beside the running program.

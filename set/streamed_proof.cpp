@@ -220,6 +220,27 @@ bool TieFiles(const ProofRequest& request, const ArjLandings& landings, std::vec
     return true;
 }
 
+// The CRC-32 and size of the plain file open as fd, read from where it stands to its end.
+bool Crc32OfOpenFile(int fd, std::uint32_t& crc, std::uint64_t& size)
+{
+    thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
+    uLong sum = crc32_z(0L, Z_NULL, 0);
+    size = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer.get(), kChunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        sum = crc32_z(sum, buffer.get(), static_cast<z_size_t>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    crc = static_cast<std::uint32_t>(sum);
+    return true;
+}
+
 std::int64_t ChangedNs(const struct stat& st)
 {
     return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -375,36 +396,21 @@ std::optional<ProofResult> ProveWithArj(const ProofRequest& request, const RunUn
 FileSum SumFile(const std::string& path)
 {
     FileSum sum;
+    const platform::ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0)
         return sum;
     sum.changedNs = ChangedNs(st);
-    sum.read = FileCrc32(path, sum.crc, sum.size);
+    sum.read = S_ISREG(st.st_mode) && Crc32OfOpenFile(fd.get(), sum.crc, sum.size);
     return sum;
 }
 
 bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
 {
-    const platform::ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat st;
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
-    uLong sum = crc32_z(0L, Z_NULL, 0);
-    size = 0;
-    for (;;) {
-        const ssize_t n = read(fd.get(), buffer.get(), kChunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        sum = crc32_z(sum, buffer.get(), static_cast<z_size_t>(n));
-        size += static_cast<std::uint64_t>(n);
-    }
-    crc = static_cast<std::uint32_t>(sum);
-    return true;
+    const FileSum sum = SumFile(path);
+    crc = sum.crc;
+    size = sum.size;
+    return sum.read;
 }
 
 std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,

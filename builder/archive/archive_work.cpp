@@ -5,6 +5,7 @@
 #include "set/set_names.h"
 #include "builder/shell/state.h"
 #include "set/arj_steps.h"
+#include "set/folder_tree.h"
 #include "set/builtin_packers.h"
 #include "platform/core/conventions.h"
 #include "platform/core/deletion.h"
@@ -51,15 +52,32 @@ SetFileThere SetFileAt(const std::string& path)
     return S_ISREG(st.st_mode) ? SetFileThere::Regular : SetFileThere::Other;
 }
 
+// PROG.SK0, as a FAT disk shows it, is a descriptor's name too.
+bool IsDescriptorName(const std::string& name)
+{
+    return platform::EqualsNoCase(set::LastExtension(name), kDescriptorExt);
+}
+
 // The descriptors of the current directory, whatever their attributes.
 std::vector<std::string> DescriptorFilesHere()
 {
     std::vector<std::string> files;
-    // PROG.SK0, as a FAT disk shows it, is one too.
     for (const platform::DirEntry& entry : platform::FindFiles(".", platform::kAllFiles, platform::kAttrAnyFile))
-        if (!(entry.attributes & platform::kAttrDirectory) &&
-            platform::EqualsNoCase(set::LastExtension(entry.name), kDescriptorExt))
+        if (!(entry.attributes & platform::kAttrDirectory) && IsDescriptorName(entry.name))
             files.push_back(entry.name);
+    return files;
+}
+
+// The same, of what the walk of the current directory found: a link
+// there is looked at, to leave out one that leads to a folder.
+std::vector<std::string> DescriptorFilesIn(const set::FolderTree& walked)
+{
+    std::vector<std::string> files;
+    for (const std::string& name : walked.others)
+        if (IsDescriptorName(name))
+            if (const int attributes = platform::GetFileAttributes(name);
+                attributes >= 0 && !(attributes & platform::kAttrDirectory))
+                files.push_back(name);
     return files;
 }
 
@@ -84,11 +102,12 @@ std::vector<std::string> WriteDescriptors(const std::string& name, const PackerP
     return written;
 }
 
-// Descriptors of this archive whose run file is no longer a run file.
-void RemoveStaleDescriptors(const std::string& name)
+// Descriptors of this archive whose run file is no longer a run file,
+// among those the walk of the current directory found.
+void RemoveStaleDescriptors(const std::string& name, const set::FolderTree& walked)
 {
     const BuilderState& s = State();
-    for (const std::string& file : DescriptorFilesHere()) {
+    for (const std::string& file : DescriptorFilesIn(walked)) {
         DescriptorForStaleRemoval d;
         if (!ReadDescriptorForStaleRemoval(file, d))
             continue;
@@ -114,6 +133,15 @@ set::PackerRun RunPackerSteps(ArchiveHost& host, const std::string& program, con
     });
 }
 
+// The packer waits count a packing's files in walk while the object lives.
+class WalkShownToTheWaits {
+public:
+    explicit WalkShownToTheWaits(const set::FolderWalk& walk) { State().PackedWalk = &walk; }
+    ~WalkShownToTheWaits() { State().PackedWalk = nullptr; }
+    WalkShownToTheWaits(const WalkShownToTheWaits&) = delete;
+    WalkShownToTheWaits& operator=(const WalkShownToTheWaits&) = delete;
+};
+
 // A run the user stopped ends the creation or the opening: the next run is
 // not started, and the messages name only the stopped one.
 set::PackerRun NotRunAfterAStop()
@@ -127,30 +155,17 @@ set::PackerRun RunPackerWith(ArchiveHost& host, const std::string& program, cons
     return RunPackerSteps(host, program, params, State().PackedDir);
 }
 
-// In the packer wait, which counts the entries and may stop the deletion.
-void DeleteEntries(ArchiveHost& host, const std::string& dir, const std::vector<ListEntry>& entries)
+// In the packer wait, which counts the entries (total of them, as the
+// proof found them) and may stop the deletion.
+void DeleteEntries(ArchiveHost& host, const std::string& dir, const std::vector<ListEntry>& entries, std::size_t total)
 {
     host.ShowWork(kDeletingText, [&](platform::WorkCount& count) {
-        count.SetTotal(EntriesTaken(dir, entries).size());
+        count.SetTotal(total);
         // Errors are not reported: what cannot go stays, with the folders above it.
         for (const ListEntry& entry : entries)
             if (DeletionTakes(dir, entry))
                 platform::DeleteEntry(platform::JoinPath(dir, entry.name), {}, &count);
     });
-}
-
-// The folder dir/relative and every file, folder and link below it, relative to dir.
-void CollectFolder(const std::string& dir, const std::string& relative, std::vector<std::string>& files)
-{
-    files.push_back(relative);
-    const std::string folder = platform::JoinPath(dir, relative);
-    for (const platform::DirEntry& entry : platform::FindFiles(folder, platform::kAllFiles, platform::kAttrAnyFile)) {
-        const std::string child = relative + platform::kPathSeparator + entry.name;
-        if ((entry.attributes & platform::kAttrDirectory) && !platform::IsSymbolicLink(platform::JoinPath(dir, child)))
-            CollectFolder(dir, child, files);
-        else
-            files.push_back(child);
-    }
 }
 
 // Both packer runs ended with 0; otherwise the user is told of each that did not.
@@ -293,10 +308,10 @@ std::string ArjUnpacker(const PackerProfile& profile, const std::string& dir)
 
 // The set unpacked afresh restores every file that the deletion would take;
 // otherwise the user is told the first file that it does not. What ahead
-// has found is not read again.
+// has found is not read again. taken: how many entries the deletion takes.
 bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerProfile& profile,
                       const std::vector<ListEntry>& nonUpdated, const std::vector<ListEntry>& updated,
-                      ProofAhead* ahead)
+                      ProofAhead* ahead, std::size_t& taken)
 {
     const std::string& dir = State().PackedDir;
     set::ProofRequest request;
@@ -306,12 +321,13 @@ bool SetRestoresFiles(ArchiveHost& host, const std::string& name, const PackerPr
     // A packer makes no archive of nothing: an archive that is to hold none
     // of the files and is not there is not asked for.
     for (const auto& [entries, ext] : {std::pair{&nonUpdated, kNonUpdatedExt}, std::pair{&updated, kUpdatedExt}}) {
-        const std::vector<std::string> taken = ahead ? ahead->Taken(ext == kUpdatedExt) : EntriesTaken(dir, *entries);
+        const std::vector<std::string> files = ahead ? ahead->Taken(ext == kUpdatedExt) : EntriesTaken(dir, *entries);
         const std::string archive = set::SetFileName(name, ext);
-        if (!taken.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
+        if (!files.empty() || platform::GetFileAttributes(platform::JoinPath(dir, archive)) >= 0)
             request.archives.push_back(archive);
-        request.files.insert(request.files.end(), taken.begin(), taken.end());
+        request.files.insert(request.files.end(), files.begin(), files.end());
     }
+    taken = request.files.size();
 
     const set::RunUnpacker run = UnpackerRuns(host);
     const platform::ShowWork show = [&host](const platform::CountedWork& work) { host.ShowWork(kProvingText, work); };
@@ -571,10 +587,10 @@ std::vector<std::string> EntriesTaken(const std::string& dir, const std::vector<
     for (const ListEntry& entry : entries) {
         if (!DeletionTakes(dir, entry))
             continue;
-        if (entry.folder && !platform::IsSymbolicLink(platform::JoinPath(dir, entry.name)))
-            CollectFolder(dir, entry.name, files);
-        else
-            files.push_back(entry.name);
+        const std::string path = platform::JoinPath(dir, entry.name);
+        files.push_back(entry.name);
+        if (entry.folder && !platform::IsSymbolicLink(path))
+            set::AppendEntries(set::WalkFolder(path), entry.name, files);
     }
     return files;
 }
@@ -611,12 +627,16 @@ void CreateArchive(ArchiveHost& host)
     const std::vector<std::string> descriptors = WriteDescriptors(name, profile, updatedParams);
     const std::string patternFile = set::SetFileName(name, kPatternExt);
     static_cast<void>(WriteListFile(patternFile, nonUpdated, ListForm::Patterns, listNames));
-    RemoveStaleDescriptors(name);
+    // One walk of the folder serves what comes before the packers: the
+    // descriptors, the empty-folder marks and the packer waits' counts.
+    set::FolderWalk walk{s.PackedDir, set::WalkFolder(s.PackedDir)};
+    RemoveStaleDescriptors(name, walk.tree);
     EraseFile(set::SetFileName(name, kNonUpdatedExt));
     EraseFile(set::SetFileName(name, kUpdatedExt));
 
     // Empty folders go into the archives by a mark each until the deletion.
-    const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir);
+    const set::EmptyFolderMarks emptyFolders(profile.PlikPakowarki, s.PackedDir, walk.tree);
+    std::optional<WalkShownToTheWaits> shown(std::in_place, walk);
     // The archive of what changes first, while NAME.sk2 does not exist.
     const set::PackerRun updated = RunPackerWith(host, profile.PlikPakowarki, updatedParams);
     std::vector<ListEntry> updatedEntries = host.UpdatedEntries();
@@ -630,6 +650,7 @@ void CreateArchive(ArchiveHost& host)
     const set::PackerRun nonUpdatedRun = updated.stopped ? NotRunAfterAStop()
                                                          : RunPackerWith(host, profile.PlikPakowarki,
                                                                          NonUpdatedArchiveParams(profile, name));
+    shown.reset();
     ErasePatternFile(patternFile);
 
     if (s.SaveIcon)
@@ -639,8 +660,9 @@ void CreateArchive(ArchiveHost& host)
     // Deleting is offered only when both archives were made and restore
     // every file that it would take. A set that does not loses its
     // descriptors, so that nothing opens it.
+    std::size_t taken = 0;
     if (!BothRunsSucceeded(host, name, updated, nonUpdatedRun) ||
-        !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries, ahead.get())) {
+        !SetRestoresFiles(host, name, profile, nonUpdated, updatedEntries, ahead.get(), taken)) {
         for (const std::string& descriptor : descriptors)
             EraseFile(descriptor);
         return;
@@ -651,7 +673,7 @@ void CreateArchive(ArchiveHost& host)
         return;
     std::vector<ListEntry> packed = nonUpdated;
     packed.insert(packed.end(), updatedEntries.begin(), updatedEntries.end());
-    DeleteEntries(host, s.PackedDir, packed);
+    DeleteEntries(host, s.PackedDir, packed, taken);
     s.RunFiles.FreeAll();
     host.RefreshLists();
 }

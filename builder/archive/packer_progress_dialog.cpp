@@ -60,7 +60,7 @@ std::string PackerStartErrorText(const std::string& program, unsigned code)
 void TPackerProgressDialog::StartPacker()
 {
     const BuilderState& s = State();
-    set::ProgressPlan plan = set::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir);
+    set::ProgressPlan plan = set::PlanProgress(s.PackerProgram, s.PackerParams, s.PackedDir, s.PackedWalk);
     started_ = platform::ShellExecute(s.PackerProgram, plan.params, s.PackedDir, platform::SW_SHOWMINIMIZED);
     if (started_ < 32) {
         MESSAGEBOX(this, PackerStartErrorText(s.PackerProgram, static_cast<unsigned>(started_)).c_str(), "Błąd",

@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace set {
+struct FolderWalk;
+}
 namespace ui {
 class Dialog;
 }
@@ -18,6 +21,9 @@ struct BuilderState {
     std::string ArchiveName;   // stem of the set being created or opened
     std::string PackerProgram; // what the packer wait starts
     std::string PackerParams;  // its parameter string
+    // A walk of PackedDir that the wait counts a packing's files in, while
+    // a creation holds one.
+    const set::FolderWalk* PackedWalk = nullptr;
     ProfileTable Profiles = DefaultProfiles;
     bool SaveIcon = true;
     bool UnpackRequested = false;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -559,6 +560,29 @@ TEST_F(ArchiveWorkTest, AnEmptyFolderGoesIntoTheArchiveByAMarkAndIsProven)
     EXPECT_FALSE(fs::exists(app / "save"));
     EXPECT_EQ(sktest::ArjContents((app / "TEST.sk3").string()),
               (std::vector<std::string>{"save/pusty/.pusty-katalog", "save/wynik.dat"}));
+}
+
+TEST_F(ArchiveWorkTest, TheDeletionsWaitCountsTheEntriesTheProofFound)
+{
+    // The wait's share once the deletion is over.
+    struct CountingHost : ScriptedHost {
+        std::optional<double> deletionShare;
+        void ShowWork(const std::string& text, const platform::CountedWork& work) override
+        {
+            platform::WorkCount count;
+            work(count);
+            if (text == kDeletingText)
+                deletionShare = count.Read().share;
+        }
+    } counting;
+    counting.nonUpdated = host.nonUpdated;
+    counting.updated = host.updated;
+    counting.answers = {platform::IDYES};
+    fs::create_directories(app / "save" / "pusty");
+    WriteFile(app / "save" / "sub" / "b.dat", "b");
+    CreateArchive(counting);
+    EXPECT_FALSE(fs::exists(app / "save"));
+    EXPECT_EQ(counting.deletionShare, std::optional<double>(1.0));
 }
 
 TEST_F(ArchiveWorkTest, UnprovenSetDeletesNothingAndSaysWhy)

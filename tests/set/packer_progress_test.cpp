@@ -57,6 +57,23 @@ TEST_F(PlanTest, TakesTheTotalFromWhatTheCommandTakesOrTheArchiveHolds)
     EXPECT_EQ(PlanProgress("nie-ma-takiego", "u T.sk3", dir.str()).params, "u T.sk3");
 }
 
+TEST_F(PlanTest, APackingIsCountedInTheWalkOfItsDirectory)
+{
+    const std::string updated = "u -m1  -r T.sk3 * -x!T.sk1 -x!T.sk4 -x*.sk0 -xT.sk1 -xT.sk4 ";
+    const std::string nonUpdated = "u -m1  -r T.sk2 !T.sk4";
+    const FolderWalk walk{dir.str(), WalkFolder(dir.str())};
+    // Files that came after the walk are not counted while it is given.
+    sktest::WriteFile(dir / "save" / "z.dat", "z");
+    sktest::WriteFile(dir / "lib" / "sub" / "d.dat", "d");
+    sktest::WriteFile(dir / "nowy", "n");
+    EXPECT_EQ(PlanProgress("arj", updated, dir.str(), &walk).entries, 2u);
+    EXPECT_EQ(PlanProgress("arj", nonUpdated, dir.str(), &walk).entries, 4u);
+    // A walk of another directory is not read.
+    const FolderWalk elsewhere{dir.str() + "/save", walk.tree};
+    EXPECT_EQ(PlanProgress("arj", updated, dir.str(), &elsewhere).entries, 4u);
+    EXPECT_EQ(PlanProgress("arj", nonUpdated, dir.str()).entries, 5u);
+}
+
 // The share a wait reads once the program has printed all its lines.
 std::optional<double> ShareAtTheEnd(const std::string& program, const std::string& params, const std::string& dir)
 {
