@@ -1,11 +1,7 @@
 #include "runner/proof.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/conventions.h"
 #include "platform/core/deletion.h"
@@ -167,7 +163,7 @@ private:
             platform::ForEachIndex(
                 files_.size(),
                 [this](std::size_t i) {
-                    gone_[i] = unlink(platform::JoinPath(dir_, record_.PathAt(files_[i])).c_str()) == 0;
+                    gone_[i] = platform::RemoveName(platform::JoinPath(dir_, record_.PathAt(files_[i]))).Ok();
                 },
                 platform::ThreadsBesideAProgram());
         });
@@ -186,16 +182,6 @@ private:
     std::thread thread_;
 };
 
-// Moves from to `to` unless something is there.
-bool MoveIntoPlace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system that cannot keep from replacing: looked at first.
-    return (errno == EINVAL || errno == ENOSYS) && !platform::LinkInfo(to).Ok() &&
-           rename(from.c_str(), to.c_str()) == 0;
-}
-
 } // namespace
 
 std::vector<std::string> PutBackFromNonUpdated(const RunnerSession& session, const std::vector<std::string>& files,
@@ -210,13 +196,11 @@ std::vector<std::string> PutBackFromNonUpdated(const RunnerSession& session, con
     if (!platform::MakeFolder(folder, 0700))
         return files;
     std::vector<std::string> left;
-    const std::string link = platform::JoinPath(folder, archive);
     const set::ProofRequest request{session.ArchiveDir, {archive}, session.UnpackerExe, session.UnpackParams, {}};
-    if (symlink(ArchivePath(session, set::kNonUpdatedExt).c_str(), link.c_str()) == 0 &&
-        run(set::ProofUnpacker(request), UnpackParamsOf(session, set::kNonUpdatedExt), folder).Succeeded()) {
-        unlink(link.c_str());
+    if (set::UnpackArchivesInto(request, folder, run).Proven()) {
         for (const std::string& file : files)
-            if (!MoveIntoPlace(platform::JoinPath(folder, file), platform::JoinPath(session.ArchiveDir, file)))
+            if (!platform::MoveIntoPlace(platform::JoinPath(folder, file),
+                                         platform::JoinPath(session.ArchiveDir, file)))
                 left.push_back(file);
     } else {
         left = files;

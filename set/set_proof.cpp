@@ -145,8 +145,9 @@ bool Exists(const std::string& path)
     return platform::LinkInfo(path).Ok();
 }
 
-// Unpacks every archive into work; a result that is not Proven on failure.
-ProofResult UnpackInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run)
+} // namespace
+
+ProofResult UnpackArchivesInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run)
 {
     ProofResult result;
     for (const std::string& archive : request.archives) {
@@ -174,8 +175,6 @@ ProofResult UnpackInto(const ProofRequest& request, const std::string& work, con
     result.run = {};
     return result;
 }
-
-} // namespace
 
 bool SameAsCopy(const std::string& path, const std::string& copy)
 {
@@ -215,7 +214,7 @@ ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
         result.error = errno;
         return result;
     }
-    ProofResult result = UnpackInto(request, work.path(), run);
+    ProofResult result = UnpackArchivesInto(request, work.path(), run);
     if (!result.Proven())
         return result;
     const std::optional<std::vector<char>> same = CompareEach(request.files, compare, [&](std::size_t i) {

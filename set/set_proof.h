@@ -73,6 +73,11 @@ struct ProofResult {
 ProofResult ProveArchiveSet(const ProofRequest& request, const RunUnpacker& run,
                             const platform::ShowWork& compare = {});
 
+// Unpacks every archive of request into the folder work, each through a
+// link to it there; a result that is not Proven on failure (ArchiveMissing,
+// NoWorkDir, UnpackFailed with its run).
+ProofResult UnpackArchivesInto(const ProofRequest& request, const std::string& work, const RunUnpacker& run);
+
 // Whether path (a file or folder) and copy are the same: kind, size and
 // content; a link at path counts as what it points to. False when either
 // is missing.

@@ -1,6 +1,7 @@
 #include "platform/core/file_entries.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,18 @@ Result<int> OpenSubfolder(int folderFd, const std::string& name)
 Status LinkFile(const std::string& from, const std::string& to)
 {
     return Checked(link(from.c_str(), to.c_str()), to);
+}
+
+Status MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    // A file system that cannot keep from replacing: looked at first.
+    if (errno != EINVAL && errno != ENOSYS)
+        return SystemFailure(to);
+    if (LinkInfo(to).Ok())
+        return Failure{EEXIST, to};
+    return Checked(rename(from.c_str(), to.c_str()), to);
 }
 
 Status RemoveName(const std::string& path)

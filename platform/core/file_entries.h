@@ -36,6 +36,8 @@ Result<int> OpenSubfolder(int folderFd, const std::string& name);
 // Gives the file from a second name, to. Fails where the file system has
 // no second links (EPERM), and when to is taken.
 Status LinkFile(const std::string& from, const std::string& to);
+// Moves from to `to` unless something is there: never replaces an entry.
+Status MoveIntoPlace(const std::string& from, const std::string& to);
 // Removes the name path (a file goes with its last name; a link goes, never
 // what it points to), read-only or not: unlike EraseFile, no DOS rule.
 Status RemoveName(const std::string& path);
