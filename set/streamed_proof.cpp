@@ -405,14 +405,6 @@ FileSum SumFile(const std::string& path)
     return sum;
 }
 
-bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size)
-{
-    const FileSum sum = SumFile(path);
-    crc = sum.crc;
-    size = sum.size;
-    return sum.read;
-}
-
 std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
                                         const platform::ShowWork& compare)
 {

@@ -39,7 +39,8 @@ struct FileSum {
     std::uint64_t size = 0;
     std::int64_t changedNs = 0;
 };
-// The sum of the file at path (a link followed).
+// The sum of the file at path (a link followed): its CRC-32 and size,
+// read false when it cannot be read or is no regular file.
 FileSum SumFile(const std::string& path);
 
 // What a creation has proven of one archive while the packer made the
@@ -55,9 +56,5 @@ struct ProvenAhead {
 // file changed since is read again).
 std::optional<ProofResult> ProveInPlace(const ProofRequest& request, const RunUnpacker& run,
                                         const platform::ShowWork& compare, const ProvenAhead& ahead);
-
-// The CRC-32 of the file at path (a link followed) and its size; false
-// when it cannot be read or is no regular file.
-bool FileCrc32(const std::string& path, std::uint32_t& crc, std::uint64_t& size);
 
 } // namespace set

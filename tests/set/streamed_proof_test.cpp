@@ -252,7 +252,7 @@ TEST_F(StreamedProofTest, AStoppedArjRunOrComparisonIsNotTriedAgain)
 }
 
 // What the proof takes for arj's stored CRC-32.
-TEST(FileCrc32, IsZipsAndArjsCrc32OfTheBytesALinkPointsTo)
+TEST(SumFile, IsZipsAndArjsCrc32OfTheBytesALinkPointsTo)
 {
     sktest::TempDir dir;
     const std::string bytes = std::string(700000, 'x') + "end";
@@ -261,16 +261,13 @@ TEST(FileCrc32, IsZipsAndArjsCrc32OfTheBytesALinkPointsTo)
     const auto expected = static_cast<std::uint32_t>(
         crc32_z(crc32_z(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
     for (const char* name : {"file", "link"}) {
-        std::uint32_t crc = 0;
-        std::uint64_t size = 0;
-        ASSERT_TRUE(FileCrc32((dir / name).string(), crc, size)) << name;
-        EXPECT_EQ(crc, expected) << name;
-        EXPECT_EQ(size, bytes.size()) << name;
+        const FileSum sum = SumFile((dir / name).string());
+        ASSERT_TRUE(sum.read) << name;
+        EXPECT_EQ(sum.crc, expected) << name;
+        EXPECT_EQ(sum.size, bytes.size()) << name;
     }
-    std::uint32_t crc = 0;
-    std::uint64_t size = 0;
-    EXPECT_FALSE(FileCrc32(dir.str(), crc, size));
-    EXPECT_FALSE(FileCrc32((dir / "missing").string(), crc, size));
+    EXPECT_FALSE(SumFile(dir.str()).read);
+    EXPECT_FALSE(SumFile((dir / "missing").string()).read);
     EXPECT_EQ(crc32_z(0, reinterpret_cast<const Bytef*>("123456789"), 9), 0xCBF43926u);
 }
 
