@@ -175,7 +175,9 @@ bool OutputLines::TakeProgressLine(const std::string& raw)
             progress_.counted = true;
             progress_.done = done;
             progress_.total = total;
-            progress_.current = CleanLine(line);
+            // The closing count names no file: the last one named stays.
+            if (std::string name = CleanLine(line); !name.empty())
+                progress_.current = std::move(name);
             return true;
         }
     }
