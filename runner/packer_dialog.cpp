@@ -44,6 +44,7 @@ public:
         : QDialog(owner), instance_(instance)
     {
         Build(owner, kPackerWorksText);
+        const platform::ProgressReading atStart = set::PackerProgressAtStart(plan);
         progress_ = std::make_unique<platform::WaitProgress>(
             instance, [instance, plan = std::move(plan)] { return set::ReadPackerProgress(instance, plan); },
             [this](const platform::ProgressShown& shown) { Show(shown); });
@@ -52,7 +53,7 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { EndWhenGone(); });
         if (!watch_->Watching())
             timer_.start(kPackerTimerMs);
-        progress_->Start();
+        progress_->Start(atStart);
     }
 
     // The wait for work; Run shows it only when the work takes longer than a moment.

@@ -238,6 +238,14 @@ ProgressPlan PlanProgress(const std::string& program, const std::string& params,
     return plan;
 }
 
+platform::ProgressReading PackerProgressAtStart(const ProgressPlan& plan)
+{
+    platform::ProgressReading reading;
+    if (plan.entries > 0 || plan.bytes > 0 || plan.counts)
+        reading.share = 0.0;
+    return reading;
+}
+
 platform::ProgressReading ReadPackerProgress(platform::Instance instance, const ProgressPlan& plan)
 {
     const std::shared_ptr<const platform::PackerOutput> output = platform::OutputOf(instance);

@@ -42,5 +42,7 @@ bool IsOwnFrontEnd(const std::string& file);
 // How far the packer started as instance with plan has come. The share
 // stays below 1 while it runs: only its end says that all is done.
 platform::ProgressReading ReadPackerProgress(platform::Instance instance, const ProgressPlan& plan);
+// The same before the packer has told anything: none of the share done.
+platform::ProgressReading PackerProgressAtStart(const ProgressPlan& plan);
 
 } // namespace set

@@ -68,10 +68,11 @@ void TPackerProgressDialog::StartPacker()
         EndDialog(ui::IDCANCEL);
         return;
     }
+    const platform::ProgressReading atStart = set::PackerProgressAtStart(plan);
     progress_ = std::make_unique<platform::WaitProgress>(
         started_, [instance = started_, plan = std::move(plan)] { return set::ReadPackerProgress(instance, plan); },
         [this](const platform::ProgressShown& shown) { Show(shown); });
-    progress_->Start();
+    progress_->Start(atStart);
     watch_ = std::make_unique<platform::ExitWatch>(started_, [this] { EndWhenGone(); });
     if (!watch_->Watching())
         SetTimer(kTimerId, kIntervalMs);

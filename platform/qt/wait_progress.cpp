@@ -38,9 +38,13 @@ WaitProgress::~WaitProgress()
         worker_.join();
 }
 
-void WaitProgress::Start()
+void WaitProgress::Start(std::optional<ProgressReading> before)
 {
     view_ = ProgressView();
+    if (before) {
+        view_.Take(*before);
+        ShowNow();
+    }
     Tick();
     ticks_.start(kProgressIntervalMs);
     if (!work_)

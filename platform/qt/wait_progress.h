@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/core/process.h"
@@ -39,8 +40,11 @@ public:
     WaitProgress(const WaitProgress&) = delete;
     WaitProgress& operator=(const WaitProgress&) = delete;
 
-    // Shows the first reading and starts the ticks (and the work).
-    void Start();
+    // Shows the first reading and starts the ticks (and the work). A
+    // packer's wait passes before, the reading of its packer before it told
+    // anything: shown first, so the wait begins where the packer began,
+    // however far it has come by the first look.
+    void Start(std::optional<ProgressReading> before = std::nullopt);
     // Whether the counted work ends within `time`, waited for without the
     // event loop, as the work would have been without a wait.
     bool EndsWithin(std::chrono::milliseconds time);
